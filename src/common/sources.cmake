@@ -1,0 +1,7 @@
+target_sources(tarvolin_core PRIVATE
+  common/byte_reader.h
+  common/version.h
+  common/version.cpp
+)
+set_source_files_properties(common/version.cpp PROPERTIES
+  COMPILE_DEFINITIONS TARVOLIN_VERSION="${PROJECT_VERSION}")

@@ -1,0 +1,7 @@
+#include "common/version.h"
+
+namespace tarvolin {
+
+const char* Version() { return TARVOLIN_VERSION; }
+
+}  // namespace tarvolin

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace tarvolin {
+
+// The program's version, as "MAJOR.MINOR.PATCH".
+const char* Version();
+
+}  // namespace tarvolin

@@ -1,0 +1,61 @@
+#pragma once
+// Decoder for the LZX stream of a help file's compressed section.
+//
+// The stream is cut into frames of 32 KiB of output; every `reset interval`
+// frames the decoder state is reset, so decoding can start at any reset
+// point. One LzxDecoder decodes forward from one reset point: reset() with
+// the compressed bytes that begin there, then decode_frame() once per frame.
+// The decoder keeps the output since the reset point as its window, so no
+// match can reach before it.
+//
+// Every malformed input raises LzxError; the decoder never reads outside its
+// input, never writes outside its buffer and always terminates.
+//
+// Not thread safe; use one decoder per thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+
+namespace tarvolin {
+
+class LzxError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class LzxDecoder {
+ public:
+  static constexpr std::size_t kFrameSize = 0x8000;
+
+  // window_bits: 15..21. reset_interval_frames: frames between reset points
+  // (>= 1). Throws LzxError when either is out of range.
+  LzxDecoder(unsigned window_bits, std::size_t reset_interval_frames);
+  ~LzxDecoder();
+  LzxDecoder(const LzxDecoder&) = delete;
+  LzxDecoder& operator=(const LzxDecoder&) = delete;
+
+  // Starts at a reset point. input: the compressed bytes from the reset
+  // point on (they must outlive the decoding). absolute_frame: the number of
+  // the first frame, counted from the start of the section (used for the E8
+  // translation's positions).
+  void reset(std::span<const std::uint8_t> input, std::uint64_t absolute_frame);
+
+  // Decodes the next frame. frame_len is kFrameSize, or less for the last
+  // frame of the section (its padding is decoded but not returned). At most
+  // reset_interval_frames frames may follow one reset(). The span is valid
+  // until the next call of decode_frame() or reset().
+  std::span<const std::uint8_t> decode_frame(std::size_t frame_len);
+
+  // Bytes of input consumed so far, counted from the reset point; after a
+  // frame it equals the offset where the next frame's bits begin.
+  std::size_t input_position() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tarvolin

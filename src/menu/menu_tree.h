@@ -1,0 +1,45 @@
+#pragma once
+// An ordered tree of named links: the contents menu before it is rendered.
+//
+// The tree owns its nodes; a TTreeNode pointer stays valid until the tree is
+// destroyed or cleared. Children keep insertion order. Not thread safe.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarvolin {
+
+class TTreeNode {
+ public:
+  const std::string& Text() const { return text_; }
+  // The node's link; empty for the root and for group items.
+  const std::string& Data() const { return data_; }
+  TTreeNode* Parent() const { return parent_; }
+  const std::vector<std::unique_ptr<TTreeNode>>& Children() const { return children_; }
+
+ private:
+  friend class TMenuTree;
+  std::string text_;
+  std::string data_;
+  TTreeNode* parent_ = nullptr;
+  std::vector<std::unique_ptr<TTreeNode>> children_;
+};
+
+class TMenuTree {
+ public:
+  // Adds a top-level node (no parent) and returns it.
+  TTreeNode* AddTopLevel(std::string text);
+  // Appends a child after the parent's existing children and returns it.
+  TTreeNode* AddChild(TTreeNode* parent, std::string text, std::string data);
+  // The first top-level node, or nullptr when the tree is empty.
+  TTreeNode* First() const;
+  std::size_t TopLevelCount() const { return roots_.size(); }
+  void Clear() { roots_.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<TTreeNode>> roots_;
+};
+
+}  // namespace tarvolin

@@ -1,0 +1,46 @@
+#pragma once
+// TParserCHMTree: turns the text of a sitemap contents file (.hhc) into a
+// menu tree, and renders that tree as the menu page.
+//
+// A forgiving single-pass scanner: it never reports an error; whatever the
+// text holds yields the nodes that its rules produce. One parser parses one
+// text once. It does not own the tree. Not thread safe.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvolin {
+
+class TMenuTree;
+class TTreeNode;
+
+class TParserCHMTree {
+ public:
+  TParserCHMTree(std::string text, TMenuTree& tree);
+
+  // Parses the whole text and adds its items below parent (the root).
+  void BuildLevel(TTreeNode* parent);
+  // Adds one child of parent per page in files (the flat menu used when a
+  // help file has no contents file).
+  void AddFileList(TTreeNode* parent, const std::vector<std::string>& files);
+  // The menu page: head, one script line per node in pre-order, tail.
+  std::string RenderPage() const;
+
+ private:
+  std::string ReadQuoted();
+  bool ReadParam(std::string& name, std::string& value);
+  bool ReadObject(std::string& item_name, std::string& item_link);
+  bool IsList();
+  bool IsListItem();
+  bool IsEndList();
+
+  std::string FText;
+  TMenuTree& FTree;
+  std::int32_t FPos = 1;
+  std::int32_t FSize = 0;
+  bool FNewLevel = false;
+  bool FInItem = false;
+};
+
+}  // namespace tarvolin

@@ -1,0 +1,1 @@
+target_sources(tarvolin_core PRIVATE)

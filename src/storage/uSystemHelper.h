@@ -1,0 +1,54 @@
+#pragma once
+// TSystemHelper: the records of a help file's "#SYSTEM" data (title,
+// contents file, locale, ...).
+//
+// Owned by one reader, filled once while the reader is constructed, then
+// only read. Not thread safe; it needs no locking because it is not written
+// after construction.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvolin {
+
+// Holds the data of one record while it is parsed.
+using TArrayChar = std::vector<std::uint8_t>;
+
+class TSystemHelper {
+ public:
+  TSystemHelper();
+  ~TSystemHelper();
+
+  // Resets every value: version 0, empty strings, locale offset -1, no data.
+  void Clear();
+  // Loads the file and parses it. A missing file is no error: the values
+  // stay as Clear() left them.
+  void LoadFromFile(const std::string& file_name);
+  // Parses the bytes of "#SYSTEM" held in memory.
+  void LoadFromBytes(const std::vector<std::uint8_t>& data);
+  // The bytes as a string of the same length, zero bytes included.
+  static std::string BytesToString(const TArrayChar& bytes);
+
+  std::int32_t Version() const { return FVersion; }
+  const std::string& ContentsFile() const { return FContentsFile; }
+  const std::string& IndexFile() const { return FIndexFile; }
+  const std::string& DefaultTopic() const { return FDefaultTopic; }
+  const std::string& Title() const { return FTitle; }
+  std::int32_t LocaleId() const { return FLocaleId; }
+  std::int32_t LocaleOffset() const { return FLocaleOffset; }
+
+ private:
+  void Parse();
+
+  std::int32_t FVersion = 0;
+  std::string FContentsFile;
+  std::string FIndexFile;
+  std::string FDefaultTopic;
+  std::string FTitle;
+  std::int32_t FLocaleId = 0;
+  std::int32_t FLocaleOffset = -1;
+  std::vector<std::uint8_t> FStream;
+};
+
+}  // namespace tarvolin

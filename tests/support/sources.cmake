@@ -1,0 +1,4 @@
+target_sources(tarvolin_test_support PRIVATE
+  support/temp_dir.h
+  support/temp_dir.cpp
+)
