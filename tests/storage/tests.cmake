@@ -1,1 +1,2 @@
-# tests of this area are added here with tarvolin_add_test()
+include(storage/fixtures.cmake)
+include(storage/readers.cmake)

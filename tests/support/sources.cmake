@@ -2,3 +2,5 @@ target_sources(tarvolin_test_support PRIVATE
   support/temp_dir.h
   support/temp_dir.cpp
 )
+include(support/lzx.cmake)
+include(support/writer.cmake)

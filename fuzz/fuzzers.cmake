@@ -1,0 +1,2 @@
+# One line per fuzz target: tarvolin_fuzzer(<name>) builds fuzz/<name>_fuzz.cpp, whose
+# LLVMFuzzerTestOneInput takes one input, and replays fuzz/corpus/<name>/ as a test.

@@ -1,0 +1,1 @@
+# the tests' LZX stream writer

@@ -1,0 +1,1 @@
+# the tests' in-memory help-file writer
