@@ -1,1 +1,4 @@
 # the tests' in-memory help-file writer
+target_sources(tarvolin_test_support PRIVATE
+  support/chm_writer.h
+)
