@@ -5,3 +5,7 @@ target_sources(tarvolin_core PRIVATE
 )
 set_source_files_properties(common/version.cpp PROPERTIES
   COMPILE_DEFINITIONS TARVOLIN_VERSION="${PROJECT_VERSION}")
+target_sources(tarvolin_core PRIVATE
+  common/message_pump.h
+  common/message_pump.cpp
+)

@@ -1,0 +1,17 @@
+#pragma once
+// UTF-8 <-> UTF-16 without a conversion library: the hot path of the walk,
+// which converts every name of a help file.
+//
+// Malformed input (a byte that starts no valid UTF-8 sequence, an overlong
+// form, an encoded surrogate, a lone UTF-16 surrogate) becomes one "?" per
+// bad byte or unit; nothing is dropped. Pure functions, safe from any thread.
+
+#include <string>
+#include <string_view>
+
+namespace tarvolin::codepage {
+
+std::u16string Utf8ToUtf16(std::string_view text);
+std::string Utf16ToUtf8(std::u16string_view text);
+
+}  // namespace tarvolin::codepage
