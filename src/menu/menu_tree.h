@@ -2,7 +2,9 @@
 // An ordered tree of named links: the contents menu before it is rendered.
 //
 // The tree owns its nodes; a TTreeNode pointer stays valid until the tree is
-// destroyed or cleared. Children keep insertion order. Not thread safe.
+// destroyed or cleared. Children keep insertion order. Destruction and Clear
+// work without recursion, so a tree of any depth can be released. Not thread
+// safe.
 
 #include <cstddef>
 #include <memory>
@@ -29,6 +31,11 @@ class TTreeNode {
 
 class TMenuTree {
  public:
+  TMenuTree() = default;
+  TMenuTree(const TMenuTree&) = delete;
+  TMenuTree& operator=(const TMenuTree&) = delete;
+  ~TMenuTree();
+
   // Adds a top-level node (no parent) and returns it.
   TTreeNode* AddTopLevel(std::string text);
   // Appends a child after the parent's existing children and returns it.
@@ -36,7 +43,10 @@ class TMenuTree {
   // The first top-level node, or nullptr when the tree is empty.
   TTreeNode* First() const;
   std::size_t TopLevelCount() const { return roots_.size(); }
-  void Clear() { roots_.clear(); }
+  // The top-level nodes in insertion order.
+  const std::vector<std::unique_ptr<TTreeNode>>& TopLevel() const { return roots_; }
+  // Removes every node.
+  void Clear();
 
  private:
   std::vector<std::unique_ptr<TTreeNode>> roots_;

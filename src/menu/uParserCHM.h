@@ -4,7 +4,11 @@
 //
 // A forgiving single-pass scanner: it never reports an error; whatever the
 // text holds yields the nodes that its rules produce. One parser parses one
-// text once. It does not own the tree. Not thread safe.
+// text once. It does not own the tree, which must outlive it. Not thread
+// safe; the page is rendered on the thread that may process window messages.
+//
+// Positions are 1-based and 32-bit, so a text is scanned up to 2 GiB less a
+// few bytes; anything beyond that is ignored.
 
 #include <cstdint>
 #include <string>
@@ -41,6 +45,9 @@ class TParserCHMTree {
   std::int32_t FSize = 0;
   bool FNewLevel = false;
   bool FInItem = false;
+  // The 0-based offsets of every '"' in FText, ascending: ReadQuoted looks its
+  // quotes up here, so that text with unmatched quotes costs no rescans.
+  std::vector<std::int32_t> FQuotes;
 };
 
 }  // namespace tarvolin

@@ -1,0 +1,42 @@
+#include "menu/menu_tree.h"
+
+#include <utility>
+
+namespace tarvolin {
+
+TMenuTree::~TMenuTree() { Clear(); }
+
+TTreeNode* TMenuTree::AddTopLevel(std::string text) {
+  auto node = std::make_unique<TTreeNode>();
+  node->text_ = std::move(text);
+  roots_.push_back(std::move(node));
+  return roots_.back().get();
+}
+
+TTreeNode* TMenuTree::AddChild(TTreeNode* parent, std::string text, std::string data) {
+  auto node = std::make_unique<TTreeNode>();
+  node->text_ = std::move(text);
+  node->data_ = std::move(data);
+  node->parent_ = parent;
+  parent->children_.push_back(std::move(node));
+  return parent->children_.back().get();
+}
+
+TTreeNode* TMenuTree::First() const { return roots_.empty() ? nullptr : roots_.front().get(); }
+
+void TMenuTree::Clear() {
+  // A contents file can nest its lists as deep as it likes; letting each node
+  // destroy its children would recurse once per level and could exhaust the
+  // stack. Detach the children of every node first, so that each node dies
+  // with an empty child list.
+  std::vector<std::unique_ptr<TTreeNode>> pending = std::move(roots_);
+  roots_.clear();
+  while (!pending.empty()) {
+    std::unique_ptr<TTreeNode> node = std::move(pending.back());
+    pending.pop_back();
+    for (auto& child : node->children_) pending.push_back(std::move(child));
+    node->children_.clear();
+  }
+}
+
+}  // namespace tarvolin
