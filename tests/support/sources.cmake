@@ -4,3 +4,4 @@ target_sources(tarvolin_test_support PRIVATE
 )
 include(support/lzx.cmake)
 include(support/writer.cmake)
+target_sources(tarvolin_test_support PRIVATE support/fixture_content.h support/fixture_content.cpp)
