@@ -9,11 +9,23 @@
 // platform/codepage.h). TChmReader's internal paths look like
 // "\html\intro.htm", TChmReaderNew's like "/html/intro.htm".
 //
-// Thread safety: a reader is built on one thread; afterwards its lists may
-// be read from any thread, and ReadStream may be called from one thread at a
-// time (it replaces the reader's buffer).
+// Each reader opens the help file once to walk it and again for every read,
+// so nothing stays open between calls; reading "#SYSTEM" during construction
+// fills the reader's system data (title, locale), parsed in memory. Text out
+// of the help file (title, contents) is handed out in the system code page,
+// converted from the help file's own code page (from its locale record) when
+// the two differ.
+//
+// Internal names longer than 399 UTF-16 characters cannot be opened (they
+// convert to the empty name); the help file's own path has no such limit.
+//
+// Thread safety: a reader is built on one thread; while it is built its walk
+// calls ProcessMessages() (common/message_pump.h) after every element.
+// Afterwards its lists may be read from any thread, and ReadStream may be
+// called from one thread at a time (it replaces the reader's buffer).
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +54,10 @@ void SaveStringToFile(const std::string& file_name, const std::string& text);
 
 class TChmReader {
  public:
-  // Opens the help file, lists every stream and reads its system data.
-  // Throws EStorageError when the file cannot be opened or has no #SYSTEM.
+  // Opens the help file, lists every stream ("\html\intro.htm", every
+  // entry starting with a backslash, in walk order) and reads its system data.
+  // Throws EStorageError when the file cannot be opened or walked or has no
+  // #SYSTEM; a reader that fails to build leaves nothing behind.
   explicit TChmReader(const std::string& file_name);
   ~TChmReader();
   TChmReader(const TChmReader&) = delete;
@@ -51,7 +65,11 @@ class TChmReader {
 
   // The title from the system data, in the system code page.
   std::string GetTitle() const;
-  // The bytes of one internal file; valid until the next ReadStream.
+  // The bytes of one internal file; valid until the next ReadStream. The path
+  // is split on "/" only (pieces of blanks left out): "a/b/c" opens storage
+  // a, storage b in it, then stream c; this reader's own entries are one
+  // piece and go to the root whole. Throws EStorageError when any open or
+  // read fails or the path leaves no piece.
   const TArrChar& ReadStream(const std::string& internal_path);
 
   const TStringList& Files() const { return FFiles; }
@@ -63,13 +81,18 @@ class TChmReader {
 
   TStringList FFiles;
   std::unique_ptr<TSystemHelper> FSystem;
-  std::u16string FWideFileName;
+  std::filesystem::path FPath;  // the help file on disk, its bytes as given, not cut
   std::string FFileName;
   TArrChar FBuffer;
 };
 
 class TChmReaderNew {
  public:
+  // Opens the help file and lists its pages: streams whose extension
+  // (after the last full stop, when no backslash or colon follows it) is
+  // .htm or .html in any letter case, as "/html/intro.htm"; remembers the
+  // last .hhc file met in walk order as the contents file. Throws as
+  // TChmReader does.
   explicit TChmReaderNew(const std::string& file_name);
   ~TChmReaderNew();
   TChmReaderNew(const TChmReaderNew&) = delete;
@@ -79,8 +102,9 @@ class TChmReaderNew {
   // The contents file as text in the system code page; empty without one.
   // Reads the file anew at every call.
   std::string GetContentsText();
-  // The file's bytes before the first zero byte, as text.
+  // The file's bytes before the first zero byte, as text (not converted).
   std::string ReadStreamText(const std::string& internal_path);
+  // As TChmReader::ReadStream.
   const TArrCharNew& ReadStream(const std::string& internal_path);
 
   const TStringList& Files() const { return FFiles; }
@@ -92,7 +116,7 @@ class TChmReaderNew {
 
   TStringList FFiles;
   std::unique_ptr<TSystemHelper> FSystem;
-  std::u16string FWideFileName;
+  std::filesystem::path FPath;  // the help file on disk, its bytes as given, not cut
   std::string FFileName;
   TArrCharNew FBuffer;
   std::string FContentsPath;

@@ -2,6 +2,17 @@
 // TSystemHelper: the records of a help file's "#SYSTEM" data (title,
 // contents file, locale, ...).
 //
+// The data: a 32-bit version, then records of (16-bit code, 16-bit length,
+// data) up to the end; a later record of a code replaces an earlier one.
+// Code 0 contents file, 1 index file, 2 default topic (trimmed of characters
+// 0 to 32 at both ends), 3 title, 4 locale (its first four bytes; the offset
+// of its data is kept too); other codes are passed over by their length.
+// The string values keep their record's bytes except the terminating zero
+// bytes at the end. A last record cut short yields the bytes that are there
+// (a locale record shorter than four bytes: the missing high bytes are 0);
+// fewer than four bytes left after a record are ignored. Never throws on
+// any data.
+//
 // Owned by one reader, filled once while the reader is constructed, then
 // only read. Not thread safe; it needs no locking because it is not written
 // after construction.
@@ -23,7 +34,8 @@ class TSystemHelper {
   // Resets every value: version 0, empty strings, locale offset -1, no data.
   void Clear();
   // Loads the file and parses it. A missing file is no error: the values
-  // stay as Clear() left them.
+  // stay as Clear() left them. Throws std::runtime_error naming the file
+  // when it exists but cannot be read.
   void LoadFromFile(const std::string& file_name);
   // Parses the bytes of "#SYSTEM" held in memory.
   void LoadFromBytes(const std::vector<std::uint8_t>& data);

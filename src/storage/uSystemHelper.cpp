@@ -1,0 +1,121 @@
+#include "storage/uSystemHelper.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "common/byte_reader.h"
+
+namespace tarvolin {
+namespace {
+
+constexpr std::uint16_t kCodeContentsFile = 0;
+constexpr std::uint16_t kCodeIndexFile = 1;
+constexpr std::uint16_t kCodeDefaultTopic = 2;
+constexpr std::uint16_t kCodeTitle = 3;
+constexpr std::uint16_t kCodeLocale = 4;
+
+// Up to n bytes as a little-endian number; the bytes that are missing at the
+// end of the data count as zero, as a read into a zeroed number would leave
+// them.
+std::uint32_t ReadAvailableLe(ByteReader& in, std::size_t n) {
+  const auto bytes = in.bytes(std::min(n, in.remaining()));
+  std::uint32_t value = 0;
+  for (std::size_t i = bytes.size(); i > 0; --i) value = (value << 8) | bytes[i - 1];
+  return value;
+}
+
+// The strings of the records normally end in a zero byte that the length
+// counts. It is no part of the text, so it is left out of the value.
+std::string RecordText(const TArrayChar& data) {
+  std::size_t end = data.size();
+  while (end > 0 && data[end - 1] == 0) --end;
+  return std::string(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+std::string TrimControlAndBlank(const std::string& text) {
+  const auto keep = [](char c) { return static_cast<unsigned char>(c) > 32; };
+  const auto first = std::find_if(text.begin(), text.end(), keep);
+  const auto last = std::find_if(text.rbegin(), text.rend(), keep).base();
+  return first < last ? std::string(first, last) : std::string();
+}
+
+}  // namespace
+
+TSystemHelper::TSystemHelper() = default;
+TSystemHelper::~TSystemHelper() = default;
+
+void TSystemHelper::Clear() {
+  FVersion = 0;
+  FContentsFile.clear();
+  FIndexFile.clear();
+  FDefaultTopic.clear();
+  FTitle.clear();
+  FLocaleId = 0;
+  FLocaleOffset = -1;
+  FStream.clear();
+}
+
+void TSystemHelper::LoadFromFile(const std::string& file_name) {
+  Clear();
+  std::error_code ec;
+  const std::filesystem::path path(file_name);
+  if (!std::filesystem::is_regular_file(path, ec)) return;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(file_name + ": cannot open: " + std::strerror(errno));
+  FStream.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::runtime_error(file_name + ": cannot read: " + std::strerror(errno));
+  Parse();
+}
+
+void TSystemHelper::LoadFromBytes(const std::vector<std::uint8_t>& data) {
+  Clear();
+  FStream = data;
+  Parse();
+}
+
+std::string TSystemHelper::BytesToString(const TArrayChar& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void TSystemHelper::Parse() {
+  ByteReader in(FStream);
+  FVersion = static_cast<std::int32_t>(ReadAvailableLe(in, 4));
+  bool locale_seen = false;
+  // Every record moves the position by at least its four header bytes, and
+  // a record's data is at most 65535 bytes, so the loop ends and allocates
+  // little whatever the data hold.
+  while (in.remaining() >= 4) {
+    const std::uint16_t code = in.u16();
+    const std::uint16_t length = in.u16();
+    if (code == kCodeLocale) {
+      // The offset of the record's data, taken before the data are read.
+      FLocaleOffset = static_cast<std::int32_t>(in.position() & 0xFFFFFFFFu);
+      locale_seen = true;
+    }
+    // A record cut short by the end of the data yields the bytes that are
+    // there; nothing follows it.
+    const auto bytes = in.bytes(std::min<std::size_t>(length, in.remaining()));
+    const TArrayChar data(bytes.begin(), bytes.end());
+    switch (code) {
+      case kCodeContentsFile: FContentsFile = RecordText(data); break;
+      case kCodeIndexFile: FIndexFile = RecordText(data); break;
+      case kCodeDefaultTopic: FDefaultTopic = TrimControlAndBlank(BytesToString(data)); break;
+      case kCodeTitle: FTitle = RecordText(data); break;
+      case kCodeLocale: {
+        ByteReader locale(data);
+        FLocaleId = static_cast<std::int32_t>(ReadAvailableLe(locale, 4));
+        break;
+      }
+      default: break;  // other records are passed over by their length
+    }
+  }
+  // Fewer than four bytes left cannot hold a record header: they are ignored.
+  if (!locale_seen) FLocaleOffset = -1;
+}
+
+}  // namespace tarvolin
