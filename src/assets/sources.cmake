@@ -1,1 +1,45 @@
-target_sources(tarvolin_core PRIVATE assets/resources.h)
+# The menu's script, style sheet and pictures, embedded in the core library as
+# byte arrays and looked up by number with FindResource (there is no number 3).
+set(tarvolin_resources
+  1 assets/dtree.js
+  2 assets/dtree.css
+  4 assets/img/empty.gif
+  5 assets/img/join.gif
+  6 assets/img/joinbottom.gif
+  7 assets/img/line.gif
+  8 assets/img/minus.gif
+  9 assets/img/minusbottom.gif
+  10 assets/img/nolines_minus.gif
+  11 assets/img/nolines_plus.gif
+  12 assets/img/plus.gif
+  13 assets/img/plusbottom.gif
+  14 assets/img/base.gif
+  15 assets/img/folder.gif
+  16 assets/img/folderopen.gif
+  17 assets/img/page.gif
+)
+
+set(resource_pairs "")
+set(resource_files "")
+while(tarvolin_resources)
+  list(POP_FRONT tarvolin_resources number file)
+  list(APPEND resource_pairs "${number}=${CMAKE_CURRENT_SOURCE_DIR}/${file}")
+  list(APPEND resource_files "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
+endwhile()
+list(JOIN resource_pairs "|" resource_pairs)
+
+set(embedded_resources_cpp ${CMAKE_CURRENT_BINARY_DIR}/assets/embedded_resources.cpp)
+add_custom_command(
+  OUTPUT ${embedded_resources_cpp}
+  COMMAND ${CMAKE_COMMAND} -DOUTPUT=${embedded_resources_cpp} "-DRESOURCES=${resource_pairs}"
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/assets/embed_resources.cmake
+  DEPENDS ${resource_files} ${CMAKE_CURRENT_SOURCE_DIR}/assets/embed_resources.cmake
+  COMMENT "Embedding the menu's script, style sheet and pictures"
+  VERBATIM)
+
+target_sources(tarvolin_core PRIVATE
+  assets/resources.h
+  assets/resource_table.h
+  assets/resources.cpp
+  ${embedded_resources_cpp}
+)

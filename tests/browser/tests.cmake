@@ -1,1 +1,2 @@
-# tests of this area are added here with tarvolin_add_test()
+# The menu assets embedded in the program.
+tarvolin_add_test(assets_test assets/assets_test.cpp)
