@@ -1,1 +1,6 @@
-# tests of this area are added here with tarvolin_add_test()
+# The contents menu: sitemap scanner, menu tree, menu page and escaping.
+tarvolin_add_test(menu_tests
+  menu/sitemap_parser_test.cpp
+  menu/menu_page_test.cpp
+  menu/script_escape_test.cpp
+)

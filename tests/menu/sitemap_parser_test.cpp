@@ -1,0 +1,234 @@
+// The sitemap scanner: the tree that a contents text yields, and the flat
+// page list used when there is no contents file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menu/menu_tree.h"
+#include "menu/uParserCHM.h"
+#include "menu_test_util.h"
+
+namespace tarvolin {
+namespace {
+
+using test::Dump;
+using test::ScopedCodePage;
+
+std::string Parse(const std::string& text) {
+  TMenuTree tree;
+  TTreeNode* root = tree.AddTopLevel("R");
+  TParserCHMTree parser(text, tree);
+  parser.BuildLevel(root);
+  return Dump(*root);
+}
+
+std::string Object(const std::string& name, const std::string& local) {
+  return "<OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"" + name +
+         "\"><param name=\"Local\" value=\"" + local + "\"></OBJECT>";
+}
+std::string Item(const std::string& name) { return "<LI>" + Object(name, name + ".htm"); }
+
+TEST(SitemapParser, WorkedExample) {
+  const std::string text =
+      "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Intro\"><param "
+      "name=\"Local\" value=\"intro.htm\"></OBJECT><UL><LI><OBJECT type=\"text/sitemap\"><param "
+      "name=\"Name\" value=\"Sub\"><param name=\"Local\" value=\"sub.htm\"></OBJECT></UL></UL>";
+  ASSERT_EQ(text.size(), 238u);
+  EXPECT_EQ(Parse(text), "Intro=intro.htm{Sub=sub.htm}");
+}
+
+TEST(SitemapParser, UsualLayout) {
+  // One tag per line, a leading properties object outside any list, a group
+  // item with a name and no link, and a child list after it.
+  const std::string text =
+      "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\r\n"
+      "<HTML><HEAD><meta name=\"GENERATOR\" content=\"x\"><!-- Sitemap 1.0 --></HEAD><BODY>\r\n"
+      "<OBJECT type=\"text/site properties\">\r\n"
+      "\t<param name=\"Window Styles\" value=\"0x800025\">\r\n"
+      "</OBJECT>\r\n"
+      "<UL>\r\n"
+      "\t<LI> <OBJECT type=\"text/sitemap\">\r\n"
+      "\t\t<param name=\"Name\" value=\"Chapter 1\">\r\n"
+      "\t\t</OBJECT>\r\n"
+      "\t<UL>\r\n"
+      "\t\t<LI> <OBJECT type=\"text/sitemap\">\r\n"
+      "\t\t\t<param name=\"Name\" value=\"Page 1\">\r\n"
+      "\t\t\t<param name=\"Local\" value=\"html/p1.htm\">\r\n"
+      "\t\t\t</OBJECT>\r\n"
+      "\t</UL>\r\n"
+      "\t<LI> <OBJECT type=\"text/sitemap\">\r\n"
+      "\t\t<param name=\"Name\" value=\"Index\">\r\n"
+      "\t\t<param name=\"Local\" value=\"index.htm\">\r\n"
+      "\t\t</OBJECT>\r\n"
+      "</UL>\r\n"
+      "</BODY></HTML>\r\n";
+  EXPECT_EQ(Parse(text), "Chapter 1={Page 1=html/p1.htm},Index=index.htm");
+}
+
+struct Case {
+  const char* what;
+  std::string text;
+  std::string tree;
+};
+
+class SitemapCases : public testing::TestWithParam<Case> {};
+
+TEST_P(SitemapCases, YieldsTree) { EXPECT_EQ(Parse(GetParam().text), GetParam().tree); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SitemapCases,
+    testing::Values(
+        Case{"letter case of tags, attributes and names",
+             "<ul><li><object><PARAM NAME=\"name\" VALUE=\"A\"><Param nAmE=\"LOCAL\" "
+             "vAlUe=\"a.htm\"></object><uL><Li>" +
+                 Object("B", "b.htm") + "</Ul></ul>",
+             "A=a.htm{B=b.htm}"},
+        Case{"blanks and line breaks around values",
+             "<UL><LI><OBJECT><param name=\"  Name\r\n\" value=\"  Intro  \"><param name=\"Local\" "
+             "value=\"\r\n\tintro.htm \"></OBJECT></UL>",
+             "Intro=intro.htm"},
+        Case{"blanks inside a value stay",
+             "<UL><LI>" + Object("two  words", "a b.htm") + "</UL>", "two  words=a b.htm"},
+        Case{"name without local gives an empty link",
+             "<UL><LI><OBJECT><param name=\"Name\" value=\"G\"></OBJECT><UL>" + Item("a") +
+                 "</UL></UL>",
+             "G={a=a.htm}"},
+        Case{"local without name at the start gives an empty text",
+             "<UL><LI><OBJECT><param name=\"Local\" value=\"x.htm\"></OBJECT></UL>", "=x.htm"},
+        Case{"local without name takes the name last read",
+             "<UL>" + Item("a") + "<LI><OBJECT><param name=\"Local\" value=\"x.htm\"></OBJECT></UL>",
+             "a=a.htm,a=x.htm"},
+        Case{"a descent forgets the name last read",
+             "<UL>" + Item("a") +
+                 "<UL><LI><OBJECT><param name=\"Local\" value=\"x.htm\"></OBJECT></UL></UL>",
+             "a=a.htm{=x.htm}"},
+        Case{"local before name reads right with no name read yet",
+             "<UL><LI><OBJECT><param name=\"Local\" value=\"x.htm\"><param name=\"Name\" "
+             "value=\"X\"></OBJECT></UL>",
+             "X=x.htm"},
+        Case{"local before name ends at local once a name was read",
+             "<UL>" + Item("a") +
+                 "<LI><OBJECT><param name=\"Local\" value=\"x.htm\"><param name=\"Name\" "
+                 "value=\"X\"></OBJECT></UL>",
+             "a=a.htm,a=x.htm"},
+        Case{"two list starts before any item count as one",
+             "<UL><UL>" + Item("a") + Item("b") + "</UL></UL>", "a=a.htm,b=b.htm"},
+        Case{"two list starts after an item descend once",
+             "<UL>" + Item("a") + "<UL><UL>" + Item("b") + "</UL></UL></UL>", "a=a.htm{b=b.htm}"},
+        Case{"list end then list start goes under the last item of the closed list",
+             "<UL>" + Item("a") + "<UL>" + Item("a1") + "</UL><UL>" + Item("x") + "</UL></UL>",
+             "a=a.htm{a1=a1.htm{x=x.htm}}"},
+        Case{"more list ends than starts stay at the root",
+             "<UL>" + Item("a") + "<UL>" + Item("b") + "</UL></UL></UL></UL>" + Item("c"),
+             "a=a.htm{b=b.htm},c=c.htm"},
+        Case{"an item without object reads the next object at its level",
+             "<UL>" + Item("a") + "<LI><UL>" + Item("b") + "</UL></UL>", "a=a.htm,b=b.htm"},
+        Case{"a LINK tag counts as an item and the list descends under it",
+             "<HEAD><LINK rel=\"x\"><OBJECT type=\"text/site properties\"><param name=\"Window "
+             "Styles\" value=\"1\"></OBJECT></HEAD><UL>" +
+                 Item("a") + "</UL>",
+             "={a=a.htm}"},
+        Case{"a LINK tag reads on into the first item",
+             "<LINK rel=\"x\"><UL>" + Item("a") + Item("b") + "</UL>", "a=a.htm,b=b.htm"},
+        Case{"a blank after '<' defeats the tag test",
+             "< UL>" + Item("a") + "< UL>" + Item("b"), "a=a.htm,b=b.htm"},
+        Case{"a list end without its '>' at the very end", "<UL>" + Item("a") + "<UL>" + Item("b") + "</UL",
+             "a=a.htm{b=b.htm}"},
+        Case{"a param without a closing '>' ends with the text",
+             "<UL><LI><OBJECT><param name=\"Name\" value=\"a\"", ""},
+        Case{"a missing quote gives an empty value",
+             "<UL>" + Item("a") + "<LI><OBJECT><param name=\"Name\" value=x></OBJECT></UL>",
+             "a=a.htm,="},
+        Case{"a NUL in a link ends the link copy",
+             "<UL><LI><OBJECT><param name=\"Name\" value=\"a\"><param name=\"Local\" value=\"x.htm" +
+                 std::string(1, '\0') + "#y\"></OBJECT>",
+             "a=x.htm"},
+        Case{"truncated tags at the very end", "<UL><LI><OBJECT><PARA", ""},
+        Case{"a lone '<'", "<", ""}, Case{"empty text", "", ""}),
+    [](const testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
+
+TEST(SitemapParser, DeepNestingNeedsNoStack) {
+  // A hostile contents file can nest lists as deep as its size allows; parse,
+  // render and release must not recurse once per level.
+  constexpr int kDepth = 100000;
+  std::string text;
+  for (int i = 0; i < kDepth; ++i) text += "<UL>" + Item("n");
+  TMenuTree tree;
+  TTreeNode* root = tree.AddTopLevel("R");
+  TParserCHMTree parser(text, tree);
+  parser.BuildLevel(root);
+  int depth = 0;
+  for (const TTreeNode* node = root; !node->Children().empty(); node = node->Children()[0].get()) {
+    ASSERT_EQ(node->Children().size(), 1u);
+    ++depth;
+  }
+  EXPECT_EQ(depth, kDepth);
+  const std::string page = parser.RenderPage();
+  EXPECT_NE(page.find("d.add(100000,99999,\"n\",\"n.htm\");\r\n"), std::string::npos);
+}
+
+// AddFileList: one node per HTML or text page, in list order.
+struct FileCase {
+  std::string entry;
+  std::string node;  // "text=link", or empty when the entry is skipped
+};
+
+TEST(SitemapParser, AddFileListRules) {
+  ScopedCodePage code_page(1252);
+  const std::vector<FileCase> cases = {
+      {"/a.htm", "a.htm=a.htm"},
+      {"/b.HTML", "b.HTML=b.HTML"},
+      {"/c.txt", "c.txt=c.txt"},
+      {"/d.gif", ""},
+      {"/noext", ""},
+      {"/dir/page.html", "dir/page.html=dir/page.html"},
+      {"\\dir\\page.htm", "page.htm=dir\\page.htm"},
+      {"\\/a.htm", "a.htm=a.htm"},
+      {"//a.htm", "/a.htm=/a.htm"},
+      {"/help.files/readme", ""},  // a slash does not end the extension
+      {"/x.htm\\y", ""},           // a backslash does
+      {"/x.htm:y", ""},            // and so does a colon
+      {"c:page.Htm", "page.Htm=c:page.Htm"},
+      {"/.htm", ".htm=.htm"},
+      {"", ""},
+  };
+  for (const FileCase& c : cases) {
+    TMenuTree tree;
+    TTreeNode* root = tree.AddTopLevel("R");
+    TParserCHMTree parser("", tree);
+    parser.AddFileList(root, {c.entry});
+    EXPECT_EQ(Dump(*root), c.node) << "entry: " << c.entry;
+  }
+}
+
+TEST(SitemapParser, AddFileListKeepsOrderAndSkips) {
+  ScopedCodePage code_page(1252);
+  TMenuTree tree;
+  TTreeNode* root = tree.AddTopLevel("R");
+  TParserCHMTree parser("", tree);
+  parser.AddFileList(root, {"/a.htm", "/b.HTML", "/c.txt", "/d.gif"});
+  EXPECT_EQ(Dump(*root), "a.htm=a.htm,b.HTML=b.HTML,c.txt=c.txt");
+}
+
+TEST(SitemapParser, AddFileListDoubleByteBackslashIsNoSeparator) {
+  // 0x81 0x5C is one GBK character whose second byte is a backslash.
+  const std::string entry = "\\dir\\\x81\x5Cpage.htm";
+  {
+    ScopedCodePage code_page(936);
+    TMenuTree tree;
+    TTreeNode* root = tree.AddTopLevel("R");
+    TParserCHMTree("", tree).AddFileList(root, {entry});
+    EXPECT_EQ(Dump(*root), "\x81\x5Cpage.htm=dir\\\x81\x5Cpage.htm");
+  }
+  {
+    ScopedCodePage code_page(1252);
+    TMenuTree tree;
+    TTreeNode* root = tree.AddTopLevel("R");
+    TParserCHMTree("", tree).AddFileList(root, {entry});
+    EXPECT_EQ(Dump(*root), "page.htm=dir\\\x81\x5Cpage.htm");
+  }
+}
+
+}  // namespace
+}  // namespace tarvolin
