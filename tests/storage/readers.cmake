@@ -1,1 +1,10 @@
-# tests of this area are added here with tarvolin_add_test()
+# Code pages, number grouping and the message hook.
+tarvolin_add_test(platform_test
+  storage/codepage_test.cpp
+  storage/number_format_test.cpp
+  storage/message_pump_test.cpp
+)
+# The system data reader and the two help-file readers.
+tarvolin_add_test(readers_test
+  storage/system_helper_test.cpp
+)
