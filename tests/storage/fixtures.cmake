@@ -5,3 +5,5 @@
 # Built from the content generator alone, so it needs nothing of the core.
 add_executable(fixtures_gen storage/fixtures_gen.cpp support/fixture_content.cpp)
 target_include_directories(fixtures_gen PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+
+tarvolin_add_test(fixtures_test storage/fixtures_test.cpp)
