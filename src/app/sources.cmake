@@ -1,1 +1,17 @@
-target_sources(tarvolin_core PRIVATE)
+# The decoding job and what the front ends share about it.
+target_sources(tarvolin_core PRIVATE
+  app/job_host.h
+  app/hand_over_queue.h
+  app/hand_over_queue.cpp
+  app/job_paths.h
+  app/job_paths.cpp
+  app/job_messages.h
+  app/job_messages.cpp
+  app/frameset.h
+  app/frameset.cpp
+  app/thread_process.h
+  app/thread_process.cpp
+  app/build_menu.cpp
+  app/command_line.h
+  app/command_line.cpp
+)

@@ -1,0 +1,44 @@
+#include "app/frameset.h"
+
+#include <initializer_list>
+
+#include "app/job_paths.h"
+#include "menu/script_escape.h"
+#include "platform/codepage.h"
+
+namespace tarvolin {
+
+namespace {
+
+// Puts the values in place of the "%s" placeholders, in order. Values are
+// inserted as they are, so a "%" in a title cannot disturb the formatting.
+std::string FillPlaceholders(std::string_view pattern, std::initializer_list<std::string> values) {
+  std::string text;
+  auto value = values.begin();
+  std::size_t from = 0;
+  for (std::size_t at = pattern.find("%s"); at != std::string_view::npos && value != values.end();
+       at = pattern.find("%s", from), ++value) {
+    text.append(pattern.substr(from, at - from));
+    text.append(*value);
+    from = at + 2;
+  }
+  text.append(pattern.substr(from));
+  return text;
+}
+
+}  // namespace
+
+std::string FormatFrameset(const std::string& title, const std::string& base_name) {
+  const std::string charset = codepage::CharsetName(codepage::SystemCodePage());
+  return FillPlaceholders(FramesetTemplate, {charset, EscapeHtmlText(title), base_name});
+}
+
+std::string NativeRelativePath(std::string_view name) {
+  std::string path(name);
+  for (char& c : path) {
+    if (c == '\\') c = kPathSeparator;
+  }
+  return path;
+}
+
+}  // namespace tarvolin

@@ -1,0 +1,39 @@
+#pragma once
+// The fixed texts of the menu: the frameset page that shows the menu beside
+// the pages, and the names of the menu's pictures.
+//
+// Constants and pure functions; safe from any thread.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tarvolin {
+
+// The frameset page, with three placeholders in this order: the character
+// set, the title, the base name. The left frame, "left", 400 pixels wide,
+// shows the menu page of the base folder; the right one, "body", starts
+// empty and receives the pages that the menu opens.
+inline constexpr std::string_view FramesetTemplate =
+    "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; charset=%s\">"
+    "<TITLE>%s</TITLE></HEAD><FRAMESET border=4 cols=\"400, *\"><FRAME name=left "
+    "marginWidth=5 marginHeight=5 src=\"%s\\___left.htm\" ><FRAME name=body marginWidth=5 "
+    "marginHeight=5 src=\"\" ></FRAMESET></HTML>";
+
+// Resource k + 4 is written to the base folder under entry k.
+inline constexpr int kFirstMenuImage = 4;
+inline constexpr std::array<std::string_view, 14> MenuImages = {
+    "img\\empty.gif",         "img\\join.gif",         "img\\joinbottom.gif",
+    "img\\line.gif",          "img\\minus.gif",        "img\\minusbottom.gif",
+    "img\\nolines_minus.gif", "img\\nolines_plus.gif", "img\\plus.gif",
+    "img\\plusbottom.gif",    "img\\base.gif",         "img\\folder.gif",
+    "img\\folderopen.gif",    "img\\page.gif"};
+
+// The frameset page for a help file: the system code page's character set
+// declared, the title escaped as HTML text, the base name as it is.
+std::string FormatFrameset(const std::string& title, const std::string& base_name);
+
+// A relative name with backslashes ("img\empty.gif") in the native form.
+std::string NativeRelativePath(std::string_view name);
+
+}  // namespace tarvolin

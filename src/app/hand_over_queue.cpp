@@ -1,0 +1,44 @@
+#include "app/hand_over_queue.h"
+
+namespace tarvolin {
+
+void THandOverQueue::Synchronize(const std::function<void()>& fn) {
+  // The request lives on the worker's stack: the worker cannot leave this
+  // function before the owner has marked it done.
+  Request request{&fn, nullptr, false};
+  std::unique_lock lock(mutex_);
+  if (closed_) throw EHandOverClosed();
+  waiting_.push_back(&request);
+  changed_.notify_all();
+  changed_.wait(lock, [&] { return request.done; });
+  if (request.failure) std::rethrow_exception(request.failure);
+}
+
+void THandOverQueue::Run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return closed_ || !waiting_.empty(); });
+    if (waiting_.empty()) return;
+    Request* request = waiting_.front();
+    waiting_.pop_front();
+    // The function may take long (a message box, the whole menu): run it
+    // without holding the lock so that Close stays possible meanwhile.
+    lock.unlock();
+    try {
+      (*request->fn)();
+    } catch (...) {
+      request->failure = std::current_exception();
+    }
+    lock.lock();
+    request->done = true;
+    changed_.notify_all();
+  }
+}
+
+void THandOverQueue::Close() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  changed_.notify_all();
+}
+
+}  // namespace tarvolin

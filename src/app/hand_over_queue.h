@@ -1,0 +1,52 @@
+#pragma once
+// THandOverQueue: runs functions handed over by worker threads on the one
+// thread that owns the queue, and hands the result back.
+//
+// A worker calls Synchronize, which blocks until the owner thread has run the
+// function inside Run; an exception thrown by the function is carried back
+// and thrown again in the worker. This is the synchronous hand-over that
+// keeps every touch of the front end on its main thread.
+//
+// Thread safety: Synchronize and Close may be called from any thread; Run
+// from the owner thread only. The queue must outlive every caller.
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+
+namespace tarvolin {
+
+// Thrown by Synchronize once the queue has been closed.
+class EHandOverClosed : public std::runtime_error {
+ public:
+  EHandOverClosed() : std::runtime_error("the main thread no longer takes work") {}
+};
+
+class THandOverQueue {
+ public:
+  // Worker side: runs fn on the owner thread and waits for it.
+  void Synchronize(const std::function<void()>& fn);
+  // Owner side: runs handed-over functions until the queue is closed and
+  // nothing waits any more.
+  void Run();
+  // Any thread: lets Run return once the waiting functions have run; later
+  // calls of Synchronize throw EHandOverClosed.
+  void Close();
+
+ private:
+  struct Request {
+    const std::function<void()>* fn;
+    std::exception_ptr failure;
+    bool done = false;
+  };
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Request*> waiting_;
+  bool closed_ = false;
+};
+
+}  // namespace tarvolin

@@ -1,0 +1,60 @@
+#pragma once
+// TJobHost: everything a decoding job needs from the program that runs it.
+//
+// A job never touches a window or the console directly; it asks its host.
+// The window program implements this with its widgets, the console front end
+// with the terminal, and the tests with a recorder.
+//
+// Threads: Synchronize, CancelRequested and JobEnded are called on the
+// job's worker thread. Every other call is made on the host's main thread,
+// from inside a function that the worker handed over with Synchronize (or by
+// the job's constructor and destructor, which run on the main thread).
+//
+// Lifetime: the host must outlive every job that uses it.
+
+#include <functional>
+#include <string>
+
+namespace tarvolin {
+
+enum class TMessageKind { Information, Error };
+enum class TCursorKind { Default, Hourglass };
+
+class TJobHost {
+ public:
+  virtual ~TJobHost() = default;
+
+  // --- main thread only ---
+  // The progress bar: its position and its maximum (its minimum is 0).
+  virtual void SetProgress(int position) = 0;
+  virtual void SetProgressMax(int maximum) = 0;
+  // The text that names the internal file being handled; empty clears it.
+  virtual void SetCurrentFile(const std::string& text) = 0;
+  // The window's busy flag: set while a job runs.
+  virtual void SetBusy(bool busy) = 0;
+  // False when the program was started to decode one file from its command
+  // line; the job then ends the program instead of showing its result.
+  virtual bool Interactive() const = 0;
+  // A modal message with an OK button; returns when it has been closed.
+  // Texts are in the system code page.
+  virtual void ShowMessage(TMessageKind kind, const std::string& caption,
+                           const std::string& text) = 0;
+  // Opens a document with the system's default handler; fire and forget.
+  virtual void OpenDocument(const std::string& path) = 0;
+  // Asks the program to end once the current call has returned.
+  virtual void Terminate() = 0;
+  virtual void SetCursor(TCursorKind cursor) = 0;
+
+  // --- worker thread ---
+  // Runs fn on the main thread and waits until it has returned. An exception
+  // thrown by fn is thrown again here. May throw when the host can no longer
+  // run anything (for example while it shuts down).
+  virtual void Synchronize(const std::function<void()>& fn) = 0;
+  // True once the user asked to stop; checked between entries.
+  virtual bool CancelRequested() const = 0;
+  // The worker's last call: nothing of the job runs after it but the end of
+  // its thread.
+  virtual void JobEnded() {}
+};
+
+}  // namespace tarvolin

@@ -1,0 +1,142 @@
+#include "app/job_paths.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <system_error>
+
+#include "platform/codepage.h"
+
+namespace tarvolin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::size_t LastDelimiter(std::string_view path) {
+  return codepage::FindLastDelimiter(path, kPathDelimiters, codepage::SystemCodePage());
+}
+
+bool EndsWithSeparator(std::string_view path) {
+  if (path.empty()) return false;
+  const std::size_t last = LastDelimiter(path);
+  return last == path.size() - 1 && path.back() != ':';
+}
+
+bool IsDriveName(std::string_view name) {
+  const auto letter = static_cast<unsigned char>(name.size() >= 2 ? name[0] : 0);
+  return ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) && name[1] == ':';
+}
+
+// Why one name of an internal path may not become a folder or file name on
+// disk; empty when it may.
+std::string RefuseName(std::string_view name, bool first) {
+  if (name.empty()) {
+    return first ? "the name is absolute" : "the name holds an empty folder name";
+  }
+  if (name == "..") return "the name leads out of the output folder";
+  if (name == ".") return "the name holds a \".\" folder";
+  if (name.find('\0') != std::string_view::npos) return "the name holds a NUL byte";
+  if (name.find('/') != std::string_view::npos) return "the name holds a \"/\"";
+  if (IsDriveName(name)) return "the name holds a drive";
+#ifdef _WIN32
+  // Elsewhere a colon names an alternate data stream or a device.
+  if (name.find(':') != std::string_view::npos) return "the name holds a \":\"";
+#endif
+  return {};
+}
+
+}  // namespace
+
+std::string FileNamePart(const std::string& path) {
+  const std::size_t last = LastDelimiter(path);
+  return last == std::string::npos ? path : path.substr(last + 1);
+}
+
+std::string FolderPart(const std::string& path) {
+  const std::size_t last = LastDelimiter(path);
+  if (last == std::string::npos) return {};
+  std::string folder = path.substr(0, last + 1);
+  // A root ("/", "C:\", "\\") keeps its separator; any other folder drops it.
+  const bool root = folder.size() == 1 || folder[folder.size() - 2] == ':' ||
+                    folder[folder.size() - 2] == kPathSeparator;
+  if (folder.back() != ':' && !root) folder.pop_back();
+  return folder;
+}
+
+std::string BaseName(const std::string& help_file) {
+  std::string name = FileNamePart(help_file);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+std::string BaseFolder(const std::string& output_dir, const std::string& help_file) {
+  if (output_dir.empty()) return BaseName(help_file);
+  std::string folder = output_dir;
+  if (EndsWithSeparator(folder)) folder.pop_back();
+  return folder + kPathSeparator + BaseName(help_file);
+}
+
+std::string FramesetPage(const std::string& output_dir, const std::string& help_file) {
+  std::string page = output_dir;
+  if (!page.empty() && !EndsWithSeparator(page)) page += kPathSeparator;
+  return page + BaseName(help_file) + ".html";
+}
+
+std::vector<std::string> SplitInternalPath(std::string_view entry) {
+  const unsigned code_page = codepage::SystemCodePage();
+  const bool double_byte = codepage::IsDoubleByte(code_page);
+  std::vector<std::string> names;
+  std::string name;
+  std::size_t i = !entry.empty() && entry.front() == '\\' ? 1 : 0;
+  for (; i < entry.size(); ++i) {
+    const char c = entry[i];
+    if (double_byte && i + 1 < entry.size() &&
+        codepage::IsLeadByte(code_page, static_cast<std::uint8_t>(c))) {
+      name += c;
+      name += entry[++i];  // the trail byte may be a backslash: not a separator
+    } else if (c == '\\') {
+      names.push_back(std::move(name));
+      name.clear();
+    } else {
+      name += c;
+    }
+  }
+  names.push_back(std::move(name));
+  return names;
+}
+
+TMappedPath MapInternalPath(const std::string& base_folder, const std::string& entry) {
+  const std::vector<std::string> names = SplitInternalPath(entry);
+  TMappedPath mapped;
+  mapped.target = fs::path(base_folder);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    mapped.refusal = RefuseName(names[i], i == 0);
+    if (mapped.Refused()) {
+      mapped.target.clear();
+      return mapped;
+    }
+    mapped.target /= fs::path(names[i]);
+  }
+  return mapped;
+}
+
+std::string CheckStaysInside(const fs::path& base_folder, const fs::path& target) {
+  std::error_code error;
+  // A link in the target's own place could point anywhere, even to a file
+  // that does not exist yet, which no resolution below would reveal.
+  if (fs::is_symlink(fs::symlink_status(target, error))) return "the target is a symbolic link";
+  const fs::path base = fs::weakly_canonical(fs::absolute(base_folder, error), error);
+  if (error) return "cannot resolve the output folder: " + error.message();
+  const fs::path folder = fs::weakly_canonical(fs::absolute(target, error).parent_path(), error);
+  if (error) return "cannot resolve the target's folder: " + error.message();
+  // Compare name by name; a trailing empty name of a folder path means nothing.
+  auto base_end = base.end();
+  if (base_end != base.begin() && std::prev(base_end)->empty()) --base_end;
+  const auto [base_rest, folder_rest] =
+      std::mismatch(base.begin(), base_end, folder.begin(), folder.end());
+  if (base_rest != base_end) return "a symbolic link leads out of the output folder";
+  return {};
+}
+
+}  // namespace tarvolin

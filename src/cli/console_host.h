@@ -1,0 +1,50 @@
+#pragma once
+// TConsoleHost: the decoding job's host on the console.
+//
+// The console's "main thread" is the thread that calls Run: it executes the
+// functions that the job's worker hands over, one at a time, until the job
+// has ended, exactly as a window's message loop would. Progress goes to the
+// progress printer, messages to standard output (information) or standard
+// error (errors). A console run is never interactive. Ctrl-C, once the
+// interrupt handler is installed, asks the job to stop.
+//
+// Ownership: the printer is borrowed and must outlive the host.
+// Threads: see TJobHost; Run on the thread that created the job.
+
+#include <string>
+
+#include "app/hand_over_queue.h"
+#include "app/job_host.h"
+#include "cli/progress_printer.h"
+
+namespace tarvolin::cli {
+
+class TConsoleHost final : public TJobHost {
+ public:
+  explicit TConsoleHost(TProgressPrinter& progress);
+
+  // Runs handed-over functions until the job has ended.
+  void Run();
+  bool TerminateRequested() const { return terminate_requested_; }
+
+  void SetProgress(int position) override;
+  void SetProgressMax(int maximum) override;
+  void SetCurrentFile(const std::string& text) override;
+  void SetBusy(bool busy) override;
+  bool Interactive() const override;
+  void ShowMessage(TMessageKind kind, const std::string& caption,
+                   const std::string& text) override;
+  void OpenDocument(const std::string& path) override;
+  void Terminate() override;
+  void SetCursor(TCursorKind cursor) override;
+  void Synchronize(const std::function<void()>& fn) override;
+  bool CancelRequested() const override;
+  void JobEnded() override;
+
+ private:
+  TProgressPrinter& progress_;
+  THandOverQueue queue_;
+  bool terminate_requested_ = false;
+};
+
+}  // namespace tarvolin::cli

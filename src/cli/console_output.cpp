@@ -1,0 +1,48 @@
+#include "cli/console_output.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "app/job_messages.h"
+#include "app/job_paths.h"
+#include "platform/number_format.h"
+#include "storage/uCHM.h"
+
+namespace tarvolin::cli {
+
+void PrintError(const std::string& text) {
+  std::fflush(stdout);  // keep the order of the two streams on a shared terminal
+  std::fprintf(stderr, "tarvolin-cli: %s\n", text.c_str());
+}
+
+void PrintFileError(const std::string& file, const std::string& reason) {
+  // Errors of the storage layer often name the file already.
+  const bool named = reason.rfind(file + ":", 0) == 0;
+  PrintError(named ? reason : file + ": " + reason);
+}
+
+std::shared_ptr<TChmReader> OpenHelpFile(const std::string& file) {
+  try {
+    return std::make_shared<TChmReader>(file);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", OpenErrorText().c_str());
+    PrintFileError(file, e.what());
+    return nullptr;
+  }
+}
+
+void PrintInfo(const TChmReader& reader) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(reader.FileName(), error);
+  const std::string size_text = error ? std::string("?") : FormatNumber(size);
+  std::printf("%s %s\n", SystemText("文件名:").c_str(), FileNamePart(reader.FileName()).c_str());
+  std::printf("%s %s\n", SystemText("CHM名称:").c_str(), reader.GetTitle().c_str());
+  std::printf("%s %s\n", SystemText("文件大小（字节）:").c_str(), size_text.c_str());
+  std::printf("%s %s\n", SystemText("内置文件数:").c_str(),
+              FormatNumber(reader.Files().size()).c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace tarvolin::cli

@@ -1,0 +1,33 @@
+#pragma once
+// What every console command shares: exit statuses, error lines, opening a
+// help file with a clear message, and the four lines about a help file.
+//
+// Output goes to the C streams stdout and stderr; call from the main thread.
+
+#include <memory>
+#include <string>
+
+namespace tarvolin {
+class TChmReader;
+}
+
+namespace tarvolin::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitSomeFailed = 1;
+inline constexpr int kExitCannotStart = 2;  // wrong arguments, or the help file cannot be opened
+
+// "tarvolin-cli: TEXT" on standard error.
+void PrintError(const std::string& text);
+// "tarvolin-cli: FILE: REASON" on standard error.
+void PrintFileError(const std::string& file, const std::string& reason);
+
+// Opens the help file; on failure prints "Can't read CHM format." and the
+// reason on standard error and returns nullptr.
+std::shared_ptr<TChmReader> OpenHelpFile(const std::string& file);
+
+// The four lines about an opened help file: name, title, size in bytes and
+// number of internal files, with the window's labels.
+void PrintInfo(const TChmReader& reader);
+
+}  // namespace tarvolin::cli

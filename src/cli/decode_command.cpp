@@ -1,0 +1,68 @@
+#include "cli/decode_command.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/command_line.h"
+#include "app/job_messages.h"
+#include "app/thread_process.h"
+#include "cli/console_host.h"
+#include "cli/console_output.h"
+#include "cli/progress_printer.h"
+#include "platform/interrupt.h"
+#include "storage/uCHM.h"
+
+namespace tarvolin::cli {
+
+namespace {
+
+// After the job: what went wrong on standard error, the result on standard
+// output.
+void ReportJob(const TThreadProcess& job, const TChmReader& reader) {
+  for (const TFailedEntry& failure : job.Failures()) PrintFileError(failure.name, failure.reason);
+  switch (job.Outcome()) {
+    case TJobOutcome::Completed:
+      std::printf("%s\n", CompletionSummary(job.Written(), job.Failures().size()).c_str());
+      break;
+    case TJobOutcome::ReadError:
+      PrintFileError(reader.FileName(), job.ErrorReason());
+      break;
+    case TJobOutcome::Cancelled:
+      PrintError("interrupted: " + std::to_string(job.Written()) + " of " +
+                 std::to_string(reader.Files().size()) + " files written");
+      break;
+    default:
+      break;  // the menu's failure has been shown with its reason
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int RunDecode(const std::vector<std::string>& params) {
+  const TCommandLineRun run = ReadCommandLine(params);
+  if (run.help_file.empty()) {
+    PrintError("no help file given (try --help)");
+    return kExitCannotStart;
+  }
+  if (!HelpFileExists(run.help_file)) {
+    PrintFileError(run.help_file, "no such file");
+    return kExitCannotStart;
+  }
+  const std::shared_ptr<TChmReader> reader = OpenHelpFile(run.help_file);
+  if (!reader) return kExitCannotStart;
+  const std::string output_dir = PrepareTargetFolder(run);
+  PrintInfo(*reader);
+
+  TProgressPrinter progress(stderr, TProgressPrinter::StyleFor(stderr));
+  progress.SetMaximum(static_cast<int>(reader->Files().size()));
+  TConsoleHost host(progress);
+  InstallInterruptHandler();
+  TThreadProcess job(reader, output_dir, run.create_menu, host);
+  host.Run();
+  job.WaitFor();
+  ReportJob(job, *reader);
+  return job.ExitStatus();
+}
+
+}  // namespace tarvolin::cli

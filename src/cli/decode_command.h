@@ -1,0 +1,15 @@
+#pragma once
+// The decoding run: "[-menu] chm_文件 [目标路径]".
+
+#include <string>
+#include <vector>
+
+namespace tarvolin::cli {
+
+// Decodes the help file named by the parameters into the target folder and
+// returns the exit status: 0 every file written, 1 some entries failed or
+// the job failed, 2 wrong arguments or a help file that cannot be opened,
+// 130 stopped by Ctrl-C.
+int RunDecode(const std::vector<std::string>& params);
+
+}  // namespace tarvolin::cli

@@ -1,0 +1,124 @@
+#include "cli/inspect_commands.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+#include "app/job_paths.h"
+#include "cli/console_output.h"
+#include "platform/codepage.h"
+#include "storage/HH_ITS.h"
+#include "storage/uCHM.h"
+
+namespace tarvolin::cli {
+
+namespace {
+
+// "\html\intro.htm" as "html/intro.htm".
+std::string SlashPath(const std::string& entry) {
+  std::string path;
+  for (const std::string& name : SplitInternalPath(entry)) {
+    if (!path.empty()) path += '/';
+    path += name;
+  }
+  return path;
+}
+
+// "html/intro.htm" or "/html/intro.htm" as the reader lists it.
+std::string ReaderPath(const std::string& path) {
+  std::string entry = path;
+  for (char& c : entry) {
+    if (c == '/') c = '\\';  // "/" is never the trail byte of a double-byte character
+  }
+  if (entry.empty() || entry.front() != '\\') entry.insert(entry.begin(), '\\');
+  return entry;
+}
+
+// Stream sizes come from the directory, so listing decodes nothing.
+class TStreamSizes {
+ public:
+  explicit TStreamSizes(const std::string& file)
+      : root_(CoCreateInstance(CLSID_ITStorage, nullptr, CLSCTX_INPROC_SERVER, IID_ITStorage)
+                  ->StgOpenStorage(std::filesystem::path(file), STGM_SHARE_DENY_WRITE)) {}
+
+  std::uint64_t Size(const std::string& entry) {
+    const std::u16string name = codepage::ToUtf16(entry, codepage::SystemCodePage());
+    return root_->OpenStream(name, nullptr, STGM_SHARE_EXCLUSIVE, 0)->Size();
+  }
+
+ private:
+  std::unique_ptr<IStorage> root_;
+};
+
+}  // namespace
+
+int RunInfo(const std::vector<std::string>& args) {
+  const auto reader = OpenHelpFile(args.at(0));
+  if (!reader) return kExitCannotStart;
+  PrintInfo(*reader);
+  return kExitOk;
+}
+
+int RunList(const std::vector<std::string>& args) {
+  const auto reader = OpenHelpFile(args.at(0));
+  if (!reader) return kExitCannotStart;
+  int status = kExitOk;
+  try {
+    TStreamSizes sizes(reader->FileName());
+    for (const std::string& entry : reader->Files()) {
+      try {
+        std::printf("%llu\t%s\n", static_cast<unsigned long long>(sizes.Size(entry)),
+                    SlashPath(entry).c_str());
+      } catch (const std::exception& e) {
+        PrintFileError(entry, e.what());
+        status = kExitSomeFailed;
+      }
+    }
+  } catch (const std::exception& e) {
+    PrintFileError(reader->FileName(), e.what());
+    return kExitCannotStart;
+  }
+  return status;
+}
+
+int RunTest(const std::vector<std::string>& args) {
+  const auto reader = OpenHelpFile(args.at(0));
+  if (!reader) return kExitCannotStart;
+  std::size_t checked = 0;
+  std::size_t failed = 0;
+  std::uint64_t bytes = 0;
+  for (const std::string& entry : reader->Files()) {
+    try {
+      bytes += reader->ReadStream(entry).size();
+      ++checked;
+    } catch (const std::exception& e) {
+      PrintFileError(entry, e.what());
+      ++failed;
+    }
+  }
+  std::printf("%zu files, %llu bytes checked", checked, static_cast<unsigned long long>(bytes));
+  if (failed > 0) std::printf("; %zu failed", failed);
+  std::printf("\n");
+  return failed == 0 ? kExitOk : kExitSomeFailed;
+}
+
+int RunCat(const std::vector<std::string>& args) {
+  const auto reader = OpenHelpFile(args.at(0));
+  if (!reader) return kExitCannotStart;
+  try {
+    const TArrChar& bytes = reader->ReadStream(ReaderPath(args.at(1)));
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+      PrintError("cannot write to standard output");
+      return kExitSomeFailed;
+    }
+    std::fflush(stdout);
+  } catch (const std::exception& e) {
+    PrintFileError(reader->FileName() + ": " + args.at(1), e.what());
+    return kExitSomeFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace tarvolin::cli

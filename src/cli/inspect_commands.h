@@ -1,0 +1,21 @@
+#pragma once
+// The commands that look into a help file without decoding it to disk:
+// --info, --list, --test and --cat. Each takes its arguments (without the
+// command's own name) and returns the exit status.
+
+#include <string>
+#include <vector>
+
+namespace tarvolin::cli {
+
+// The file's name, title, size and number of internal files.
+int RunInfo(const std::vector<std::string>& args);
+// One line per internal file in list order: its size, a tab, its path with
+// "/" between names and no leading "/".
+int RunList(const std::vector<std::string>& args);
+// Decodes every internal file and writes nothing; 1 when some failed.
+int RunTest(const std::vector<std::string>& args);
+// The bytes of one internal file on standard output.
+int RunCat(const std::vector<std::string>& args);
+
+}  // namespace tarvolin::cli
