@@ -1,0 +1,42 @@
+// Fuzz target for the sitemap scanner and the menu page: any bytes taken as a
+// contents text must parse, render and release without a crash, a hang or a
+// read outside the text. The first byte picks the page's code page so that
+// the double-byte path of the escaping is reached as well.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "menu/menu_page.h"
+#include "menu/menu_tree.h"
+#include "menu/uParserCHM.h"
+#include "platform/codepage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tarvolin;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const unsigned code_page = (size > 0 && (data[0] & 1)) ? 936u : codepage::kUtf8;
+
+  TMenuTree tree;
+  TTreeNode* root = tree.AddTopLevel("Root");
+  TParserCHMTree parser(text, tree);
+  parser.BuildLevel(root);
+  const std::string page = RenderMenuPage(tree, code_page);
+  if (!page.ends_with("</html>")) std::abort();
+
+  // The same bytes as a page list, one entry per line.
+  std::vector<std::string> files;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    files.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  TMenuTree flat;
+  TTreeNode* flat_root = flat.AddTopLevel("Root");
+  TParserCHMTree("", flat).AddFileList(flat_root, files);
+  RenderMenuPage(flat, code_page);
+  return 0;
+}
