@@ -1,1 +1,4 @@
-target_sources(tarvolin_core PRIVATE storage/HH_ITS.h)
+# the storage component
+target_sources(tarvolin_core PRIVATE
+  storage/HH_ITS.cpp
+)

@@ -1,1 +1,1 @@
-# tests of this area are added here with tarvolin_add_test()
+tarvolin_add_test(container_archive_test container/archive_test.cpp)

@@ -1,0 +1,190 @@
+#include "container/chm_archive.h"
+
+#include <string>
+#include <utility>
+
+#include "common/byte_reader.h"
+#include "container/container_error.h"
+#include "container/control_data.h"
+#include "container/name_list.h"
+#include "container/reset_table.h"
+#include "container/utf16.h"
+
+namespace tarvolin {
+namespace {
+
+constexpr std::string_view kNameList = "::DataSpace/NameList";
+constexpr std::string_view kStoragePrefix = "::DataSpace/Storage/";
+constexpr std::string_view kResetTable =
+    "/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable";
+
+// Prefixes the help file's name to a failure raised while parsing it, so
+// that every message says which file was wrong.
+[[noreturn]] void Rethrow(const std::string& name, const EStorageError& e) {
+  throw EStorageError(e.ErrorCode(), name + ": " + e.what());
+}
+
+}  // namespace
+
+std::shared_ptr<const ChmArchive> ChmArchive::Open(const std::filesystem::path& path,
+                                                   std::shared_ptr<SpanCache> cache) {
+  auto archive = std::make_shared<ChmArchive>(PrivateTag{});
+  archive->display_name_ = path.string();
+  archive->mapped_ = std::make_unique<MappedFile>(path);
+  archive->identity_ = archive->mapped_->identity();
+  archive->bytes_ = archive->mapped_->bytes();
+  archive->Parse(std::move(cache));
+  return archive;
+}
+
+std::shared_ptr<const ChmArchive> ChmArchive::FromBytes(std::vector<std::uint8_t> bytes, std::string display_name,
+                                                        std::shared_ptr<SpanCache> cache) {
+  auto archive = std::make_shared<ChmArchive>(PrivateTag{});
+  archive->display_name_ = std::move(display_name);
+  archive->owned_ = std::move(bytes);
+  archive->bytes_ = archive->owned_;
+  archive->identity_.size = archive->owned_.size();
+  archive->Parse(cache ? std::move(cache) : std::make_shared<SpanCache>());
+  return archive;
+}
+
+ChmArchive::~ChmArchive() = default;
+
+void ChmArchive::Parse(std::shared_ptr<SpanCache> cache) {
+  try {
+    header_ = ParseItsfHeader(bytes_);
+    directory_.emplace(bytes_.subspan(static_cast<std::size_t>(header_.directory_offset),
+                                      static_cast<std::size_t>(header_.directory_length)));
+    entries_ = directory_->ReadAll();
+    BuildTree();
+  } catch (const EStorageError& e) {
+    Rethrow(display_name_, e);
+  }
+  SetUpSections(std::move(cache));
+}
+
+void ChmArchive::BuildTree() {
+  nodes_.push_back(Node{"", "", true, -1, {}});
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const std::string& name = entries_[i].name;
+    // Only the help file's own names; the container's bookkeeping ("::")
+    // and the root entry "/" are no elements.
+    if (name.size() < 2 || name[0] != '/') continue;
+    const bool folder = name.back() == '/';
+    const std::string_view body = std::string_view(name).substr(1, name.size() - (folder ? 2 : 1));
+    if (body.empty()) continue;
+    std::uint32_t parent = kRoot;
+    std::size_t begin = 0;
+    for (std::size_t slash = body.find('/'); slash != std::string_view::npos; slash = body.find('/', begin)) {
+      parent = AddNode(parent, std::string(body.substr(begin, slash - begin)),
+                       "/" + std::string(body.substr(0, slash)), true);
+      begin = slash + 1;
+    }
+    const std::uint32_t node = AddNode(parent, std::string(body.substr(begin)), "/" + std::string(body), folder);
+    // The first of two entries with the same name wins.
+    if (nodes_[node].entry < 0) nodes_[node].entry = static_cast<std::int64_t>(i);
+  }
+}
+
+std::uint32_t ChmArchive::AddNode(std::uint32_t parent, std::string name, std::string path, bool storage) {
+  std::string key = storage ? path + "/" : path;
+  auto [it, inserted] = node_by_key_.try_emplace(std::move(key), static_cast<std::uint32_t>(nodes_.size()));
+  if (!inserted) return it->second;
+  nodes_.push_back(Node{std::move(name), std::move(path), storage, -1, {}});
+  nodes_[parent].children.push_back(it->second);
+  return it->second;
+}
+
+void ChmArchive::SetUpSections(std::shared_ptr<SpanCache> cache) {
+  // A help file whose compressed section is missing or damaged still has
+  // its uncompressed files (often #SYSTEM) readable: remember why section 1
+  // is unusable and report it only when one of its files is read.
+  auto section0 = [&](std::string_view name) -> std::span<const std::uint8_t> {
+    auto entry = FindEntry(name, false);
+    if (!entry) ThrowCorrupt("no " + std::string(name));
+    if (entry->section != 0 || !range_fits(entry->offset, entry->length, uncompressed().size()))
+      ThrowCorrupt(std::string(name) + " lies outside the file");
+    return uncompressed().subspan(static_cast<std::size_t>(entry->offset), static_cast<std::size_t>(entry->length));
+  };
+  try {
+    std::string section_name = "MSCompressed";
+    if (FindEntry(kNameList, false)) {
+      auto names = ParseNameList(section0(kNameList));
+      if (names.size() < 2) ThrowCorrupt("the section name list has no compressed section");
+      section_name = Utf16ToUtf8(names[1]);
+    }
+    const std::string prefix = std::string(kStoragePrefix) + section_name;
+    auto content = section0(prefix + "/Content");
+    auto parameters = ParseControlData(section0(prefix + "/ControlData"));
+    auto table = ParseResetTable(section0(prefix + std::string(kResetTable)), content.size());
+    compressed_ = std::make_unique<CompressedSection>(content, parameters, std::move(table), cache);
+  } catch (const EStorageError& e) {
+    compressed_error_ = std::string("compressed section unusable: ") + e.what();
+  }
+}
+
+std::optional<std::uint32_t> ChmArchive::MatchChild(std::uint32_t storage, std::string_view name,
+                                                    bool want_storage, bool fold) const {
+  const Node& parent = nodes_[storage];
+  if (!fold) {
+    std::string key = parent.path + "/" + std::string(name);
+    if (want_storage) key += '/';
+    auto it = node_by_key_.find(key);
+    return it == node_by_key_.end() ? std::nullopt : std::optional<std::uint32_t>(it->second);
+  }
+  for (std::uint32_t child : parent.children)
+    if (nodes_[child].storage == want_storage && EqualsFolded(nodes_[child].name, name)) return child;
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> ChmArchive::FindChild(std::uint32_t storage, std::string_view name,
+                                                   bool want_storage) const {
+  if (auto child = MatchChild(storage, name, want_storage, false)) return child;
+  return MatchChild(storage, name, want_storage, true);
+}
+
+std::optional<std::uint32_t> ChmArchive::FindStreamPath(std::uint32_t storage, std::string_view path,
+                                                        bool fold) const {
+  if (!path.empty() && path.front() == '\\') path.remove_prefix(1);
+  std::uint32_t found = 0;
+  if (FindStreamPathFrom(storage, path, fold, found)) return found;
+  return std::nullopt;
+}
+
+bool ChmArchive::FindStreamPathFrom(std::uint32_t storage, std::string_view path, bool fold,
+                                    std::uint32_t& found) const {
+  // Try the whole rest as one stream name, then every split at a backslash
+  // as storage + rest. Each storage node stands for exactly one prefix of
+  // the path, so the search visits every node at most once.
+  if (auto stream = MatchChild(storage, path, false, fold)) {
+    found = *stream;
+    return true;
+  }
+  for (std::size_t split = path.find('\\'); split != std::string_view::npos; split = path.find('\\', split + 1)) {
+    if (auto sub = MatchChild(storage, path.substr(0, split), true, fold))
+      if (FindStreamPathFrom(*sub, path.substr(split + 1), fold, found)) return true;
+  }
+  return false;
+}
+
+std::optional<DirectoryEntry> ChmArchive::FindEntry(std::string_view name, bool fold) const {
+  if (auto entry = directory_->Find(name, fold)) return entry;
+  // No index, or one written in an order of its own (non-ASCII names):
+  // look the name up among all entries.
+  std::call_once(tables_once_, [this] { BuildLookupTables(); });
+  const auto& table = fold ? entry_folded_ : entry_exact_;
+  auto it = table.find(fold ? FoldName(name) : std::string(name));
+  if (it == table.end()) return std::nullopt;
+  return entries_[it->second];
+}
+
+void ChmArchive::BuildLookupTables() const {
+  entry_exact_.reserve(entries_.size());
+  entry_folded_.reserve(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    entry_exact_.try_emplace(entries_[i].name, i);
+    entry_folded_.try_emplace(FoldName(entries_[i].name), i);
+  }
+}
+
+}  // namespace tarvolin

@@ -1,0 +1,117 @@
+#pragma once
+// The parsed copy of one help file: its bytes, its directory entries, the
+// folder tree shown to users of the storage component, and its sections.
+//
+// Built once per file (see ArchiveRegistry) and shared by every storage and
+// stream opened on it. Immutable after construction apart from lazily built
+// lookup tables, which are guarded; every const member may be called from
+// any thread at once.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "container/compressed_section.h"
+#include "container/directory.h"
+#include "container/itsf_header.h"
+#include "container/mapped_file.h"
+#include "container/span_cache.h"
+
+namespace tarvolin {
+
+class ChmArchive {
+ public:
+  // One storage or stream of the tree. The tree holds only the help file's
+  // own names (those that begin with "/"); folders without an entry of
+  // their own appear as storages all the same.
+  struct Node {
+    std::string name;             // the element's own name (UTF-8), "" for the root
+    std::string path;             // the directory name without a trailing "/" ("" for the root)
+    bool storage = false;
+    std::int64_t entry = -1;      // index into entries(), -1 for a folder without an entry
+    std::vector<std::uint32_t> children;  // in directory order
+  };
+  static constexpr std::uint32_t kRoot = 0;
+
+  // Parses a file from disk. Throws EStorageError whose text begins with the
+  // file's name.
+  static std::shared_ptr<const ChmArchive> Open(const std::filesystem::path& path,
+                                                std::shared_ptr<SpanCache> cache);
+  // Parses a help file held in memory (tests, fuzzing). display_name leads
+  // every error text.
+  static std::shared_ptr<const ChmArchive> FromBytes(std::vector<std::uint8_t> bytes,
+                                                     std::string display_name,
+                                                     std::shared_ptr<SpanCache> cache = nullptr);
+
+  struct PrivateTag {};  // construction goes through Open / FromBytes
+  explicit ChmArchive(PrivateTag) {}
+  ~ChmArchive();
+  ChmArchive(const ChmArchive&) = delete;
+  ChmArchive& operator=(const ChmArchive&) = delete;
+
+  const std::string& display_name() const { return display_name_; }
+  const FileIdentity& identity() const { return identity_; }
+  std::span<const std::uint8_t> bytes() const { return bytes_; }
+  const ItsfHeader& header() const { return header_; }
+
+  // Every directory entry, "::DataSpace/..." ones included, in directory order.
+  const std::vector<DirectoryEntry>& entries() const { return entries_; }
+  const Node& node(std::uint32_t index) const { return nodes_[index]; }
+  std::size_t node_count() const { return nodes_.size(); }
+
+  // A direct element of a storage by name: exact match first, then
+  // case-insensitive (ASCII). nullopt when there is none.
+  std::optional<std::uint32_t> FindChild(std::uint32_t storage, std::string_view name, bool want_storage) const;
+  // A stream below a storage named by a path of backslash-separated names
+  // ("\html\intro.htm", or "html\intro.htm"). Element names may themselves
+  // hold backslashes; every split is tried.
+  std::optional<std::uint32_t> FindStreamPath(std::uint32_t storage, std::string_view path, bool fold) const;
+  // A directory entry by its full name ("/html/intro.htm"), through the
+  // directory's index chunks, falling back to a table of all entries.
+  std::optional<DirectoryEntry> FindEntry(std::string_view name, bool fold) const;
+
+  // Data access. The compressed section is null when the help file has none
+  // or it cannot be used; compressed_error() then says why.
+  const CompressedSection* compressed() const { return compressed_.get(); }
+  const std::string& compressed_error() const { return compressed_error_; }
+  // The uncompressed section's bytes (from the content offset to the end).
+  std::span<const std::uint8_t> uncompressed() const { return bytes_.subspan(header_.content_offset); }
+
+ private:
+  void Parse(std::shared_ptr<SpanCache> cache);
+  void BuildTree();
+  std::uint32_t AddNode(std::uint32_t parent, std::string name, std::string path, bool storage);
+  void SetUpSections(std::shared_ptr<SpanCache> cache);
+  void BuildLookupTables() const;
+  std::optional<std::uint32_t> MatchChild(std::uint32_t storage, std::string_view name, bool want_storage,
+                                          bool fold) const;
+  bool FindStreamPathFrom(std::uint32_t storage, std::string_view path, bool fold, std::uint32_t& found) const;
+
+  std::string display_name_;
+  FileIdentity identity_;
+  std::unique_ptr<MappedFile> mapped_;
+  std::vector<std::uint8_t> owned_;
+  std::span<const std::uint8_t> bytes_;
+  ItsfHeader header_;
+  std::optional<Directory> directory_;
+  std::vector<DirectoryEntry> entries_;
+  std::vector<Node> nodes_;
+  // Key: the element's directory name, with a trailing "/" for a storage.
+  std::unordered_map<std::string, std::uint32_t> node_by_key_;
+  std::unique_ptr<CompressedSection> compressed_;
+  std::string compressed_error_;
+
+  // Fallback tables for FindEntry, built on first need.
+  mutable std::once_flag tables_once_;
+  mutable std::unordered_map<std::string, std::size_t> entry_exact_;
+  mutable std::unordered_map<std::string, std::size_t> entry_folded_;
+};
+
+}  // namespace tarvolin

@@ -1,0 +1,185 @@
+#include "container/directory.h"
+
+#include <algorithm>
+
+#include "common/byte_reader.h"
+#include "container/container_error.h"
+
+namespace tarvolin {
+namespace {
+
+constexpr std::uint32_t kItspSignature = 0x50535449;  // "ITSP"
+constexpr std::uint32_t kPmglSignature = 0x4C474D50;  // "PMGL"
+constexpr std::uint32_t kPmgiSignature = 0x49474D50;  // "PMGI"
+constexpr std::uint32_t kItspMinLength = 0x54;
+constexpr std::uint32_t kMinChunkSize = 0x20;
+constexpr std::uint32_t kMaxChunkSize = 0x10000;
+constexpr std::uint32_t kPmglHeader = 0x14;
+constexpr std::uint32_t kPmgiHeader = 0x08;
+// More index levels than any real directory has (real files use up to 2);
+// bounds the descent even when chunks point at each other.
+constexpr int kMaxIndexLevels = 16;
+
+unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+
+std::string ChunkPrefix(std::uint32_t index) { return "directory chunk " + std::to_string(index) + ": "; }
+
+// The entry area of a chunk: after its fixed header, up to the free space
+// and quickref area at its end.
+ByteReader EntryArea(std::span<const std::uint8_t> chunk, std::uint32_t header, std::uint32_t index) {
+  ByteReader r(chunk);
+  r.skip(4);
+  const std::uint32_t free_space = r.u32();
+  if (free_space > chunk.size() - header)
+    ThrowCorrupt(ChunkPrefix(index) + "free space " + std::to_string(free_space) + " larger than the chunk");
+  return ByteReader(chunk.subspan(header, chunk.size() - header - free_space));
+}
+
+// Reads one name of a chunk entry; the name must be non-empty and inside
+// the entry area.
+std::string_view ReadName(ByteReader& r, std::uint32_t index) {
+  std::uint64_t length = 0;
+  try {
+    length = r.encint();
+  } catch (const ByteReaderError&) {
+    ThrowCorrupt(ChunkPrefix(index) + "name length runs past the chunk end");
+  }
+  if (length == 0) ThrowCorrupt(ChunkPrefix(index) + "entry with an empty name");
+  if (length > r.remaining()) ThrowCorrupt(ChunkPrefix(index) + "entry runs past the chunk end");
+  auto bytes = r.bytes(static_cast<std::size_t>(length));
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::uint64_t ReadNumber(ByteReader& r, std::uint32_t index) {
+  try {
+    return r.encint();
+  } catch (const ByteReaderError&) {
+    ThrowCorrupt(ChunkPrefix(index) + "entry runs past the chunk end");
+  }
+}
+
+// Calls visit(name, section, offset, length) for every entry of a listing
+// chunk; visit returns false to stop early.
+template <typename Visit>
+void ForEachListing(std::span<const std::uint8_t> chunk, std::uint32_t index, Visit&& visit) {
+  ByteReader r = EntryArea(chunk, kPmglHeader, index);
+  while (!r.at_end()) {
+    std::string_view name = ReadName(r, index);
+    const std::uint64_t section = ReadNumber(r, index);
+    const std::uint64_t offset = ReadNumber(r, index);
+    const std::uint64_t length = ReadNumber(r, index);
+    if (!visit(name, section, offset, length)) return;
+  }
+}
+
+std::uint32_t SignatureOf(std::span<const std::uint8_t> chunk) { return ByteReader(chunk).u32(); }
+
+}  // namespace
+
+int CompareFolded(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = Fold(static_cast<unsigned char>(a[i]));
+    const unsigned char y = Fold(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool EqualsFolded(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && CompareFolded(a, b) == 0;
+}
+
+std::string FoldName(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
+  return out;
+}
+
+Directory::Directory(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
+  ByteReader r(bytes);
+  if (bytes.size() < kItspMinLength) ThrowCorrupt("directory header: shorter than its fixed fields");
+  if (r.u32() != kItspSignature) ThrowCorrupt("directory header: signature is not ITSP");
+  r.skip(4);
+  const std::uint32_t header_length = r.u32();
+  r.skip(4);
+  chunk_size_ = r.u32();
+  r.skip(4);  // quickref density: the quickref area is not used
+  r.skip(4);  // index depth: the descent has its own bound
+  root_index_ = static_cast<std::int32_t>(r.u32());
+  r.skip(12);  // first and last listing chunk (unreliable), unknown
+  chunk_count_ = r.u32();
+
+  if (header_length < kItspMinLength || header_length > bytes.size())
+    ThrowCorrupt("directory header: length " + std::to_string(header_length) + " does not fit the directory");
+  if (chunk_size_ < kMinChunkSize || chunk_size_ > kMaxChunkSize)
+    ThrowCorrupt("directory header: unusable chunk size " + std::to_string(chunk_size_));
+  first_chunk_ = header_length;
+  const std::uint64_t chunk_bytes = std::uint64_t{chunk_count_} * chunk_size_;
+  if (!range_fits(first_chunk_, chunk_bytes, bytes.size()))
+    ThrowCorrupt("directory header: " + std::to_string(chunk_count_) + " chunks of " +
+                 std::to_string(chunk_size_) + " bytes run past the directory");
+  if (root_index_ >= static_cast<std::int64_t>(chunk_count_)) root_index_ = -1;
+}
+
+std::span<const std::uint8_t> Directory::Chunk(std::uint32_t index) const {
+  return bytes_.subspan(static_cast<std::size_t>(first_chunk_ + std::uint64_t{index} * chunk_size_), chunk_size_);
+}
+
+std::vector<DirectoryEntry> Directory::ReadAll() const {
+  // Visiting the chunks in number order and skipping the index chunks yields
+  // the sorted order, and unlike following the prev/next chain it cannot be
+  // led round in circles by a damaged chain.
+  std::vector<DirectoryEntry> entries;
+  for (std::uint32_t i = 0; i < chunk_count_; ++i) {
+    auto chunk = Chunk(i);
+    if (SignatureOf(chunk) != kPmglSignature) continue;
+    ForEachListing(chunk, i, [&](std::string_view name, std::uint64_t section, std::uint64_t offset,
+                                 std::uint64_t length) {
+      entries.push_back({std::string(name), section, offset, length});
+      return true;
+    });
+  }
+  return entries;
+}
+
+std::optional<DirectoryEntry> Directory::Find(std::string_view name, bool fold) const {
+  if (root_index_ < 0 || name.empty()) return std::nullopt;
+  try {
+    auto index = static_cast<std::uint32_t>(root_index_);
+    for (int level = 0; level <= kMaxIndexLevels; ++level) {
+      auto chunk = Chunk(index);
+      const std::uint32_t signature = SignatureOf(chunk);
+      if (signature == kPmglSignature) {
+        std::optional<DirectoryEntry> found;
+        ForEachListing(chunk, index, [&](std::string_view entry, std::uint64_t section, std::uint64_t offset,
+                                         std::uint64_t length) {
+          if (fold ? EqualsFolded(entry, name) : entry == name) {
+            found = DirectoryEntry{std::string(entry), section, offset, length};
+            return false;
+          }
+          return true;
+        });
+        return found;
+      }
+      if (signature != kPmgiSignature || level == kMaxIndexLevels) return std::nullopt;
+      // Each index entry names the first entry of its child chunk: the child
+      // to follow is the last one whose name sorts at or before the target.
+      ByteReader r = EntryArea(chunk, kPmgiHeader, index);
+      std::optional<std::uint64_t> child;
+      while (!r.at_end()) {
+        std::string_view first = ReadName(r, index);
+        const std::uint64_t number = ReadNumber(r, index);
+        if (CompareFolded(first, name) > 0) break;
+        child = number;
+      }
+      if (!child || *child >= chunk_count_) return std::nullopt;
+      index = static_cast<std::uint32_t>(*child);
+    }
+  } catch (const EStorageError&) {
+    // A damaged index chunk: the caller's full search decides.
+  }
+  return std::nullopt;
+}
+
+}  // namespace tarvolin

@@ -1,0 +1,59 @@
+#pragma once
+// The help file's directory: the ITSP header and its chunks of entries
+// (PMGL listing chunks, PMGI index chunks).
+//
+// A Directory is a view: it does not own the bytes, which must outlive it.
+// Immutable after construction; any number of threads may use it at once.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvolin {
+
+// One entry as the directory lists it. Names are UTF-8 as stored.
+struct DirectoryEntry {
+  std::string name;
+  std::uint64_t section = 0;  // index into the section name list
+  std::uint64_t offset = 0;   // inside that section
+  std::uint64_t length = 0;
+};
+
+// The order the directory is sorted by: ASCII letters folded to lower case,
+// then bytes compared unsigned. Negative, zero or positive like memcmp.
+int CompareFolded(std::string_view a, std::string_view b);
+bool EqualsFolded(std::string_view a, std::string_view b);
+std::string FoldName(std::string_view name);
+
+class Directory {
+ public:
+  // bytes: the whole directory region (header section 1). Checks the ITSP
+  // header; throws EStorageError when it is damaged.
+  explicit Directory(std::span<const std::uint8_t> bytes);
+
+  // Every entry of every listing chunk, chunks in number order (which is the
+  // directory's sorted order). Throws EStorageError on a damaged chunk.
+  std::vector<DirectoryEntry> ReadAll() const;
+
+  // Finds one entry by descending through the index chunks. fold: compare
+  // names case-insensitively (ASCII). nullopt when there is no usable index
+  // or the descent does not lead to the name; callers fall back to a search
+  // of their own then. Damaged chunks met on the way count as "not found".
+  std::optional<DirectoryEntry> Find(std::string_view name, bool fold) const;
+
+  std::uint32_t chunk_count() const { return chunk_count_; }
+
+ private:
+  std::span<const std::uint8_t> Chunk(std::uint32_t index) const;
+
+  std::span<const std::uint8_t> bytes_;
+  std::uint32_t chunk_size_ = 0;
+  std::uint32_t chunk_count_ = 0;
+  std::uint64_t first_chunk_ = 0;  // offset of chunk 0 in bytes_
+  std::int64_t root_index_ = -1;   // the root PMGI chunk, -1 for none
+};
+
+}  // namespace tarvolin

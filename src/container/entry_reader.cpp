@@ -1,0 +1,60 @@
+#include "container/entry_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "common/byte_reader.h"
+#include "container/container_error.h"
+
+namespace tarvolin {
+
+EntryReader::EntryReader(std::shared_ptr<const ChmArchive> archive, const DirectoryEntry& entry)
+    : archive_(std::move(archive)), name_(entry.name), offset_(entry.offset), length_(entry.length) {
+  if (entry.section == 0) {
+    const auto data = archive_->uncompressed();
+    if (!range_fits(entry.offset, entry.length, data.size())) Fail("data lies outside the file");
+    plain_ = data.subspan(static_cast<std::size_t>(entry.offset), static_cast<std::size_t>(entry.length));
+  } else if (entry.section == 1) {
+    compressed_ = archive_->compressed();
+    if (compressed_ == nullptr) Fail(archive_->compressed_error());
+    if (!range_fits(entry.offset, entry.length, compressed_->length()))
+      Fail("data lies outside the compressed section");
+  } else {
+    Fail("unknown section " + std::to_string(entry.section));
+  }
+}
+
+void EntryReader::Fail(const std::string& reason) const {
+  ThrowCorrupt(archive_->display_name() + ": " + name_ + ": " + reason);
+}
+
+std::size_t EntryReader::Read(std::span<std::uint8_t> out) {
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length_ - position_));
+  std::size_t done = 0;
+  if (compressed_ == nullptr) {
+    if (wanted > 0) std::memcpy(out.data(), plain_.data() + position_, wanted);
+    done = wanted;
+  }
+  while (done < wanted) {
+    const std::uint64_t at = offset_ + position_ + done;
+    if (!span_ || at < span_->start || at >= span_->start + span_->bytes.size()) {
+      try {
+        span_ = compressed_->IntervalAt(at);
+      } catch (const EStorageError& e) {
+        Fail(e.what());
+      }
+      // A damaged stream may decode to fewer bytes than the interval
+      // should hold; never index past what is there.
+      if (at < span_->start || at >= span_->start + span_->bytes.size()) Fail("compressed data ends early");
+    }
+    const std::size_t from = static_cast<std::size_t>(at - span_->start);
+    const std::size_t n = std::min(wanted - done, span_->bytes.size() - from);
+    std::memcpy(out.data() + done, span_->bytes.data() + from, n);
+    done += n;
+  }
+  position_ += done;
+  return done;
+}
+
+}  // namespace tarvolin

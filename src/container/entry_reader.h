@@ -1,0 +1,46 @@
+#pragma once
+// Sequential reading of one directory entry's bytes, from either section.
+//
+// Built for many small reads (the readers above ask for 64 bytes at a
+// time): for the compressed section the reader holds on to the decoded
+// interval it is in, so a read costs one copy and no cache lookup until it
+// crosses into the next interval.
+//
+// Ownership: keeps its archive alive. Not thread safe: one reader per thread.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "container/chm_archive.h"
+
+namespace tarvolin {
+
+class EntryReader {
+ public:
+  // Checks the entry against its section; throws EStorageError naming the
+  // help file and the entry when its bytes cannot be read.
+  EntryReader(std::shared_ptr<const ChmArchive> archive, const DirectoryEntry& entry);
+
+  std::uint64_t size() const { return length_; }
+  std::uint64_t position() const { return position_; }
+
+  // Copies up to out.size() bytes from the current position and moves on;
+  // returns the count, fewer only at the end. Throws EStorageError when the
+  // compressed data is damaged.
+  std::size_t Read(std::span<std::uint8_t> out);
+
+ private:
+  [[noreturn]] void Fail(const std::string& reason) const;
+
+  std::shared_ptr<const ChmArchive> archive_;
+  std::string name_;
+  std::span<const std::uint8_t> plain_;        // section 0: the entry's bytes
+  const CompressedSection* compressed_ = nullptr;
+  std::uint64_t offset_ = 0;                    // section 1: start in the section
+  std::uint64_t length_ = 0;
+  std::uint64_t position_ = 0;
+  std::shared_ptr<const DecodedSpan> span_;     // section 1: the interval being read
+};
+
+}  // namespace tarvolin

@@ -1,0 +1,83 @@
+#include "container/itsf_header.h"
+
+#include <cstdio>
+#include <string>
+
+#include "common/byte_reader.h"
+#include "container/container_error.h"
+
+namespace tarvolin {
+namespace {
+
+constexpr std::uint32_t kItsfSignature = 0x46535449;  // "ITSF"
+constexpr std::uint64_t kHeaderLengthV2 = 0x58;
+constexpr std::uint64_t kHeaderLengthV3 = 0x60;
+constexpr std::uint64_t kSection0Length = 0x18;
+
+std::string Hex(std::uint64_t v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+// The signature shown as text where it is printable, so the message tells
+// what kind of file it was.
+std::string SignatureText(std::span<const std::uint8_t> file) {
+  std::string out;
+  for (std::size_t i = 0; i < 4 && i < file.size(); ++i) {
+    std::uint8_t c = file[i];
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    }
+  }
+  return "\"" + out + "\"";
+}
+
+}  // namespace
+
+ItsfHeader ParseItsfHeader(std::span<const std::uint8_t> file) {
+  if (file.size() < 4 || ByteReader(file).u32() != kItsfSignature)
+    ThrowNotHelpFile("not a help file (signature " + SignatureText(file) + ")");
+  ByteReader r(file);
+  r.skip(4);
+  if (file.size() < kHeaderLengthV2) ThrowNotHelpFile("not a help file (file shorter than its header)");
+  ItsfHeader h;
+  h.version = r.u32();
+  if (h.version != 2 && h.version != 3)
+    ThrowNotHelpFile("unsupported help file version " + std::to_string(h.version));
+  const std::uint64_t needed = h.version == 3 ? kHeaderLengthV3 : kHeaderLengthV2;
+  const std::uint64_t header_length = r.u32();
+  if (header_length < needed || header_length > file.size())
+    ThrowCorrupt("header: length " + Hex(header_length) + " does not fit the file");
+
+  r.seek(0x38);
+  const std::uint64_t section0_offset = r.u64();
+  const std::uint64_t section0_length = r.u64();
+  h.directory_offset = r.u64();
+  h.directory_length = r.u64();
+
+  if (h.directory_offset < header_length || !range_fits(h.directory_offset, h.directory_length, file.size()))
+    ThrowCorrupt("header: directory at " + Hex(h.directory_offset) + ", length " +
+                 Hex(h.directory_length) + ", lies outside the file");
+
+  // Version 2 has no content offset field: the data follows the directory.
+  h.content_offset = h.version == 3 ? r.u64() : h.directory_offset + h.directory_length;
+  if (h.content_offset < header_length || h.content_offset > file.size())
+    ThrowCorrupt("header: content offset " + Hex(h.content_offset) + " lies outside the file");
+
+  // Header section 0 only records the file's length; a damaged one costs
+  // nothing as long as every later read is checked against the real size.
+  if (section0_length >= kSection0Length && section0_offset >= header_length &&
+      range_fits(section0_offset, kSection0Length, file.size())) {
+    ByteReader s(file.subspan(section0_offset, kSection0Length));
+    s.skip(8);
+    h.declared_file_size = s.u64();
+  }
+  return h;
+}
+
+}  // namespace tarvolin

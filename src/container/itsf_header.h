@@ -1,0 +1,24 @@
+#pragma once
+// The ITSF header at the start of a help file: where the directory and the
+// uncompressed section lie.
+
+#include <cstdint>
+#include <span>
+
+namespace tarvolin {
+
+struct ItsfHeader {
+  std::uint32_t version = 0;            // 2 or 3
+  std::uint64_t directory_offset = 0;   // header section 1: the ITSP header and its chunks
+  std::uint64_t directory_length = 0;
+  std::uint64_t content_offset = 0;     // where the uncompressed section's data begins
+  std::uint64_t declared_file_size = 0; // from header section 0 (0 when that section is unusable)
+};
+
+// Parses and checks the header against the file's bytes: every region it
+// names lies inside the file and after the header. Throws EStorageError
+// (STG_E_INVALIDHEADER for a file that is no help file, STG_E_DOCFILECORRUPT
+// for a damaged header).
+ItsfHeader ParseItsfHeader(std::span<const std::uint8_t> file);
+
+}  // namespace tarvolin

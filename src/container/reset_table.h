@@ -1,0 +1,23 @@
+#pragma once
+// The ResetTable of the compressed section: its decompressed and compressed
+// lengths and where in the compressed stream each 32 KiB frame begins.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tarvolin {
+
+struct ResetTable {
+  std::uint64_t uncompressed_length = 0;
+  std::uint64_t compressed_length = 0;
+  // One offset per frame (frame k's bits begin at frame_offsets[k]); only
+  // the frames the uncompressed length needs are kept.
+  std::vector<std::uint64_t> frame_offsets;
+};
+
+// Parses the table and checks it against the length of the compressed
+// stream (content_length). Throws EStorageError naming the faulty value.
+ResetTable ParseResetTable(std::span<const std::uint8_t> bytes, std::uint64_t content_length);
+
+}  // namespace tarvolin

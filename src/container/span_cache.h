@@ -1,0 +1,65 @@
+#pragma once
+// A bounded, thread-safe cache of decoded spans of compressed sections.
+//
+// A span is one reset interval of output (64 KiB in typical files), decoded
+// once and then shared: the cache hands out shared_ptr, so a reader keeps
+// the span it is reading from alive even after the cache has dropped it.
+// When the total size of the cached spans exceeds the budget, the least
+// recently used spans are dropped.
+//
+// Thread safety: every member may be called from any thread at once.
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace tarvolin {
+
+// Decoded bytes of one reset interval of a compressed section.
+struct DecodedSpan {
+  std::uint64_t start = 0;          // offset of bytes[0] in the decompressed section
+  std::vector<std::uint8_t> bytes;
+};
+
+class SpanCache {
+ public:
+  static constexpr std::size_t kDefaultBudget = 64u << 20;
+
+  explicit SpanCache(std::size_t budget_bytes = kDefaultBudget) : budget_(budget_bytes) {}
+
+  // owner: a number unique to one parsed help file; index: the interval.
+  std::shared_ptr<const DecodedSpan> Get(std::uint64_t owner, std::uint64_t index);
+  void Put(std::uint64_t owner, std::uint64_t index, std::shared_ptr<const DecodedSpan> span);
+  // Drops every span of one owner (its help file is gone).
+  void Forget(std::uint64_t owner);
+
+  std::size_t cached_bytes() const;
+
+ private:
+  struct Key {
+    std::uint64_t owner;
+    std::uint64_t index;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const { return std::hash<std::uint64_t>()(k.owner * 0x9E3779B97F4A7C15ull ^ k.index); }
+  };
+  struct Slot {
+    Key key;
+    std::shared_ptr<const DecodedSpan> span;
+  };
+
+  void EvictLocked();
+
+  mutable std::mutex mutex_;
+  std::size_t budget_;
+  std::size_t total_ = 0;
+  std::list<Slot> lru_;  // most recently used first
+  std::unordered_map<Key, std::list<Slot>::iterator, KeyHash> index_;
+};
+
+}  // namespace tarvolin

@@ -1,0 +1,148 @@
+// The storage component over the container layer: storages are nodes of the
+// parsed help file's folder tree, streams are EntryReaders.
+#include "storage/HH_ITS.h"
+
+#include <algorithm>
+#include <string>
+
+#include "container/archive_registry.h"
+#include "container/chm_archive.h"
+#include "container/entry_reader.h"
+#include "container/utf16.h"
+
+namespace tarvolin {
+namespace {
+
+class TStream final : public IStream {
+ public:
+  TStream(std::shared_ptr<const ChmArchive> archive, const DirectoryEntry& entry)
+      : reader_(std::move(archive), entry) {}
+
+  void Read(void* buffer, std::uint32_t cb, std::uint32_t* pcbRead) override {
+    const std::size_t n = reader_.Read({static_cast<std::uint8_t*>(buffer), cb});
+    if (pcbRead != nullptr) *pcbRead = static_cast<std::uint32_t>(n);
+  }
+  std::uint64_t Size() const override { return reader_.size(); }
+
+ private:
+  EntryReader reader_;
+};
+
+// Hands out a snapshot of one storage's children: the tree never changes,
+// so the enumerator only needs the archive and a position.
+class TEnumSTATSTG final : public IEnumSTATSTG {
+ public:
+  TEnumSTATSTG(std::shared_ptr<const ChmArchive> archive, std::uint32_t storage)
+      : archive_(std::move(archive)), children_(archive_->node(storage).children) {}
+
+  HRESULT Next(std::uint32_t celt, STATSTG* rgelt, std::uint32_t* pceltFetched) override {
+    std::uint32_t fetched = 0;
+    for (; fetched < celt && next_ < children_.size(); ++fetched, ++next_) {
+      const ChmArchive::Node& node = archive_->node(children_[next_]);
+      STATSTG& out = rgelt[fetched];
+      out.pwcsName = Utf8ToUtf16(node.name);
+      out.type = node.storage ? STGTY_STORAGE : STGTY_STREAM;
+      out.cbSize = node.storage || node.entry < 0
+                       ? 0
+                       : archive_->entries()[static_cast<std::size_t>(node.entry)].length;
+    }
+    if (pceltFetched != nullptr) *pceltFetched = fetched;
+    return fetched == celt ? S_OK : S_FALSE;
+  }
+
+ private:
+  std::shared_ptr<const ChmArchive> archive_;
+  const std::vector<std::uint32_t>& children_;  // owned by the archive, which this keeps alive
+  std::size_t next_ = 0;
+};
+
+class TStorage final : public IStorage {
+ public:
+  TStorage(std::shared_ptr<const ChmArchive> archive, std::uint32_t node)
+      : archive_(std::move(archive)), node_(node) {}
+
+  std::unique_ptr<IEnumSTATSTG> EnumElements(std::uint32_t, void*, std::uint32_t) override {
+    return std::make_unique<TEnumSTATSTG>(archive_, node_);
+  }
+
+  std::unique_ptr<IStorage> OpenStorage(std::u16string_view name, void*, std::uint32_t, void*,
+                                        std::uint32_t) override {
+    const std::string utf8 = Utf16ToUtf8(name);
+    auto child = archive_->FindChild(node_, utf8, true);
+    if (!child) throw EStorageError(STG_E_PATHNOTFOUND, Where(utf8) + ": no such storage");
+    return std::make_unique<TStorage>(archive_, *child);
+  }
+
+  std::unique_ptr<IStream> OpenStream(std::u16string_view name, void*, std::uint32_t,
+                                      std::uint32_t) override {
+    const std::string utf8 = Utf16ToUtf8(name);
+    if (auto entry = Lookup(utf8)) return std::make_unique<TStream>(archive_, *entry);
+    throw EStorageError(STG_E_FILENOTFOUND, Where(utf8) + ": no such stream");
+  }
+
+ private:
+  std::string Where(const std::string& name) const {
+    return archive_->display_name() + ": " + archive_->node(node_).path + "/" + name;
+  }
+
+  // Exact names before case-insensitive ones. A name with backslashes is a
+  // path: first read as the directory name it spells, then through the
+  // tree, so that element names which hold backslashes are found too.
+  std::optional<DirectoryEntry> Lookup(const std::string& name) const {
+    if (name.empty()) return std::nullopt;
+    const bool is_path = name.find('\\') != std::string::npos;
+    std::string direct = archive_->node(node_).path + "/" + (name.front() == '\\' ? name.substr(1) : name);
+    if (is_path) std::replace(direct.begin(), direct.end(), '\\', '/');
+    for (bool fold : {false, true}) {
+      if (direct.back() != '/') {
+        if (auto entry = archive_->FindEntry(direct, fold)) return entry;
+      }
+      if (is_path) {
+        if (auto node = archive_->FindStreamPath(node_, name, fold)) {
+          const auto& n = archive_->node(*node);
+          if (n.entry >= 0) return archive_->entries()[static_cast<std::size_t>(n.entry)];
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::shared_ptr<const ChmArchive> archive_;
+  std::uint32_t node_;
+};
+
+class TITStorage final : public ITStorage {
+ public:
+  std::unique_ptr<IStorage> StgOpenStorage(std::u16string_view path, IStorage*, std::uint32_t mode, void*,
+                                           std::uint32_t) override {
+    // Names are UTF-8 in this file system.
+    const std::string utf8 = Utf16ToUtf8(path);
+    return StgOpenStorage(std::filesystem::path(std::u8string(utf8.begin(), utf8.end())), mode);
+  }
+
+  std::unique_ptr<IStorage> StgOpenStorage(const std::filesystem::path& path, std::uint32_t) override {
+    if (path.empty()) throw EStorageError(STG_E_INVALIDNAME, "cannot open a help file with an empty name");
+    return std::make_unique<TStorage>(ArchiveRegistry::Instance().Open(path), ChmArchive::kRoot);
+  }
+};
+
+}  // namespace
+
+void OleCheck(HRESULT hr, const std::string& what) {
+  if (Failed(hr)) throw EStorageError(hr, what);
+}
+
+void CoInitialize(void*) {}
+
+std::unique_ptr<ITStorage> CoCreateInstance(const GUID& clsid, void*, std::uint32_t, const GUID& iid) {
+  if (!(clsid == CLSID_ITStorage)) throw EStorageError(REGDB_E_CLASSNOTREG, "class not registered");
+  if (!(iid == IID_ITStorage)) throw EStorageError(E_NOINTERFACE, "interface not supported");
+  return std::make_unique<TITStorage>();
+}
+
+void CoTaskMemFree(STATSTG& element) {
+  element.pwcsName.clear();
+  element.pwcsName.shrink_to_fit();
+}
+
+}  // namespace tarvolin

@@ -1,0 +1,191 @@
+// The parsed copy of a help file: header versions, the directory (chunks,
+// index descent, fallback), both sections and the folder tree.
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <random>
+
+#include "container/archive_test_util.h"
+#include "container/directory.h"
+#include "storage/HH_ITS.h"
+
+namespace tarvolin::test {
+namespace {
+
+std::string Pattern(std::size_t size, unsigned seed) {
+  std::string s(size, '\0');
+  std::mt19937 rng(seed);
+  // Text-like: compressible, but not trivially.
+  for (auto& c : s) c = static_cast<char>('a' + rng() % 7);
+  return s;
+}
+
+// Many files in both sections, in folders, with an index above many
+// listing chunks.
+ChmWriter ManyFiles(int count) {
+  ChmWriter w;
+  w.AddFile("/#SYSTEM", SystemFile({{3, std::string("Title\0", 6)}}), Section::Uncompressed);
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "/dir" + std::to_string(i % 5) + "/File" + std::to_string(i) + ".htm";
+    w.AddFile(name, Pattern(static_cast<std::size_t>(50 + i * 37), static_cast<unsigned>(i)),
+              i % 3 == 0 ? Section::Uncompressed : Section::Compressed);
+  }
+  return w;
+}
+
+TEST(ChmArchive, ReadsBothVersionsAndBothSections) {
+  for (std::uint32_t version : {2u, 3u}) {
+    SCOPED_TRACE(version);
+    ChmWriter w = ManyFiles(40);
+    ChmWriterOptions options;
+    options.version = version;
+    auto archive = Parse(w.Build(options));
+    EXPECT_EQ(archive->header().version, version);
+    ASSERT_NE(archive->compressed(), nullptr) << archive->compressed_error();
+    auto files = ReadTree(archive);
+    EXPECT_EQ(files.size(), 41u);
+    for (int i = 0; i < 40; ++i) {
+      const std::string name = "/dir" + std::to_string(i % 5) + "/File" + std::to_string(i) + ".htm";
+      EXPECT_EQ(files[name], Pattern(static_cast<std::size_t>(50 + i * 37), static_cast<unsigned>(i))) << name;
+    }
+  }
+}
+
+TEST(ChmArchive, FindsEveryEntryThroughTheIndexChunks) {
+  // Small chunks force several listing chunks and two index levels.
+  ChmWriterOptions options;
+  options.chunk_size = 256;
+  ChmLayout layout;
+  ChmWriter w = ManyFiles(300);
+  auto archive = Parse(w.Build(options, &layout));
+  ASSERT_GT(layout.listing_chunks, 20u);
+  ASSERT_GT(layout.chunk_count, layout.listing_chunks + 1) << "expected more than one index level";
+  Directory directory(archive->bytes().subspan(layout.directory_offset,
+                                               layout.content_offset - layout.directory_offset));
+  for (const auto& entry : archive->entries()) {
+    auto found = directory.Find(entry.name, false);
+    ASSERT_TRUE(found) << entry.name;
+    EXPECT_EQ(found->offset, entry.offset);
+    auto upper = entry.name;
+    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto folded = directory.Find(upper, true);
+    ASSERT_TRUE(folded) << upper;
+    EXPECT_EQ(folded->name, entry.name);
+  }
+  EXPECT_FALSE(directory.Find("/dir0/File999.htm", false));
+}
+
+TEST(ChmArchive, FallsBackWhenThereIsNoIndexOrItIsOutOfOrder) {
+  ChmWriterOptions options;
+  options.chunk_size = 256;
+  ChmWriter w = ManyFiles(60);
+  for (bool index : {false, true}) {
+    options.index_chunks = index;
+    // Unsorted entries make the descent miss names; the full table finds them.
+    options.sort_entries = index;
+    auto archive = Parse(w.Build(options));
+    for (const auto& entry : archive->entries()) {
+      auto found = archive->FindEntry(entry.name, false);
+      ASSERT_TRUE(found) << entry.name;
+      EXPECT_EQ(found->length, entry.length);
+    }
+    EXPECT_TRUE(archive->FindEntry("/DIR1/FILE1.HTM", true));
+    EXPECT_FALSE(archive->FindEntry("/DIR1/FILE1.HTM", false));
+  }
+}
+
+TEST(ChmArchive, RandomAccessReadsMatchTheWholeStream) {
+  // Several reset intervals (2 frames each) and files straddling them.
+  ChmWriter w;
+  const std::string big = Pattern(300000, 7);
+  w.AddFile("/big.bin", big);
+  w.AddFile("/small.txt", "hello");
+  auto archive = Parse(w.Build());
+  auto entry = archive->FindEntry("/big.bin", false);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(ReadEntry(archive, *entry, 4096), big);
+  std::mt19937 rng(3);
+  for (int i = 0; i < 40; ++i) {
+    DirectoryEntry part = *entry;
+    part.offset += rng() % big.size();
+    part.length = std::min<std::uint64_t>(rng() % 70000, entry->offset + big.size() - part.offset);
+    EXPECT_EQ(ReadEntry(archive, part, 64), big.substr(part.offset - entry->offset, part.length));
+  }
+  EXPECT_EQ(ReadEntry(archive, *archive->FindEntry("/small.txt", false)), "hello");
+}
+
+TEST(ChmArchive, TreeShowsOwnNamesInDirectoryOrder) {
+  ChmWriter w;
+  w.AddFile("/b.htm", "b");
+  w.AddFile("/A.htm", "a");
+  w.AddFile("/#SYSTEM", SystemFile({}), Section::Uncompressed);
+  w.AddFile("/html/img/x.gif", "x");
+  w.AddFile("/html/Index.htm", "i");
+  ChmWriterOptions options;
+  options.folder_entries = false;  // folders must appear without entries of their own
+  auto archive = Parse(w.Build(options));
+  auto names = [&](std::uint32_t node) {
+    std::vector<std::string> out;
+    for (auto child : archive->node(node).children)
+      out.push_back(archive->node(child).name + (archive->node(child).storage ? "/" : ""));
+    return out;
+  };
+  EXPECT_EQ(names(ChmArchive::kRoot), (std::vector<std::string>{"#SYSTEM", "A.htm", "b.htm", "html/"}));
+  auto html = archive->FindChild(ChmArchive::kRoot, "html", true);
+  ASSERT_TRUE(html);
+  EXPECT_EQ(names(*html), (std::vector<std::string>{"img/", "Index.htm"}));
+  EXPECT_EQ(archive->FindChild(ChmArchive::kRoot, "HTML", true), html);
+  EXPECT_FALSE(archive->FindChild(ChmArchive::kRoot, "html", false));
+  auto stream = archive->FindStreamPath(ChmArchive::kRoot, "\\html\\img\\x.gif", false);
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(archive->node(*stream).path, "/html/img/x.gif");
+}
+
+TEST(ChmArchive, ElementNamesMayHoldBackslashes) {
+  ChmWriter w;
+  w.AddFile("/..\\x.htm", "1");
+  w.AddFile("/a\\b/c.htm", "2");
+  w.AddFile("/a/other.htm", "3");  // storage "a" exists: the first split leads nowhere
+  auto archive = Parse(w.Build());
+  for (auto [path, full] : std::vector<std::pair<std::string, std::string>>{
+           {"\\..\\x.htm", "/..\\x.htm"}, {"\\a\\b\\c.htm", "/a\\b/c.htm"}}) {
+    auto node = archive->FindStreamPath(ChmArchive::kRoot, path, false);
+    ASSERT_TRUE(node) << path;
+    EXPECT_EQ(archive->node(*node).path, full);
+  }
+}
+
+TEST(ChmArchive, SectionZeroStaysReadableWithoutACompressedSection) {
+  ChmWriter w;
+  w.AddFile("/#SYSTEM", SystemFile({{3, std::string("T\0", 2)}}), Section::Uncompressed);
+  w.AddFile("/a.htm", "lost");
+  ChmWriterOptions options;
+  options.compressed_section = false;
+  auto archive = Parse(w.Build(options));
+  EXPECT_EQ(archive->compressed(), nullptr);
+  EXPECT_NE(ReadEntry(archive, *archive->FindEntry("/#SYSTEM", false)), "");
+  try {
+    EntryReader reader(archive, *archive->FindEntry("/a.htm", false));
+    FAIL() << "read a file of a missing section";
+  } catch (const EStorageError& e) {
+    EXPECT_LT(e.ErrorCode(), 0);
+    EXPECT_NE(std::string(e.what()).find("t.chm: /a.htm: compressed section unusable"), std::string::npos)
+        << e.what();
+  }
+}
+
+TEST(ChmArchive, DecodedSpansAreSharedAndBounded) {
+  ChmWriter w;
+  w.AddFile("/big.bin", Pattern(1 << 20, 1));
+  auto cache = std::make_shared<SpanCache>(256 * 1024);
+  auto archive = Parse(w.Build(), cache);
+  auto entry = *archive->FindEntry("/big.bin", false);
+  EXPECT_EQ(ReadEntry(archive, entry, 65536).size(), 1u << 20);
+  EXPECT_LE(cache->cached_bytes(), 256u * 1024);
+  EXPECT_GT(cache->cached_bytes(), 0u);
+  archive.reset();
+  EXPECT_EQ(cache->cached_bytes(), 0u) << "spans of a released help file stay cached";
+}
+
+}  // namespace
+}  // namespace tarvolin::test
