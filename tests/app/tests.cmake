@@ -1,1 +1,5 @@
-# tests of this area are added here with tarvolin_add_test()
+# The decoding job, its paths and the command-line rules.
+tarvolin_add_test(app_paths_test
+  app/job_paths_test.cpp
+  app/command_line_test.cpp
+)
