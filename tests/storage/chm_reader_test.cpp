@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/message_pump.h"
+#include "storage/HH_ITS.h"
+#include "storage/codepage_override.h"
+#include "storage/reader_fixtures.h"
+#include "storage/uCHM.h"
+#include "storage/uSystemHelper.h"
+#include "support/temp_dir.h"
+
+namespace tarvolin {
+namespace {
+
+using namespace std::string_literals;
+using test::FixturePath;
+using test::FixtureSource;
+
+std::string AsString(const TArrChar& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+TEST(SplitStringTest, KeepsThePiecesBetweenSeparatorsThatAreNotBlank) {
+  const std::pair<std::string, TStringList> cases[] = {
+      {"a/b/c", {"a", "b", "c"}},
+      {"/a//b/", {"a", "b"}},
+      {"//a//", {"a"}},
+      {"abc", {"abc"}},
+      {"", {}},
+      {"///", {}},
+      {"/ /\t/\x01/", {}},                 // pieces of blanks and control characters
+      {" a / b ", {" a ", " b "}},          // kept with their blanks
+      {"\\html\\intro.htm", {"\\html\\intro.htm"}},
+      {"a\0b/c"s, {"a\0b"s, "c"}},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    TStringList list = {"left over"};
+    SplitString('/', text, list);
+    EXPECT_EQ(list, expected);
+  }
+}
+
+TEST(SaveStringToFileTest, WritesTheTextButAFinalCrLf) {
+  test::TempDir dir;
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},          {"a", "a"},          {"\r", "\r"},       {"\n", "\n"},
+      {"\r\n", ""},      {"x\r\n", "x"},      {"x\r\n\r\n", "x\r\n"},
+      {"a\r\nb", "a\r\nb"}, {"a\0b\0"s, "a\0b\0"s},
+  };
+  for (const auto& [text, written] : cases) {
+    SCOPED_TRACE(text);
+    const auto file = dir / "out.txt";
+    test::WriteFileBytes(file, "previous, longer content");
+    SaveStringToFile(file.string(), text);
+    EXPECT_EQ(test::ReadFileBytes(file), written);
+  }
+  EXPECT_EQ(ArrayToString({'a', 0, 'b'}), "a\0b"s);
+}
+
+TEST(SaveStringToFileTest, FailureNamesTheFile) {
+  test::TempDir dir;
+  const std::string file = (dir / "missing-folder" / "out.txt").string();
+  try {
+    SaveStringToFile(file, "text");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+  }
+}
+
+// Entries of the help file's own bookkeeping ("\#SYSTEM", "\$OBJINST", ...)
+// and of the compiler ("\_#_README_#_") are left out when comparing walks.
+TStringList ContentEntries(const TStringList& files) {
+  TStringList out;
+  std::copy_if(files.begin(), files.end(), std::back_inserter(out), [](const std::string& f) {
+    return f.rfind("\\#", 0) != 0 && f.rfind("\\$", 0) != 0 && f.rfind("\\_#", 0) != 0;
+  });
+  return out;
+}
+
+TEST(ChmReaderTest, ListsEveryStreamDepthFirstInDirectoryOrder) {
+  TChmReader reader(FixturePath("nested"));
+  // Everything below a storage comes before the storage's next element.
+  const TStringList expected = {
+      "\\a\\a1.htm",       "\\a\\a2.htm",       "\\a\\b\\b1.htm",   "\\a\\b\\c\\c1.htm",
+      "\\a\\b\\c\\d\\d1.htm", "\\a\\b\\c\\d\\d2.htm", "\\a\\b\\notes.txt", "\\contents.hhc",
+      "\\index.htm",
+  };
+  EXPECT_EQ(ContentEntries(reader.Files()), expected);
+  const TStringList& files = reader.Files();
+  EXPECT_NE(std::find(files.begin(), files.end(), "\\#SYSTEM"), files.end());
+  for (const std::string& f : files) {
+    EXPECT_EQ(f.front(), '\\') << f;
+    EXPECT_NE(f.back(), '\\') << f;
+    EXPECT_EQ(f.find('/'), std::string::npos) << f;
+  }
+  EXPECT_EQ(reader.GetTitle(), "Nested Example");
+  EXPECT_EQ(reader.FileName(), FixturePath("nested"));
+}
+
+TEST(ChmReaderTest, ReadsStreamsOfEverySizeWhole) {
+  TChmReader reader(FixturePath("sizes"));
+  // 0, 64, 100 and 128 bytes: around and on the 64-byte request size. The
+  // 128-byte file ends in CR LF CR LF, which must all come through.
+  for (const char* name : {"empty.txt", "exact64.txt", "exact100.txt", "exact128.htm"}) {
+    const std::string source = FixtureSource("sizes", "data/"s + name);
+    for (const std::string& path : {"\\data\\"s + name, "data/"s + name, "/data/"s + name}) {
+      SCOPED_TRACE(path);
+      EXPECT_EQ(AsString(reader.ReadStream(path)), source);
+    }
+  }
+  EXPECT_EQ(AsString(reader.ReadStream("\\data\\exact128.htm")).substr(124), "\r\n\r\n");
+}
+
+TEST(ChmReaderTest, FollowsSlashPathsThroughNestedStorages) {
+  TChmReader reader(FixturePath("nested"));
+  const std::string source = FixtureSource("nested", "a/b/c/d/d2.htm");
+  for (const char* path : {"a/b/c/d/d2.htm", "/a//b/c/d/d2.htm/", "\\a\\b\\c\\d\\d2.htm"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(AsString(reader.ReadStream(path)), source);
+  }
+}
+
+TEST(ChmReaderTest, ReadFailuresRaiseAndNameTheHelpFile) {
+  TChmReader reader(FixturePath("nested"));
+  for (const char* path : {"", "/ /\t/", "a/nothere.htm", "a/b", " a/a1.htm", "nothere/a1.htm"}) {
+    SCOPED_TRACE(path);
+    try {
+      reader.ReadStream(path);
+      ADD_FAILURE() << "no error";
+    } catch (const EStorageError& e) {
+      EXPECT_TRUE(Failed(e.ErrorCode()));
+      EXPECT_NE(std::string(e.what()).find("nested.chm"), std::string::npos) << e.what();
+    }
+  }
+  // The reader still works after failed reads.
+  EXPECT_EQ(AsString(reader.ReadStream("\\index.htm")), FixtureSource("nested", "index.htm"));
+}
+
+TEST(ChmReaderTest, HelpFilesThatCannotBeOpenedFailTheConstruction) {
+  test::TempDir dir;
+  const std::string no_system =
+      test::WriteHelpFile(dir, "nosystem.chm", {{"/a.htm", "<html></html>"}});
+  test::WriteFileBytes(dir / "junk.chm", "not a help file at all");
+  for (const std::string& path :
+       {no_system, (dir / "junk.chm").string(), (dir / "missing.chm").string()}) {
+    SCOPED_TRACE(path);
+    EXPECT_THROW(TChmReader{path}, EStorageError);
+    EXPECT_THROW(TChmReaderNew{path}, EStorageError);
+  }
+}
+
+TEST(ChmReaderTest, NamesLongerThan399Utf16CharactersCannotBeOpened) {
+  test::TempDir dir;
+  const std::string name399 = std::string(395, 'n') + ".htm";
+  const std::string name400 = std::string(396, 'n') + ".htm";
+  const std::string path = test::WriteHelpFile(
+      dir, "long.chm",
+      {{"/#SYSTEM", test::SystemFile({{3, "T\0"s}})}, {"/" + name399, "399"}, {"/" + name400, "400"}});
+  TChmReader reader(path);
+  const TStringList& files = reader.Files();
+  EXPECT_NE(std::find(files.begin(), files.end(), "\\" + name400), files.end());  // listed
+  EXPECT_EQ(AsString(reader.ReadStream(name399)), "399");
+  EXPECT_THROW(reader.ReadStream(name400), EStorageError);
+}
+
+TEST(ChmReaderTest, HelpFilePathOnDiskIsNotCut) {
+  test::TempDir dir;
+  std::filesystem::path folder = dir.path();
+  while (folder.string().size() < 450) folder /= std::string(60, 'd');
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "sizes.chm").string();
+  std::filesystem::copy_file(FixturePath("sizes"), path);
+  TChmReader reader(path);
+  EXPECT_EQ(AsString(reader.ReadStream("data/exact64.txt")), FixtureSource("sizes", "data/exact64.txt"));
+}
+
+struct TitleCase {
+  const char* name;
+  std::string system;  // the #SYSTEM bytes
+  unsigned system_code_page;
+  std::string title;  // as GetTitle hands it out
+};
+
+TEST(ChmReaderTest, TitleComesInTheSystemCodePage) {
+  const std::string gbk_title = "\xB2\xE2\xCA\xD4";  // 测试
+  const std::string cp1252_title = "Caf\xE9";
+  const auto locale = [](std::uint32_t lcid) {
+    return std::string{static_cast<char>(lcid & 0xFF), static_cast<char>(lcid >> 8), 0, 0};
+  };
+  const TitleCase cases[] = {
+      {"GBK help file on a UTF-8 system", test::SystemFile({{4, locale(0x0804)}, {3, gbk_title + '\0'}}),
+       codepage::kUtf8, "测试"},
+      {"GBK help file on a GBK system: untouched", test::SystemFile({{4, locale(0x0804)}, {3, gbk_title + '\0'}}),
+       936, gbk_title},
+      {"western help file on a UTF-8 system", test::SystemFile({{4, locale(0x0409)}, {3, cp1252_title + '\0'}}),
+       codepage::kUtf8, "Café"},
+      {"Russian title on a western system", test::SystemFile({{4, locale(0x0419)}, {3, "\xCF\xF0\xE8!\0"s}}),
+       1252, "??" "?!"},
+      {"no locale record: untouched", test::SystemFile({{3, cp1252_title + '\0'}}), codepage::kUtf8,
+       cp1252_title},
+      {"ends at its first zero byte", test::SystemFile({{3, "Ab\0cd\0"s}}), codepage::kUtf8, "Ab"},
+      {"no title", test::SystemFile({{4, locale(0x0804)}}), codepage::kUtf8, ""},
+  };
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::CodePageOverride system(c.system_code_page);
+    const std::string path = test::WriteHelpFile(dir, "title.chm", {{"/#SYSTEM", c.system}, {"/a.htm", "a"}});
+    EXPECT_EQ(TChmReader(path).GetTitle(), c.title);
+    EXPECT_EQ(TChmReaderNew(path).GetTitle(), c.title);
+  }
+}
+
+// The walk follows directory order, which for these names is the order of
+// their UTF-8 bytes (文 E6 before 第 E7 before 说 E8).
+TEST(ChmReaderTest, CjkNamesAndTitleComeOutInTheSystemCodePage) {
+  const TStringList utf8_entries = {"\\文档\\第二章\\附录.htm", "\\文档\\说明.htm", "\\第一章.htm"};
+  {
+    test::CodePageOverride utf8(codepage::kUtf8);
+    TChmReader reader(FixturePath("cjk"));
+    EXPECT_EQ(reader.GetTitle(), "测试帮助");
+    TStringList entries = ContentEntries(reader.Files());
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const std::string& f) { return f.ends_with(".hhc"); }),
+                  entries.end());
+    EXPECT_EQ(entries, utf8_entries);
+    EXPECT_EQ(AsString(reader.ReadStream("\\文档\\第二章\\附录.htm")),
+              FixtureSource("cjk", "文档/第二章/附录.htm"));
+    EXPECT_EQ(AsString(reader.ReadStream("文档/说明.htm")), FixtureSource("cjk", "文档/说明.htm"));
+  }
+  {
+    // On a GBK system names are GBK bytes, the title is the help file's own
+    // bytes, and the GBK names open the same streams.
+    test::CodePageOverride gbk(936);
+    TChmReader reader(FixturePath("cjk"));
+    EXPECT_EQ(reader.GetTitle(), codepage::Convert("测试帮助", codepage::kUtf8, 936));
+    const std::string gbk_path = codepage::Convert("\\文档\\第二章\\附录.htm", codepage::kUtf8, 936);
+    const TStringList& files = reader.Files();
+    EXPECT_NE(std::find(files.begin(), files.end(), gbk_path), files.end());
+    EXPECT_EQ(AsString(reader.ReadStream(gbk_path)), FixtureSource("cjk", "文档/第二章/附录.htm"));
+  }
+}
+
+TEST(ChmReaderTest, NameOutsideTheSystemCodePageIsListedConverted) {
+  test::CodePageOverride western(1252);
+  TChmReader reader(FixturePath("cjk"));
+  const TStringList& files = reader.Files();
+  EXPECT_NE(std::find(files.begin(), files.end(), "\\???.htm"), files.end());
+  EXPECT_THROW(reader.ReadStream("\\???.htm"), EStorageError);
+}
+
+// Changes the current folder for one test and back.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::filesystem::path& folder) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentFolder() { std::filesystem::current_path(saved_); }
+
+ private:
+  std::filesystem::path saved_;
+};
+
+TEST(ChmReaderTest, SystemDataAreReadWithoutAnyScratchFile) {
+  test::TempDir dir;
+  const std::string help_file = FixturePath("sitemap");
+  {
+    // A read-only current folder does not stop the readers.
+    std::filesystem::create_directory(dir / "readonly");
+    std::filesystem::permissions(dir / "readonly", std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_exec);
+    CurrentFolder cwd(dir / "readonly");
+    TChmReader reader(help_file);
+    TChmReaderNew contents(help_file);
+    EXPECT_EQ(reader.GetTitle(), "Sitemap Example");
+    EXPECT_EQ(contents.GetTitle(), "Sitemap Example");
+  }
+  {
+    // A user's file of the scratch file's name is left alone.
+    test::WriteFileBytes(dir / "#system", "the user's own file");
+    CurrentFolder cwd(dir.path());
+    TChmReader reader(help_file);
+    TChmReaderNew contents(help_file);
+    EXPECT_EQ(test::ReadFileBytes(dir / "#system"), "the user's own file");
+  }
+  {
+    std::filesystem::create_directory(dir / "empty");
+    CurrentFolder cwd(dir / "empty");
+    TChmReader reader(help_file);
+    TChmReaderNew contents(help_file);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "empty"));
+  }
+}
+
+TEST(ChmReaderTest, WalkLetsTheWindowProcessMessages) {
+  int calls = 0;
+  SetProcessMessagesHook([&] { ++calls; });
+  TChmReader reader(FixturePath("nested"));
+  SetProcessMessagesHook(nullptr);
+  // At least once per element listed.
+  EXPECT_GE(calls, static_cast<int>(reader.Files().size()));
+}
+
+}  // namespace
+}  // namespace tarvolin

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/codepage.h"
+#include "storage/HH_ITS.h"
+#include "storage/codepage_override.h"
+#include "storage/reader_fixtures.h"
+#include "storage/uCHM.h"
+#include "support/temp_dir.h"
+
+namespace tarvolin {
+namespace {
+
+using namespace std::string_literals;
+using test::FixturePath;
+using test::FixtureSource;
+
+std::string UpToZero(const std::string& text) { return text.substr(0, text.find('\0')); }
+
+TEST(ContentsReaderTest, ListsPagesByExtensionAndTakesTheLastContentsFile) {
+  TChmReaderNew reader(FixturePath("pages"));
+  // d.htmx, e.shtml, f.txt and noext are passed over; the storage x.htm is
+  // walked but not listed, and its plain stream takes no extension from it.
+  const TStringList expected = {"/a.htm", "/B.HTML", "/c.Htm", "/x.htm/inner.htm"};
+  EXPECT_EQ(reader.Files(), expected);
+  // /a.hhc comes first in walk order, /sub/b.hhc later: the later one wins,
+  // and no contents file is listed as a page.
+  EXPECT_EQ(reader.ContentsPath(), "/sub/b.hhc");
+  EXPECT_EQ(reader.GetTitle(), "Pages");
+}
+
+TEST(ContentsReaderTest, TextEndsAtTheFirstZeroByte) {
+  TChmReaderNew reader(FixturePath("pages"));
+  const std::string source = FixtureSource("pages", "sub/b.hhc");
+  ASSERT_NE(source.find('\0'), std::string::npos);
+  EXPECT_EQ(reader.GetContentsText(), UpToZero(source));
+  EXPECT_EQ(reader.ReadStreamText("/a.hhc"), FixtureSource("pages", "a.hhc"));
+  EXPECT_EQ(reader.ReadStreamText("/x.htm/plain"), FixtureSource("pages", "x.htm/plain"));
+}
+
+TEST(ContentsReaderTest, ExtensionRulesForNamesACompilerWouldNotMake) {
+  test::TempDir dir;
+  const std::string path = test::WriteHelpFile(
+      dir, "ext.chm",
+      {{"/#SYSTEM", test::SystemFile({{3, "T\0"s}})},
+       {"/g.htm:v", "colon after the full stop"},
+       {"/h.HtMl", "mixed case"},
+       {"/.htm", "only an extension"},
+       {"/toc.HHC", ""}});
+  TChmReaderNew reader(path);
+  const TStringList expected = {"/.htm", "/h.HtMl"};
+  EXPECT_EQ(reader.Files(), expected);
+  EXPECT_EQ(reader.ContentsPath(), "/toc.HHC");
+  EXPECT_EQ(reader.GetContentsText(), "");  // an empty contents file
+}
+
+TEST(ContentsReaderTest, ContentsFileIsReadAnewAtEveryCall) {
+  test::TempDir dir;
+  const auto copy = dir / "help.chm";
+  std::filesystem::copy_file(FixturePath("pages"), copy);
+  TChmReaderNew reader(copy.string());
+  EXPECT_EQ(reader.GetContentsText(), UpToZero(FixtureSource("pages", "sub/b.hhc")));
+
+  test::ChmWriter replacement;
+  replacement.AddFile("/#SYSTEM", test::SystemFile({{3, "T\0"s}}), test::Section::Uncompressed);
+  replacement.AddFile("/sub/b.hhc", "<UL>replaced</UL>", test::Section::Uncompressed);
+  test::WriteFileBytes(copy, replacement.Build());
+  EXPECT_EQ(reader.GetContentsText(), "<UL>replaced</UL>");
+}
+
+TEST(ContentsReaderTest, WithoutContentsFileTheTextIsEmptyAndTheFileUntouched) {
+  test::TempDir dir;
+  const auto copy = dir / "help.chm";
+  std::filesystem::copy_file(FixturePath("nocontents"), copy);
+  TChmReaderNew reader(copy.string());
+  const TStringList expected = {"/docs/second.htm", "/docs/third.html", "/start.htm"};
+  EXPECT_EQ(reader.Files(), expected);
+  EXPECT_EQ(reader.ContentsPath(), "");
+  EXPECT_EQ(reader.GetTitle(), "");
+  std::filesystem::remove(copy);
+  EXPECT_EQ(reader.GetContentsText(), "");
+}
+
+TEST(ContentsReaderTest, CjkContentsComeOutInTheSystemCodePage) {
+  const std::string gbk_source = FixtureSource("cjk", "目录.hhc");
+  {
+    test::CodePageOverride utf8(codepage::kUtf8);
+    TChmReaderNew reader(FixturePath("cjk"));
+    const TStringList expected = {"/文档/第二章/附录.htm", "/文档/说明.htm", "/第一章.htm"};
+    EXPECT_EQ(reader.Files(), expected);
+    EXPECT_EQ(reader.ContentsPath(), "/目录.hhc");
+    const std::string text = reader.GetContentsText();
+    EXPECT_EQ(text, codepage::Convert(gbk_source, 936, codepage::kUtf8));
+    EXPECT_NE(text.find("<param name=\"Name\" value=\"第一章\">"), std::string::npos);
+  }
+  {
+    test::CodePageOverride gbk(936);
+    TChmReaderNew reader(FixturePath("cjk"));
+    EXPECT_EQ(reader.ContentsPath(), codepage::Convert("/目录.hhc", codepage::kUtf8, 936));
+    EXPECT_EQ(reader.GetContentsText(), gbk_source);  // same code page: bytes untouched
+  }
+}
+
+}  // namespace
+}  // namespace tarvolin
