@@ -61,7 +61,7 @@ class LzxBitWriter {
   // Appends bytes after aligning (as an uncompressed block's contents).
   void raw_bytes(std::span<const std::uint8_t> data);
   void raw_byte(std::uint8_t b);
-  std::size_t bit_position() const { return bytes_.size() * 8 + pending_count_ - (pending_count_ ? 16 : 0); }
+  std::size_t bit_position() const { return bytes_.size() * 8 + pending_count_; }
   // Byte offset of the next bit once aligned.
   std::size_t byte_position() const { return bytes_.size() + (pending_count_ ? 2 : 0); }
   bool aligned() const { return pending_count_ == 0; }
@@ -120,8 +120,8 @@ class LzxStreamBuilder {
   LzxBitWriter& bit_writer() { return writer_; }
 
  private:
-  void begin_output_byte_run();
-  void after_output(std::size_t n);
+  void write_e8_header_if_due();
+  void after_output(std::size_t before);
   void write_lengths(const std::vector<std::uint8_t>& lengths, std::size_t from, std::size_t to,
                      std::vector<std::uint8_t>& previous, bool use_run_codes);
   void write_tokens(const LzxBlock& block, const std::vector<std::uint8_t>& main_lengths,

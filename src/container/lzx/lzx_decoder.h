@@ -17,14 +17,10 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <stdexcept>
+
+#include "container/lzx/lzx_error.h"
 
 namespace tarvolin {
-
-class LzxError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class LzxDecoder {
  public:
@@ -39,8 +35,10 @@ class LzxDecoder {
 
   // Starts at a reset point. input: the compressed bytes from the reset
   // point on (they must outlive the decoding). absolute_frame: the number of
-  // the first frame, counted from the start of the section (used for the E8
-  // translation's positions).
+  // the first frame, counted from the start of the section. The E8
+  // translation counts byte positions from the start of the section
+  // (absolute_frame * kFrameSize + offset in the frame), as it would if the
+  // stream had been compressed in one piece.
   void reset(std::span<const std::uint8_t> input, std::uint64_t absolute_frame);
 
   // Decodes the next frame. frame_len is kFrameSize, or less for the last

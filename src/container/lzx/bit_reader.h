@@ -1,0 +1,90 @@
+#pragma once
+// The bit source of the LZX decoder. The stream is a sequence of 16-bit
+// little-endian words whose bits are taken most significant first; a 64-bit
+// buffer holds the next bits at its top.
+//
+// Reading past the input yields zero words, but only a few: loading a word
+// 8 or more bytes past the end throws LzxError. A valid stream never gets
+// there (the buffer holds at most 4 words it has not consumed), so the
+// limit only stops a decoder that runs on in a cut-off or hostile stream.
+// Whether zero fill was actually consumed is answered by overran().
+//
+// Does not own the input; the span must outlive the reader. Copyable, so a
+// hot loop can keep it in local variables. Not thread safe.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "container/lzx/lzx_error.h"
+
+namespace tarvolin::lzx {
+
+class BitReader {
+ public:
+  BitReader() = default;
+  explicit BitReader(std::span<const std::uint8_t> input) : in_(input) {}
+
+  // Restarts bit reading at a byte offset (after an uncompressed block);
+  // the offset may not lie beyond the input's end.
+  void restart_at(std::size_t byte_pos) {
+    pos_ = byte_pos;
+    buf_ = 0;
+    count_ = 0;
+  }
+
+  // Makes at least 49 bits available (hence every read below needs no
+  // check of its own when it is preceded by refill() and asks for less).
+  void refill() {
+    while (count_ <= 48) {
+      std::uint64_t word;
+      if (pos_ + 2 <= in_.size()) [[likely]] {
+        word = static_cast<std::uint64_t>(in_[pos_]) | static_cast<std::uint64_t>(in_[pos_ + 1]) << 8;
+      } else {
+        word = tail_word();
+      }
+      pos_ += 2;
+      buf_ |= word << (48 - count_);
+      count_ += 16;
+    }
+  }
+
+  // The next n bits (1..32) without consuming them; needs count() >= n.
+  std::uint32_t peek(unsigned n) const { return static_cast<std::uint32_t>(buf_ >> (64 - n)); }
+  void skip(unsigned n) {
+    buf_ <<= n;
+    count_ -= n;
+  }
+  // Reads n bits (0..32); needs count() >= n.
+  std::uint32_t read(unsigned n) {
+    if (n == 0) return 0;
+    std::uint32_t v = peek(n);
+    skip(n);
+    return v;
+  }
+  unsigned count() const { return count_; }
+
+  // Drops the bits up to the next 16-bit word boundary.
+  void align() { skip(count_ % 16); }
+
+  // Bits consumed, counted from the start of the input.
+  std::uint64_t bit_position() const { return std::uint64_t{pos_} * 8 - count_; }
+  // True when more bits were consumed than the input holds.
+  bool overran() const { return bit_position() > std::uint64_t{in_.size()} * 8; }
+
+  std::span<const std::uint8_t> input() const { return in_; }
+
+ private:
+  // The word at the end of the input: a last odd byte, then zeros.
+  std::uint64_t tail_word() const {
+    if (pos_ >= in_.size() + 8) throw LzxError("compressed data ends early");
+    return pos_ < in_.size() ? in_[pos_] : 0u;
+  }
+
+  std::span<const std::uint8_t> in_;
+  std::size_t pos_ = 0;  // next byte to load
+  std::uint64_t buf_ = 0;
+  unsigned count_ = 0;   // valid bits at the top of buf_
+};
+
+}  // namespace tarvolin::lzx

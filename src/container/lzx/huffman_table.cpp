@@ -1,0 +1,74 @@
+#include "container/lzx/huffman_table.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tarvolin::lzx {
+
+HuffmanTable::HuffmanTable(const char* name, std::size_t max_symbols, unsigned table_bits)
+    : name_(name), table_bits_(table_bits), max_symbols_(max_symbols),
+      table_(std::size_t{1} << table_bits, 0), sorted_(max_symbols, 0) {}
+
+void HuffmanTable::build(std::span<const std::uint8_t> lengths) {
+  if (lengths.size() > max_symbols_) throw LzxError(std::string(name_) + ": too many symbols");
+  std::fill(std::begin(count_), std::end(count_), 0u);
+  for (std::uint8_t len : lengths) {
+    if (len > kMaxCodeLength)
+      throw LzxError(std::string(name_) + ": code length " + std::to_string(len) + " exceeds 16");
+    ++count_[len];
+  }
+  count_[0] = 0;
+
+  // Kraft sum in units of 2^-16: more than 2^16 means some bit pattern would
+  // need two codes.
+  std::uint64_t kraft = 0;
+  for (unsigned len = 1; len <= kMaxCodeLength; ++len) kraft += std::uint64_t{count_[len]} << (kMaxCodeLength - len);
+  if (kraft > (std::uint64_t{1} << kMaxCodeLength))
+    throw LzxError(std::string(name_) + ": over-subscribed code lengths");
+
+  // Canonical assignment: shorter codes first, within a length by symbol.
+  std::uint32_t code = 0;
+  std::uint32_t index = 0;
+  for (unsigned len = 1; len <= kMaxCodeLength; ++len) {
+    code = (code + count_[len - 1]) << 1;  // count_[0] is 0: the first code is 0
+    first_code_[len] = code;
+    first_index_[len] = index;
+    index += count_[len];
+  }
+  std::uint32_t next_index[kMaxCodeLength + 1];
+  std::copy(std::begin(first_index_), std::end(first_index_), std::begin(next_index));
+  for (std::size_t sym = 0; sym < lengths.size(); ++sym)
+    if (lengths[sym] != 0) sorted_[next_index[lengths[sym]]++] = static_cast<std::uint16_t>(sym);
+
+  // The lookup table: every entry whose top bits are a short code gets that
+  // code's symbol; a prefix of a long code gets a marker that sends the
+  // decoder to the walk; everything else stays 0 (no code).
+  std::fill(table_.begin(), table_.end(), 0);
+  for (unsigned len = 1; len <= kMaxCodeLength; ++len) {
+    for (std::uint32_t k = 0; k < count_[len]; ++k) {
+      std::uint32_t c = first_code_[len] + k;
+      if (len <= table_bits_) {
+        std::uint16_t entry = static_cast<std::uint16_t>(sorted_[first_index_[len] + k] << kSymbolShift | len);
+        std::size_t from = std::size_t{c} << (table_bits_ - len);
+        std::size_t to = std::size_t{c + 1} << (table_bits_ - len);
+        std::fill(table_.begin() + static_cast<std::ptrdiff_t>(from), table_.begin() + static_cast<std::ptrdiff_t>(to), entry);
+      } else {
+        table_[c >> (len - table_bits_)] = kLengthMask;  // long-code marker
+      }
+    }
+  }
+}
+
+std::uint16_t HuffmanTable::decode_long(BitReader& bits) const {
+  const std::uint32_t window = bits.peek(kMaxCodeLength);
+  for (unsigned len = table_bits_ + 1; len <= kMaxCodeLength; ++len) {
+    std::uint32_t c = window >> (kMaxCodeLength - len);
+    if (c - first_code_[len] < count_[len]) {
+      bits.skip(len);
+      return sorted_[first_index_[len] + (c - first_code_[len])];
+    }
+  }
+  return kNoCode;
+}
+
+}  // namespace tarvolin::lzx

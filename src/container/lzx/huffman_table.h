@@ -1,0 +1,66 @@
+#pragma once
+// A canonical Huffman code built from code lengths, decoded by table lookup.
+//
+// Codes of up to `table_bits` bits are resolved with one lookup in a table of
+// 2^table_bits entries; longer codes (rare) by a walk over the code lengths.
+// Over-subscribed length sets are rejected when the table is built.
+// Incomplete sets (including the empty one) are accepted, because a block may
+// carry a tree it never uses; decoding a bit pattern that has no code then
+// returns kNoCode and the caller reports it.
+//
+// Owns its tables. Not thread safe; one per decoder.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "container/lzx/bit_reader.h"
+
+namespace tarvolin::lzx {
+
+class HuffmanTable {
+ public:
+  static constexpr unsigned kMaxCodeLength = 16;
+  static constexpr std::uint16_t kNoCode = 0xFFFF;
+
+  // name: used in error texts ("main tree"); must be a string literal.
+  HuffmanTable(const char* name, std::size_t max_symbols, unsigned table_bits);
+
+  // Builds the code for lengths.size() symbols (<= max_symbols); 0 = absent.
+  // Throws LzxError when a length exceeds 16 or the set is over-subscribed.
+  void build(std::span<const std::uint8_t> lengths);
+
+  // Decodes one symbol; needs at least 16 bits available in `bits`.
+  std::uint16_t decode(BitReader& bits) const {
+    std::uint16_t e = table_[bits.peek(table_bits_)];
+    unsigned len = e & kLengthMask;
+    if (len - 1u < table_bits_) [[likely]] {
+      bits.skip(len);
+      return static_cast<std::uint16_t>(e >> kSymbolShift);
+    }
+    return decode_long(bits);
+  }
+
+  const char* name() const { return name_; }
+
+ private:
+  static constexpr unsigned kSymbolShift = 5;
+  static constexpr std::uint16_t kLengthMask = 0x1F;
+
+  std::uint16_t decode_long(BitReader& bits) const;
+
+  const char* name_;
+  unsigned table_bits_;
+  std::size_t max_symbols_;
+  // Entry: symbol << 5 | code length; 0 = no code of <= table_bits bits.
+  std::vector<std::uint16_t> table_;
+  // For the long-code walk: per length, the first canonical code, the number
+  // of codes and where their symbols start in sorted_.
+  std::uint32_t first_code_[kMaxCodeLength + 1] = {};
+  std::uint32_t count_[kMaxCodeLength + 1] = {};
+  std::uint32_t first_index_[kMaxCodeLength + 1] = {};
+  std::vector<std::uint16_t> sorted_;  // symbols ordered by (length, symbol)
+};
+
+}  // namespace tarvolin::lzx

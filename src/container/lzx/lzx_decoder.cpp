@@ -1,0 +1,437 @@
+#include "container/lzx/lzx_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/byte_reader.h"
+#include "container/lzx/bit_reader.h"
+#include "container/lzx/e8_translation.h"
+#include "container/lzx/huffman_table.h"
+#include "container/lzx/position_slots.h"
+
+namespace tarvolin {
+
+namespace {
+
+using lzx::BitReader;
+using lzx::HuffmanTable;
+
+constexpr std::size_t kMaxMatch = 257;
+// Match copies move 16 bytes at a time and may write up to 15 bytes past the
+// match; the buffer keeps this much room after the furthest possible match.
+constexpr std::size_t kCopySlack = 16;
+// Reset intervals are counted in frames; this keeps interval sizes far from
+// overflow while allowing any value a real file could carry.
+constexpr std::size_t kMaxResetIntervalFrames = std::size_t{1} << 32;
+
+enum class BlockType : unsigned { kVerbatim = 1, kAligned = 2, kUncompressed = 3 };
+
+std::string Str(std::uint64_t v) { return std::to_string(v); }
+
+}  // namespace
+
+struct LzxDecoder::State {
+  State(unsigned window_bits, std::size_t reset_interval_frames);
+
+  void restart(std::span<const std::uint8_t> input, std::uint64_t absolute_frame);
+  std::span<const std::uint8_t> decode_frame(std::size_t frame_len);
+  std::size_t input_position() const;
+
+ private:
+  void read_e8_header();
+  void read_block_header();
+  void read_lengths(std::span<std::uint8_t> lengths, std::size_t from, std::size_t to, const char* tree);
+  void enter_byte_mode();
+  void make_room();
+  template <bool kAligned>
+  void decode_compressed(std::size_t frame_end);
+  void copy_uncompressed(std::size_t frame_end);
+  std::uint64_t produced() const { return slid_ + out_pos_; }
+
+  // Errors while reading bits: when the reader has run into the zero fill
+  // past the input, the real cause is a cut-off stream, so say that.
+  [[noreturn]] void fail(const BitReader& bits, const std::string& what) const;
+  [[noreturn]] void bad_match(const BitReader& bits, std::uint32_t offset, std::size_t length,
+                              std::size_t out, std::size_t block_end) const;
+
+  // Configuration.
+  const std::size_t window_size_;
+  const std::size_t reset_interval_frames_;
+  const std::uint64_t interval_bytes_;
+  const std::size_t main_elements_;
+
+  // Input.
+  std::span<const std::uint8_t> input_;
+  BitReader bits_;
+  bool byte_mode_ = false;  // inside an uncompressed block
+  std::size_t raw_pos_ = 0;  // next raw byte while in byte mode
+
+  // Progress since the reset point.
+  bool ready_ = false;  // reset() done and no error since
+  bool finished_ = false;  // a short (last) frame was returned
+  std::size_t frames_done_ = 0;
+  std::uint64_t absolute_frame_ = 0;  // number of the next frame
+  bool e8_on_ = false;
+  std::uint32_t e8_size_ = 0;
+
+  // LZ state.
+  std::uint32_t r0_ = 1, r1_ = 1, r2_ = 1;
+  BlockType block_type_ = BlockType::kVerbatim;
+  std::size_t block_remaining_ = 0;  // 0: the next block header is due
+  bool block_odd_ = false;
+  std::array<std::uint8_t, lzx::kMaxMainElements> main_lengths_{};
+  std::array<std::uint8_t, lzx::kLengthElements> length_lengths_{};
+  HuffmanTable main_tree_{"main tree", lzx::kMaxMainElements, 12};
+  HuffmanTable length_tree_{"length tree", lzx::kLengthElements, 12};
+  HuffmanTable aligned_tree_{"aligned offset tree", lzx::kAlignedElements, 7};
+  HuffmanTable pretree_{"pretree", lzx::kPretreeElements, 8};
+
+  // Output. window_ holds the output since the reset point, linearly; when
+  // a reset interval is longer than the buffer, the oldest bytes that no
+  // match can reach any more are slid out (slid_ counts them).
+  std::vector<std::uint8_t> window_;
+  std::size_t out_pos_ = 0;
+  std::size_t frame_start_ = 0;
+  std::uint64_t slid_ = 0;
+  std::vector<std::uint8_t> e8_copy_;
+};
+
+LzxDecoder::State::State(unsigned window_bits, std::size_t reset_interval_frames)
+    : window_size_(std::size_t{1} << window_bits),
+      reset_interval_frames_(reset_interval_frames),
+      interval_bytes_(std::uint64_t{reset_interval_frames} * kFrameSize),
+      main_elements_(lzx::kNumChars + 8 * lzx::PositionSlotCount(window_bits)) {
+  // The whole interval when it is short (the usual case: no sliding ever);
+  // otherwise two windows plus a frame, so sliding moves at most one byte
+  // per byte decoded.
+  const std::uint64_t span = std::min<std::uint64_t>(interval_bytes_, 2 * window_size_ + kFrameSize);
+  window_.assign(static_cast<std::size_t>(span) + kMaxMatch + kCopySlack, 0);
+}
+
+void LzxDecoder::State::restart(std::span<const std::uint8_t> input, std::uint64_t absolute_frame) {
+  input_ = input;
+  bits_ = BitReader(input);
+  byte_mode_ = false;
+  raw_pos_ = 0;
+  finished_ = false;
+  frames_done_ = 0;
+  absolute_frame_ = absolute_frame;
+  e8_on_ = false;
+  e8_size_ = 0;
+  r0_ = r1_ = r2_ = 1;
+  block_remaining_ = 0;
+  main_lengths_.fill(0);
+  length_lengths_.fill(0);
+  out_pos_ = 0;
+  frame_start_ = 0;
+  slid_ = 0;
+  ready_ = true;
+}
+
+std::size_t LzxDecoder::State::input_position() const {
+  return byte_mode_ ? raw_pos_ : static_cast<std::size_t>(bits_.bit_position() / 8);
+}
+
+std::span<const std::uint8_t> LzxDecoder::State::decode_frame(std::size_t frame_len) {
+  if (!ready_) throw LzxError("no reset point to decode from (reset() missing, or an earlier error)");
+  if (frame_len == 0 || frame_len > kFrameSize) throw LzxError("frame length " + Str(frame_len) + " out of range");
+  if (finished_ || frames_done_ == reset_interval_frames_)
+    throw LzxError("no frame left before the next reset point");
+  // Any error leaves the state half-updated: refuse to go on until reset().
+  ready_ = false;
+
+  if (frames_done_ == 0) read_e8_header();
+  make_room();
+  const std::size_t frame_end = frame_start_ + frame_len;
+  while (out_pos_ < frame_end) {
+    if (block_remaining_ == 0) read_block_header();
+    switch (block_type_) {
+      case BlockType::kVerbatim: decode_compressed<false>(frame_end); break;
+      case BlockType::kAligned: decode_compressed<true>(frame_end); break;
+      case BlockType::kUncompressed: copy_uncompressed(frame_end); break;
+    }
+  }
+  if (!byte_mode_) {
+    // Every frame's bits start on a 16-bit boundary. Raw bytes are never
+    // misaligned, so inside an uncompressed block there is nothing to skip.
+    bits_.align();
+    if (bits_.overran()) fail(bits_, "frame");
+  }
+
+  std::span<const std::uint8_t> frame(window_.data() + frame_start_, frame_len);
+  if (e8_on_) {
+    // Translate a copy: later matches refer to the untranslated bytes.
+    e8_copy_.assign(frame.begin(), frame.end());
+    lzx::UndoE8Translation(e8_copy_, absolute_frame_ * kFrameSize, e8_size_);
+    frame = e8_copy_;
+  }
+  frame_start_ += kFrameSize;
+  ++frames_done_;
+  ++absolute_frame_;
+  if (frame_len < kFrameSize) finished_ = true;
+  ready_ = true;
+  return frame;
+}
+
+void LzxDecoder::State::read_e8_header() {
+  bits_.refill();
+  e8_on_ = bits_.read(1) != 0;
+  if (e8_on_) {
+    std::uint32_t high = bits_.read(16);
+    e8_size_ = high << 16 | bits_.read(16);
+  }
+}
+
+void LzxDecoder::State::read_block_header() {
+  bits_.refill();
+  const unsigned type = bits_.read(3);
+  std::uint32_t size = bits_.read(16) << 8;
+  size |= bits_.read(8);
+  if (type < 1 || type > 3) fail(bits_, "block header: invalid block type " + Str(type));
+  if (size == 0) fail(bits_, "block header: block size 0");
+  const std::uint64_t left = interval_bytes_ - produced();
+  if (size > left)
+    fail(bits_, "block header: block of " + Str(size) + " bytes runs past the reset point (" + Str(left) +
+                    " bytes left)");
+  block_type_ = static_cast<BlockType>(type);
+  block_remaining_ = size;
+  block_odd_ = (size & 1) != 0;
+
+  if (block_type_ == BlockType::kUncompressed) {
+    enter_byte_mode();
+    return;
+  }
+  if (block_type_ == BlockType::kAligned) {
+    std::array<std::uint8_t, lzx::kAlignedElements> aligned{};
+    bits_.refill();
+    for (auto& len : aligned) len = static_cast<std::uint8_t>(bits_.read(3));
+    aligned_tree_.build(aligned);
+  }
+  read_lengths(main_lengths_, 0, lzx::kNumChars, "main tree");
+  read_lengths(main_lengths_, lzx::kNumChars, main_elements_, "main tree");
+  main_tree_.build(std::span(main_lengths_).first(main_elements_));
+  read_lengths(length_lengths_, 0, lzx::kLengthElements, "length tree");
+  length_tree_.build(length_lengths_);
+  if (bits_.overran()) fail(bits_, "block header");
+}
+
+// Code lengths are sent as changes to the previous block's lengths, coded
+// with a small tree of their own (the pretree); 17 and 18 are runs of zeros,
+// 19 a short run of one changed value.
+void LzxDecoder::State::read_lengths(std::span<std::uint8_t> lengths, std::size_t from, std::size_t to,
+                                     const char* tree) {
+  std::array<std::uint8_t, lzx::kPretreeElements> pre{};
+  for (auto& len : pre) {
+    bits_.refill();
+    len = static_cast<std::uint8_t>(bits_.read(4));
+  }
+  pretree_.build(pre);
+  const std::string name(tree);
+  std::size_t i = from;
+  while (i < to) {
+    bits_.refill();
+    std::uint16_t sym = pretree_.decode(bits_);
+    if (sym == HuffmanTable::kNoCode) fail(bits_, name + ": pretree: bit pattern with no code");
+    if (sym <= 16) {
+      lengths[i] = static_cast<std::uint8_t>((lengths[i] + 17 - sym) % 17);
+      ++i;
+      continue;
+    }
+    std::size_t run = 0;
+    std::uint8_t value = 0;
+    if (sym == 17) {
+      run = 4 + bits_.read(4);
+    } else if (sym == 18) {
+      run = 20 + bits_.read(5);
+    } else {
+      run = 4 + bits_.read(1);
+      std::uint16_t delta = pretree_.decode(bits_);
+      if (delta == HuffmanTable::kNoCode) fail(bits_, name + ": pretree: bit pattern with no code");
+      if (delta > 16) fail(bits_, name + ": pretree symbol 19 followed by symbol " + Str(delta));
+      value = static_cast<std::uint8_t>((lengths[i] + 17 - delta) % 17);
+    }
+    if (run > to - i)
+      fail(bits_, name + ": run of " + Str(run) + " lengths passes the end of the tree");
+    std::fill_n(lengths.begin() + static_cast<std::ptrdiff_t>(i), run, value);
+    i += run;
+  }
+}
+
+// An uncompressed block: padding to the next 16-bit boundary (a whole word
+// when already aligned), R0-R2 as three little-endian DWORDs, then the raw
+// bytes. The bits already buffered past the padding are given back by
+// continuing from the byte position instead.
+void LzxDecoder::State::enter_byte_mode() {
+  const unsigned pad = bits_.count() % 16;
+  bits_.skip(pad == 0 ? 16 : pad);
+  if (bits_.overran()) fail(bits_, "uncompressed block header");
+  const std::size_t pos = static_cast<std::size_t>(bits_.bit_position() / 8);
+  if (!range_fits(pos, 12, input_.size())) throw LzxError("compressed data ends early (uncompressed block header)");
+  ByteReader r(input_);
+  r.seek(pos);
+  r0_ = r.u32();
+  r1_ = r.u32();
+  r2_ = r.u32();
+  raw_pos_ = r.position();
+  byte_mode_ = true;
+}
+
+void LzxDecoder::State::copy_uncompressed(std::size_t frame_end) {
+  const std::size_t n = std::min(block_remaining_, frame_end - out_pos_);
+  if (!range_fits(raw_pos_, n, input_.size()))
+    throw LzxError("compressed data ends early (uncompressed block)");
+  auto raw = input_.subspan(raw_pos_, n);
+  std::copy(raw.begin(), raw.end(), window_.begin() + static_cast<std::ptrdiff_t>(out_pos_));
+  raw_pos_ += n;
+  out_pos_ += n;
+  block_remaining_ -= n;
+  if (block_remaining_ == 0) {
+    // An odd-sized block is followed by one pad byte. A stream that ends
+    // right there may lack it; nothing could follow it anyway.
+    if (block_odd_) ++raw_pos_;
+    bits_.restart_at(std::min(raw_pos_, input_.size()));
+    byte_mode_ = false;
+  }
+}
+
+void LzxDecoder::State::make_room() {
+  if (frame_start_ + kFrameSize + kMaxMatch + kCopySlack <= window_.size()) return;
+  // Only reached when the interval is longer than the buffer, which then
+  // holds more than two windows: keep one window before the frame (no match
+  // reaches further back) and whatever of this frame a match already wrote.
+  const std::size_t keep_from = frame_start_ - window_size_;
+  std::memmove(window_.data(), window_.data() + keep_from, out_pos_ - keep_from);
+  slid_ += keep_from;
+  frame_start_ -= keep_from;
+  out_pos_ -= keep_from;
+}
+
+template <bool kAligned>
+void LzxDecoder::State::decode_compressed(std::size_t frame_end) {
+  // Locals instead of members: writes through the byte pointer could alias
+  // members, which would force reloads in the hot loop.
+  BitReader bits = bits_;
+  std::uint8_t* const win = window_.data();
+  std::size_t out = out_pos_;
+  const std::size_t block_end = out + block_remaining_;
+  const std::size_t stop = std::min(block_end, frame_end);
+  const std::uint64_t history = slid_;  // produced() == history + out
+  const std::uint32_t max_offset = static_cast<std::uint32_t>(window_size_ - 3);
+  std::uint32_t r0 = r0_, r1 = r1_, r2 = r2_;
+  const auto& slots = lzx::kPositionSlots;
+
+  while (out < stop) {
+    bits.refill();
+    std::uint32_t sym = main_tree_.decode(bits);
+    if (sym < lzx::kNumChars) {
+      win[out++] = static_cast<std::uint8_t>(sym);
+      continue;
+    }
+    if (sym == HuffmanTable::kNoCode) [[unlikely]]
+      fail(bits, "main tree: bit pattern with no code");
+    sym -= lzx::kNumChars;
+    const std::uint32_t slot = sym >> 3;
+    std::size_t length = sym & 7;
+    if (length == 7) {
+      std::uint16_t extra = length_tree_.decode(bits);
+      if (extra == HuffmanTable::kNoCode) [[unlikely]]
+        fail(bits, "length tree: bit pattern with no code");
+      length += extra;
+    }
+    length += 2;
+
+    std::uint32_t offset;
+    if (slot < 3) {
+      // Repeated offsets: slot 1 and 2 move their offset to the front.
+      if (slot == 0) {
+        offset = r0;
+      } else if (slot == 1) {
+        offset = r1;
+        r1 = r0;
+        r0 = offset;
+      } else {
+        offset = r2;
+        r2 = r0;
+        r0 = offset;
+      }
+    } else {
+      bits.refill();
+      const unsigned footer = slots.footer_bits[slot];
+      std::uint32_t formatted = slots.base[slot];
+      if (kAligned && footer >= 3) {
+        formatted += bits.read(footer - 3) << 3;
+        std::uint16_t low = aligned_tree_.decode(bits);
+        if (low == HuffmanTable::kNoCode) [[unlikely]]
+          fail(bits, "aligned offset tree: bit pattern with no code");
+        formatted += low;
+      } else {
+        formatted += bits.read(footer);
+      }
+      offset = formatted - 2;
+      r2 = r1;
+      r1 = r0;
+      r0 = offset;
+    }
+
+    // One check covers every way a match could leave the decoded data or
+    // the block; past it, the copy below stays inside window_.
+    if (offset == 0 || offset > max_offset || offset > history + out || length > block_end - out) [[unlikely]]
+      bad_match(bits, offset, length, out, block_end);
+    std::uint8_t* dst = win + out;
+    const std::uint8_t* src = dst - offset;
+    if (offset >= kCopySlack) {
+      for (std::size_t i = 0; i < length; i += kCopySlack) std::memcpy(dst + i, src + i, kCopySlack);
+    } else if (offset == 1) {
+      std::memset(dst, src[0], length);
+    } else {
+      for (std::size_t i = 0; i < length; ++i) dst[i] = src[i];
+    }
+    out += length;
+  }
+
+  bits_ = bits;
+  out_pos_ = out;
+  block_remaining_ = block_end - out;
+  r0_ = r0;
+  r1_ = r1;
+  r2_ = r2;
+}
+
+void LzxDecoder::State::fail(const BitReader& bits, const std::string& what) const {
+  if (bits.overran()) throw LzxError("compressed data ends early (" + what + ")");
+  throw LzxError(what);
+}
+
+void LzxDecoder::State::bad_match(const BitReader& bits, std::uint32_t offset, std::size_t length,
+                                  std::size_t out, std::size_t block_end) const {
+  if (offset == 0) fail(bits, "match offset 0");
+  if (offset > window_size_ - 3) fail(bits, "match offset " + Str(offset) + " exceeds the window");
+  if (offset > slid_ + out) fail(bits, "match offset " + Str(offset) + " reaches before the reset point");
+  fail(bits, "match of " + Str(length) + " bytes runs past the end of its block (" + Str(block_end - out) +
+                 " bytes left)");
+}
+
+LzxDecoder::LzxDecoder(unsigned window_bits, std::size_t reset_interval_frames) {
+  if (window_bits < lzx::kMinWindowBits || window_bits > lzx::kMaxWindowBits)
+    throw LzxError("window of 2^" + Str(window_bits) + " bytes not supported (2^15 to 2^21)");
+  if (reset_interval_frames == 0 || reset_interval_frames > kMaxResetIntervalFrames)
+    throw LzxError("reset interval of " + Str(reset_interval_frames) + " frames out of range");
+  state_ = std::make_unique<State>(window_bits, reset_interval_frames);
+}
+
+LzxDecoder::~LzxDecoder() = default;
+
+void LzxDecoder::reset(std::span<const std::uint8_t> input, std::uint64_t absolute_frame) {
+  state_->restart(input, absolute_frame);
+}
+
+std::span<const std::uint8_t> LzxDecoder::decode_frame(std::size_t frame_len) {
+  return state_->decode_frame(frame_len);
+}
+
+std::size_t LzxDecoder::input_position() const { return state_->input_position(); }
+
+}  // namespace tarvolin
