@@ -1,0 +1,73 @@
+#pragma once
+// A job host for tests: it records every call as a line of text and runs
+// handed-over functions on the test's own thread, while the job works on its
+// worker thread, as a window's message loop would.
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/hand_over_queue.h"
+#include "app/job_host.h"
+
+namespace tarvolin::test {
+
+class RecordingHost final : public TJobHost {
+ public:
+  explicit RecordingHost(bool interactive) : interactive_(interactive) {}
+
+  // Runs handed-over functions until the job has ended.
+  void Run() { queue_.Run(); }
+
+  // Calls in order, e.g. "busy 1", "progress 3", "file \a.htm",
+  // "message Error|Error|Can't read data from file!".
+  std::vector<std::string> calls;
+  // Called with every current-file text; may throw to fail the hand-over.
+  std::function<void(const std::string&)> on_current_file;
+  // CancelRequested turns true once this many entries have been shown.
+  int cancel_after = -1;
+
+  void SetProgress(int position) override { Record("progress " + std::to_string(position)); }
+  void SetProgressMax(int maximum) override { Record("max " + std::to_string(maximum)); }
+  void SetCurrentFile(const std::string& text) override {
+    Record("file " + text);
+    if (!text.empty()) ++shown_;
+    if (on_current_file) on_current_file(text);
+  }
+  void SetBusy(bool busy) override { Record(busy ? "busy 1" : "busy 0"); }
+  bool Interactive() const override { return interactive_; }
+  void ShowMessage(TMessageKind kind, const std::string& caption,
+                   const std::string& text) override {
+    Record(std::string("message ") + (kind == TMessageKind::Error ? "Error" : "Information") +
+           "|" + caption + "|" + text);
+  }
+  void OpenDocument(const std::string& path) override { Record("open " + path); }
+  void Terminate() override { Record("terminate"); }
+  void SetCursor(TCursorKind cursor) override {
+    Record(cursor == TCursorKind::Hourglass ? "cursor hourglass" : "cursor default");
+  }
+  void Synchronize(const std::function<void()>& fn) override {
+    EXPECT_NE(std::this_thread::get_id(), main_thread_) << "hand-over from the main thread";
+    queue_.Synchronize(fn);
+  }
+  bool CancelRequested() const override { return cancel_after >= 0 && shown_ >= cancel_after; }
+  void JobEnded() override { queue_.Close(); }
+
+ private:
+  void Record(std::string call) {
+    // Everything but the hand-over belongs on the main thread.
+    EXPECT_EQ(std::this_thread::get_id(), main_thread_) << call;
+    calls.push_back(std::move(call));
+  }
+
+  bool interactive_;
+  std::thread::id main_thread_ = std::this_thread::get_id();
+  std::atomic<int> shown_{0};
+  THandOverQueue queue_;
+};
+
+}  // namespace tarvolin::test

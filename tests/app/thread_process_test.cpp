@@ -1,0 +1,356 @@
+#include "app/thread_process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "app/frameset.h"
+#include "app/recording_host.h"
+#include "assets/resources.h"
+#include "support/chm_writer.h"
+#include "support/fixture_content.h"
+#include "support/temp_dir.h"
+
+namespace tarvolin {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RecordingHost;
+
+std::string FixturePath(const std::string& name) {
+  return std::string(TARVOLIN_TEST_DATA) + "/chm/" + name + ".chm";
+}
+
+// The files of a compiled fixture: path below the base folder and content.
+std::vector<test::FixtureFile> FixtureSources(const std::string& name) {
+  if (name == "large" || name == "many") return test::GeneratedFixtureFiles(name);
+  const fs::path folder = fs::path(TARVOLIN_TEST_DATA) / "chm-src" / name;
+  std::ifstream project(folder / (name + ".hhp"));
+  std::vector<test::FixtureFile> files;
+  bool in_files = false;
+  for (std::string line; std::getline(project, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '[') {
+      in_files = line == "[FILES]";
+    } else if (in_files && !line.empty()) {
+      files.push_back({line, test::ReadFileBytes(folder / line)});
+    }
+  }
+  return files;
+}
+
+struct JobResult {
+  TJobOutcome outcome;
+  std::size_t written;
+  std::vector<TFailedEntry> failures;
+  std::string error_reason;
+  int exit_status;
+};
+
+JobResult RunJob(std::shared_ptr<TChmReader> reader, const std::string& output_dir, bool menu,
+                 RecordingHost& host) {
+  TThreadProcess job(std::move(reader), output_dir, menu, host);
+  host.Run();
+  job.WaitFor();
+  return {job.Outcome(), job.Written(), job.Failures(), job.ErrorReason(), job.ExitStatus()};
+}
+
+std::vector<std::string> FailedNames(const JobResult& result) {
+  std::vector<std::string> names;
+  for (const TFailedEntry& failure : result.failures) names.push_back(failure.name);
+  return names;
+}
+
+// Every regular file below folder, relative to it, sorted.
+std::vector<std::string> FilesBelow(const fs::path& folder) {
+  std::vector<std::string> files;
+  for (const auto& item : fs::recursive_directory_iterator(folder)) {
+    if (item.is_regular_file()) files.push_back(fs::relative(item.path(), folder).string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string ResourceText(int number) {
+  const auto bytes = FindResource(number);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+struct ExtractCase {
+  std::string fixture;
+  bool trailing_separator;
+};
+
+TEST(ThreadProcessTest, EveryFileByteForByteBelowTheBaseFolder) {
+  const ExtractCase cases[] = {{"sitemap", false}, {"nested", true}, {"cjk", false},
+                               {"sizes", true},    {"large", false}, {"many", false}};
+  for (const ExtractCase& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    test::TempDir dir;
+    auto reader = std::make_shared<TChmReader>(FixturePath(c.fixture));
+    RecordingHost host(false);
+    const std::string output = dir.path().string() + (c.trailing_separator ? "/" : "");
+    const JobResult result = RunJob(reader, output, false, host);
+
+    EXPECT_EQ(result.outcome, TJobOutcome::Completed);
+    EXPECT_EQ(result.failures.size(), 0u);
+    EXPECT_EQ(result.written, reader->Files().size());
+    EXPECT_EQ(result.exit_status, 0);
+    const fs::path base = dir / c.fixture;
+    for (const test::FixtureFile& source : FixtureSources(c.fixture)) {
+      ASSERT_TRUE(fs::is_regular_file(base / source.path)) << source.path;
+      EXPECT_TRUE(test::ReadFileBytes(base / source.path) == source.bytes) << source.path;
+    }
+    // The help file's own bookkeeping files are extracted too.
+    EXPECT_TRUE(fs::is_regular_file(base / "#SYSTEM"));
+    EXPECT_EQ(FilesBelow(base).size(), reader->Files().size());
+  }
+}
+
+TEST(ThreadProcessTest, HostCallsOfACommandLineRun) {
+  test::TempDir dir;
+  auto reader = std::make_shared<TChmReader>(FixturePath("sizes"));
+  RecordingHost host(false);
+  RunJob(reader, dir.path().string(), false, host);
+
+  std::vector<std::string> expected = {"busy 1"};
+  for (std::size_t i = 0; i < reader->Files().size(); ++i) {
+    expected.push_back("progress " + std::to_string(i));
+    expected.push_back("file " + reader->Files()[i]);
+  }
+  // The completion ends the program instead of showing a message; the
+  // destructor clears busy once more.
+  expected.insert(expected.end(), {"busy 0", "terminate", "progress 0", "file ", "busy 0"});
+  EXPECT_EQ(host.calls, expected);
+}
+
+TEST(ThreadProcessTest, HostCallsOfAnInteractiveRunWithMenu) {
+  test::TempDir dir;
+  auto reader = std::make_shared<TChmReader>(FixturePath("sitemap"));
+  RecordingHost host(true);
+  RunJob(reader, dir.path().string(), true, host);
+
+  std::vector<std::string> expected = {"busy 1", "cursor hourglass", "cursor default"};
+  for (std::size_t i = 0; i < reader->Files().size(); ++i) {
+    expected.push_back("progress " + std::to_string(i));
+    expected.push_back("file " + reader->Files()[i]);
+  }
+  expected.insert(expected.end(),
+                  {"busy 0",
+                   "message Information|完成.|保存为" + std::to_string(reader->Files().size()) +
+                       " 个文件",
+                   "open " + (dir / "sitemap.html").string(), "progress 0", "file ", "busy 0"});
+  EXPECT_EQ(host.calls, expected);
+}
+
+TEST(ThreadProcessTest, MenuFilesBesideTheExtractedPages) {
+  test::TempDir dir;
+  auto reader = std::make_shared<TChmReader>(FixturePath("sitemap"));
+  RecordingHost host(false);
+  ASSERT_EQ(RunJob(reader, dir.path().string(), true, host).exit_status, 0);
+
+  const fs::path base = dir / "sitemap";
+  const std::string menu = test::ReadFileBytes(base / "___left.htm");
+  EXPECT_NE(menu.find("html/intro.htm"), std::string::npos);
+  EXPECT_EQ(test::ReadFileBytes(base / "___dtree.js"), ResourceText(1));
+  EXPECT_EQ(test::ReadFileBytes(base / "___dtree.css"), ResourceText(2));
+  for (std::size_t k = 0; k < MenuImages.size(); ++k) {
+    const fs::path picture = base / NativeRelativePath(MenuImages[k]);
+    EXPECT_EQ(test::ReadFileBytes(picture), ResourceText(kFirstMenuImage + static_cast<int>(k)))
+        << picture;
+  }
+  const std::string frameset = test::ReadFileBytes(dir / "sitemap.html");
+  EXPECT_NE(frameset.find("<TITLE>Sitemap Example</TITLE>"), std::string::npos) << frameset;
+  EXPECT_NE(frameset.find("charset=UTF-8"), std::string::npos) << frameset;
+  EXPECT_NE(frameset.find("src=\"sitemap\\___left.htm\""), std::string::npos) << frameset;
+  EXPECT_TRUE(fs::is_regular_file(base / "html" / "intro.htm"));
+}
+
+// A help file from the tests' writer, with a title and the given files, all
+// stored uncompressed.
+std::string WriteHelpFile(const fs::path& file, const std::string& title,
+                          const std::vector<std::pair<std::string, std::string>>& entries) {
+  test::ChmWriter writer;
+  writer.AddFile("/#SYSTEM", test::SystemFile({{3, title + std::string(1, '\0')}}),
+                 test::Section::Uncompressed);
+  for (const auto& [name, bytes] : entries) {
+    writer.AddFile(name, bytes, test::Section::Uncompressed);
+  }
+  test::WriteFileBytes(file, writer.Build());
+  return file.string();
+}
+
+TEST(ThreadProcessTest, FramesetTitleEscapedAsHtml) {
+  test::TempDir dir;
+  const std::string help = WriteHelpFile(dir / "t.chm", "A & <B>", {{"/a.htm", "<p>a</p>"}});
+  RecordingHost host(false);
+  RunJob(std::make_shared<TChmReader>(help), (dir / "out").string(), true, host);
+  const std::string frameset = test::ReadFileBytes(dir / "out" / "t.html");
+  EXPECT_NE(frameset.find("<TITLE>A &amp; &lt;B&gt;</TITLE>"), std::string::npos) << frameset;
+}
+
+TEST(ThreadProcessTest, CompiledNameClimbingOutIsNotWrittenAndReported) {
+  test::TempDir dir;
+  auto reader = std::make_shared<TChmReader>(FixturePath("hostile"));
+  ASSERT_NE(std::find(reader->Files().begin(), reader->Files().end(), "\\..\\x.htm"),
+            reader->Files().end());
+  RecordingHost host(true);
+  const JobResult result = RunJob(reader, (dir / "out").string(), false, host);
+
+  EXPECT_EQ(result.outcome, TJobOutcome::Completed);
+  EXPECT_EQ(FailedNames(result), std::vector<std::string>{"\\..\\x.htm"});
+  EXPECT_EQ(result.written, reader->Files().size() - 1);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_FALSE(fs::exists(dir / "out" / "x.htm"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "out" / "hostile" / "other.htm"));
+  const std::string message = "message Information|完成.|保存为" +
+                              std::to_string(result.written) +
+                              " 个文件\n未能保存1 个文件\n\\..\\x.htm";
+  EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), message), host.calls.end());
+}
+
+TEST(ThreadProcessTest, HostileWriterNamesStayInsideTheBaseFolder) {
+  test::TempDir dir;
+  const std::string help = WriteHelpFile(dir / "in" / "h.chm", "H",
+                                         {{"/ok.htm", "ok"},
+                                          {"/..\\up.htm", "up"},
+                                          {"/sub/..\\..\\up2.htm", "up2"},
+                                          {"/\\abs.htm", "abs"},
+                                          {"/C:\\drive.htm", "drive"}});
+  auto reader = std::make_shared<TChmReader>(help);
+  RecordingHost host(false);
+  const JobResult result = RunJob(reader, (dir / "out").string(), false, host);
+
+  std::vector<std::string> failed = FailedNames(result);
+  std::sort(failed.begin(), failed.end());
+  EXPECT_EQ(failed, (std::vector<std::string>{"\\..\\up.htm", "\\C:\\drive.htm", "\\\\abs.htm",
+                                              "\\sub\\..\\..\\up2.htm"}));
+  EXPECT_EQ(FilesBelow(dir.path()), (std::vector<std::string>{"in/h.chm", "out/h/#SYSTEM",
+                                                              "out/h/ok.htm"}));
+  EXPECT_EQ(result.exit_status, 1);
+}
+
+TEST(ThreadProcessTest, FailedReadIsSkippedCountedAndNamed) {
+  test::TempDir dir;
+  test::ChmWriter writer;
+  writer.AddFile("/#SYSTEM", test::SystemFile({{3, std::string("T\0", 2)}}),
+                 test::Section::Uncompressed);
+  writer.AddFile("/a.htm", "a", test::Section::Uncompressed);
+  writer.AddRawEntry("/broken.htm", test::Section::Uncompressed, 1u << 30, 100);
+  writer.AddFile("/z.htm", "z", test::Section::Uncompressed);
+  test::WriteFileBytes(dir / "t.chm", writer.Build());
+  auto reader = std::make_shared<TChmReader>((dir / "t.chm").string());
+  RecordingHost host(true);
+  const JobResult result = RunJob(reader, (dir / "out").string(), false, host);
+
+  EXPECT_EQ(result.outcome, TJobOutcome::Completed);
+  ASSERT_EQ(FailedNames(result), std::vector<std::string>{"\\broken.htm"});
+  EXPECT_FALSE(result.failures[0].reason.empty());
+  EXPECT_EQ(result.written, reader->Files().size() - 1);
+  EXPECT_EQ(test::ReadFileBytes(dir / "out" / "t" / "z.htm"), "z");
+  EXPECT_FALSE(fs::exists(dir / "out" / "t" / "broken.htm"));
+}
+
+TEST(ThreadProcessTest, FailureOutsideAnEntryEndsTheJobWithReadError) {
+  test::TempDir dir;
+  auto reader = std::make_shared<TChmReader>(FixturePath("sizes"));
+  RecordingHost host(false);
+  const std::string second = reader->Files().at(1);
+  host.on_current_file = [&](const std::string& text) {
+    if (text == second) throw std::runtime_error("the label is gone");
+  };
+  const JobResult result = RunJob(reader, dir.path().string(), false, host);
+
+  EXPECT_EQ(result.outcome, TJobOutcome::ReadError);
+  EXPECT_EQ(result.error_reason, "the label is gone");
+  EXPECT_EQ(result.written, 1u);
+  EXPECT_EQ(result.exit_status, 1);
+  const std::vector<std::string> tail(host.calls.end() - 5, host.calls.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"message Error|Error|Can't read data from file!",
+                                            "busy 0", "progress 0", "file ", "busy 0"}));
+}
+
+TEST(ThreadProcessTest, MenuFailureIsReportedAndEndsACommandLineRun) {
+  test::TempDir dir;
+  fs::copy_file(FixturePath("sitemap"), dir / "gone.chm");
+  auto reader = std::make_shared<TChmReader>((dir / "gone.chm").string());
+  fs::remove(dir / "gone.chm");  // the menu step opens the help file again and fails
+  RecordingHost host(false);
+  const JobResult result = RunJob(reader, (dir / "out").string(), true, host);
+
+  EXPECT_EQ(result.outcome, TJobOutcome::MenuError);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_FALSE(result.error_reason.empty());
+  ASSERT_EQ(host.calls.size(), 9u) << ::testing::PrintToString(host.calls);
+  EXPECT_EQ(host.calls[0], "busy 1");
+  EXPECT_EQ(host.calls[1], "cursor hourglass");
+  EXPECT_EQ(host.calls[2], "cursor default");
+  EXPECT_EQ(host.calls[3].rfind("message Error|Error|Can't build the contents menu!\n", 0), 0u);
+  EXPECT_EQ(std::vector<std::string>(host.calls.begin() + 4, host.calls.end()),
+            (std::vector<std::string>{"busy 0", "progress 0", "file ", "terminate", "busy 0"}));
+  EXPECT_FALSE(fs::exists(dir / "out" / "gone" / "#SYSTEM"));  // nothing extracted
+}
+
+TEST(ThreadProcessTest, CancelStopsBetweenEntries) {
+  test::TempDir dir;
+  auto reader = std::make_shared<TChmReader>(FixturePath("nested"));
+  ASSERT_GT(reader->Files().size(), 3u);
+  RecordingHost host(false);
+  host.cancel_after = 2;
+  const JobResult result = RunJob(reader, dir.path().string(), false, host);
+
+  EXPECT_EQ(result.outcome, TJobOutcome::Cancelled);
+  EXPECT_EQ(result.exit_status, 130);
+  EXPECT_EQ(result.written, 2u);
+  EXPECT_EQ(FilesBelow(dir / "nested").size(), 2u);
+  const std::vector<std::string> tail(host.calls.end() - 5, host.calls.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"busy 0", "progress 0", "file ", "terminate",
+                                            "busy 0"}));
+}
+
+// Changes the current folder for one test.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const fs::path& folder) : previous_(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~CurrentFolder() { fs::current_path(previous_); }
+
+ private:
+  fs::path previous_;
+};
+
+TEST(ThreadProcessTest, EmptyOutputFolderMeansTheCurrentFolder) {
+  test::TempDir dir;
+  CurrentFolder here(dir.path());
+  auto reader = std::make_shared<TChmReader>(FixturePath("sitemap"));
+  RecordingHost host(true);
+  EXPECT_EQ(RunJob(reader, "", true, host).exit_status, 0);
+  EXPECT_TRUE(fs::is_regular_file(dir / "sitemap" / "html" / "intro.htm"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "sitemap" / "___left.htm"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "sitemap.html"));
+  EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "open sitemap.html"), host.calls.end());
+}
+
+TEST(ThreadProcessTest, SaveBytesToFileWritesWholeOrNamesTheFile) {
+  test::TempDir dir;
+  const std::string file = (dir / "f.bin").string();
+  test::WriteFileBytes(file, "old content");
+  TThreadProcess::SaveBytesToFile(file, {});
+  EXPECT_EQ(test::ReadFileBytes(file), "");
+  TThreadProcess::SaveBytesToFile(file, {'a', 0, 'b'});
+  EXPECT_EQ(test::ReadFileBytes(file), std::string("a\0b", 3));
+  const std::string missing = (dir / "no" / "f.bin").string();
+  try {
+    TThreadProcess::SaveBytesToFile(missing, {'x'});
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace tarvolin
