@@ -1,1 +1,3 @@
 tarvolin_add_test(container_archive_test container/archive_test.cpp)
+tarvolin_add_test(container_storage_test container/storage_test.cpp)
+tarvolin_add_test(container_damage_test container/damage_test.cpp)

@@ -1,0 +1,163 @@
+// Damaged and hostile help files: every one ends in a clear EStorageError
+// (or reads, when the damage hits nothing that matters) and never in a
+// crash, a hang or a huge allocation.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "container/archive_test_util.h"
+#include "storage/HH_ITS.h"
+
+namespace tarvolin::test {
+namespace {
+
+ChmWriter Sample() {
+  ChmWriter w;
+  w.AddFile("/#SYSTEM", SystemFile({{3, std::string("Title\0", 6)}}), Section::Uncompressed);
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "line " + std::to_string(i * 7919 % 1000) + " of the page\n";
+  w.AddFile("/html/page.htm", text);
+  w.AddFile("/html/img/pic.gif", std::string(500, '\x47'), Section::Uncompressed);
+  w.AddFile("/index.htm", "<html>index</html>");
+  return w;
+}
+
+// Parses and reads everything; returns the error text, or "" when all read.
+std::string OpenAndReadAll(const std::string& file) {
+  try {
+    auto archive = Parse(file);
+    ReadTree(archive);
+    return "";
+  } catch (const EStorageError& e) {
+    EXPECT_TRUE(Failed(e.ErrorCode())) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("t.chm: ", 0), 0u) << e.what();
+    return e.what();
+  }
+}
+
+TEST(Damage, CutAtEveryPlaceEndsInAnErrorOrLess) {
+  ChmWriterOptions options;
+  options.chunk_size = 512;
+  const std::string file = Sample().Build(options);
+  for (std::size_t cut = 0; cut < file.size(); cut += (cut < 2000 ? 7 : 97)) {
+    SCOPED_TRACE(cut);
+    OpenAndReadAll(file.substr(0, cut));  // any EStorageError is fine; anything else fails
+  }
+  EXPECT_NE(OpenAndReadAll(file.substr(0, file.size() - 1)), "");
+}
+
+TEST(Damage, FlippedBytesNeverCrash) {
+  ChmWriterOptions options;
+  options.chunk_size = 512;
+  const std::string file = Sample().Build(options);
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bad = file;
+    const int flips = 1 + static_cast<int>(rng() % 4);
+    for (int f = 0; f < flips; ++f) bad[rng() % bad.size()] ^= static_cast<char>(1 + rng() % 255);
+    OpenAndReadAll(bad);
+  }
+}
+
+TEST(Damage, EachBrokenStructureIsNamed) {
+  ChmLayout l;
+  const std::string good = Sample().Build({}, &l);
+  ASSERT_EQ(OpenAndReadAll(good), "");
+  const std::uint64_t chunk0 = l.first_chunk_offset;
+
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    const char* message;  // "" = still reads
+  } cases[] = {
+      {"signature", [](std::string& f) { f[0] = 'X'; }, "not a help file (signature \"XTSF\")"},
+      {"empty file", [](std::string& f) { f.clear(); }, "not a help file (signature \"\")"},
+      {"version", [](std::string& f) { PatchU32(f, 4, 4); }, "unsupported help file version 4"},
+      {"header length", [](std::string& f) { PatchU32(f, 8, 0x10); }, "header: length 0x10"},
+      {"directory offset", [](std::string& f) { PatchU64(f, 0x48, 1ull << 62); }, "header: directory at"},
+      {"directory length", [](std::string& f) { PatchU64(f, 0x50, ~0ull); }, "header: directory at"},
+      {"content offset", [](std::string& f) { PatchU64(f, 0x58, f.size() + 1); }, "header: content offset"},
+      {"ITSP signature", [&](std::string& f) { f[l.directory_offset] = 'X'; }, "directory header: signature"},
+      {"chunk size 0", [&](std::string& f) { PatchU32(f, l.directory_offset + 0x10, 0); }, "unusable chunk size 0"},
+      {"chunk count", [&](std::string& f) { PatchU32(f, l.directory_offset + 0x2C, 0x7FFFFFFF); },
+       "run past the directory"},
+      {"free space", [&](std::string& f) { PatchU32(f, chunk0 + 4, 0xFFFF); }, "directory chunk 0: free space"},
+      {"name length", [&](std::string& f) { f[chunk0 + 0x14] = '\x9F'; f[chunk0 + 0x15] = '\x7F'; }, "directory chunk 0: entry runs past the chunk end"},
+      {"empty name", [&](std::string& f) { f[chunk0 + 0x14] = 0; }, "directory chunk 0: entry with an empty name"},
+      {"endless ENCINT", [&](std::string& f) { for (int i = 0; i < 12; ++i) f[chunk0 + 0x14 + i] = '\xFF'; },
+       "directory chunk 0: name length runs past the chunk end"},
+      {"chain to itself", [&](std::string& f) { PatchU32(f, chunk0 + 0x10, 0); }, ""},
+      {"header file size", [](std::string& f) { PatchU64(f, 0x60 + 8, 1); }, ""},
+      {"control data window",
+       [&](std::string& f) { PatchU32(f, l.control_data_offset + 0x10, 3); }, "unusable window size 98304"},
+      {"control data signature", [&](std::string& f) { f[l.control_data_offset + 4] = 'X'; }, "signature is not LZXC"},
+      {"reset interval", [&](std::string& f) { PatchU32(f, l.control_data_offset + 0xC, 0x10000); },
+       "unusable reset interval"},
+      {"reset table count", [&](std::string& f) { PatchU32(f, l.reset_table_offset + 4, 0); }, "reset table: 0 entries for"},
+      {"huge uncompressed length", [&](std::string& f) { PatchU64(f, l.reset_table_offset + 0x10, 1ull << 50); },
+       "entries for"},
+      {"compressed length", [&](std::string& f) { PatchU64(f, l.reset_table_offset + 0x18, 1ull << 40); },
+       "exceeds the compressed stream"},
+      {"reset table order", [&](std::string& f) { PatchU64(f, l.reset_table_offset + 0x28 + 8, 0); }, "out of order"},
+      {"compressed stream", [&](std::string& f) { for (int i = 0; i < 64; ++i) f[l.compressed_offset + i] = '\xFF'; },
+       "t.chm: /html/page.htm: compressed section, frame 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = good;
+    c.damage(file);
+    const std::string error = OpenAndReadAll(file);
+    if (*c.message == 0) {
+      EXPECT_EQ(error, "");
+    } else {
+      EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+  }
+}
+
+TEST(Damage, LyingEntriesFailOnlyThemselves) {
+  ChmWriter w = Sample();
+  w.AddRawEntry("/far.htm", Section::Uncompressed, 1ull << 40, 10);
+  w.AddRawEntry("/long.htm", Section::Uncompressed, 0, ~0ull >> 2);
+  w.AddRawEntry("/past.htm", Section::Compressed, 10, 1ull << 45);
+  w.AddRawEntry("/sect.htm", static_cast<Section>(7), 0, 1);
+  auto archive = Parse(w.Build());
+  for (auto [name, message] : std::vector<std::pair<std::string, std::string>>{
+           {"/far.htm", "t.chm: /far.htm: data lies outside the file"},
+           {"/long.htm", "t.chm: /long.htm: data lies outside the file"},
+           {"/past.htm", "t.chm: /past.htm: data lies outside the compressed section"},
+           {"/sect.htm", "t.chm: /sect.htm: unknown section 7"}}) {
+    try {
+      EntryReader reader(archive, *archive->FindEntry(name, false));
+      ADD_FAILURE() << name;
+    } catch (const EStorageError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+  EXPECT_EQ(ReadEntry(archive, *archive->FindEntry("/index.htm", false)), "<html>index</html>");
+}
+
+TEST(Damage, IndexChunksThatLoopOrLieAreSurvived) {
+  ChmWriterOptions options;
+  options.chunk_size = 160;
+  ChmWriter w = Sample();
+  for (int i = 0; i < 40; ++i) w.AddFile("/f" + std::to_string(i) + ".htm", "x" + std::to_string(i));
+  ChmLayout l;
+  std::string file = w.Build(options, &l);
+  ASSERT_GE(l.root_index_chunk, 0);
+  // The root's first child entry points back at the root itself.
+  const std::uint64_t root = l.first_chunk_offset + std::uint64_t(l.root_index_chunk) * l.chunk_size;
+  const auto name_length = static_cast<std::uint8_t>(file[root + 8]);
+  file[root + 8 + 1 + name_length] = static_cast<char>(l.root_index_chunk);
+  auto archive = Parse(file);
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "/f" + std::to_string(i) + ".htm";
+    auto entry = archive->FindEntry(name, false);
+    ASSERT_TRUE(entry) << name;
+    EXPECT_EQ(ReadEntry(archive, *entry), "x" + std::to_string(i));
+  }
+}
+
+}  // namespace
+}  // namespace tarvolin::test
