@@ -204,18 +204,20 @@ void LzxDecoder::State::read_block_header() {
     enter_byte_mode();
     return;
   }
+  std::array<std::uint8_t, lzx::kAlignedElements> aligned{};
   if (block_type_ == BlockType::kAligned) {
-    std::array<std::uint8_t, lzx::kAlignedElements> aligned{};
     bits_.refill();
     for (auto& len : aligned) len = static_cast<std::uint8_t>(bits_.read(3));
-    aligned_tree_.build(aligned);
   }
   read_lengths(main_lengths_, 0, lzx::kNumChars, "main tree");
   read_lengths(main_lengths_, lzx::kNumChars, main_elements_, "main tree");
-  main_tree_.build(std::span(main_lengths_).first(main_elements_));
   read_lengths(length_lengths_, 0, lzx::kLengthElements, "length tree");
-  length_tree_.build(length_lengths_);
+  // Lengths made up from the zero fill past a cut could form any tree;
+  // report the cut, not the tree.
   if (bits_.overran()) fail(bits_, "block header");
+  if (block_type_ == BlockType::kAligned) aligned_tree_.build(aligned);
+  main_tree_.build(std::span(main_lengths_).first(main_elements_));
+  length_tree_.build(length_lengths_);
 }
 
 // Code lengths are sent as changes to the previous block's lengths, coded
@@ -228,6 +230,7 @@ void LzxDecoder::State::read_lengths(std::span<std::uint8_t> lengths, std::size_
     bits_.refill();
     len = static_cast<std::uint8_t>(bits_.read(4));
   }
+  if (bits_.overran()) fail(bits_, std::string(tree) + " pretree");
   pretree_.build(pre);
   const std::string name(tree);
   std::size_t i = from;
