@@ -1,0 +1,371 @@
+// Decodes test help files with their contents menu and checks the menu in a
+// real headless Chromium, opened from the file system as a user would.
+//
+//   node menu_test.mjs --cli build/bin/tarvolin-cli --data tests/data
+//
+// With UPDATE_SCREENSHOT=1 it also saves docs/menu.png from the sample help
+// file (left alone otherwise, so that a test run does not change the tree).
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { isDeepStrictEqual, parseArgs } from 'node:util';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repoRoot = path.resolve(here, '..', '..');
+const { values: options } = parseArgs({
+  options: {
+    cli: { type: 'string' },
+    data: { type: 'string', default: path.join(repoRoot, 'tests', 'data') },
+    chromium: { type: 'string', default: '/usr/bin/chromium' },
+  },
+});
+
+const EXPAND_ALL = '全部展开';
+const COLLAPSE_ALL = '全部折叠';
+const PICTURES = {
+  'empty.gif': 18, 'join.gif': 18, 'joinbottom.gif': 18, 'line.gif': 18, 'minus.gif': 18,
+  'minusbottom.gif': 18, 'nolines_minus.gif': 18, 'nolines_plus.gif': 18, 'plus.gif': 18,
+  'plusbottom.gif': 18, 'base.gif': 16, 'folder.gif': 16, 'folderopen.gif': 16, 'page.gif': 16,
+};
+
+async function loadPlaywright() {
+  try {
+    return await import('playwright-core');
+  } catch (error) {
+    throw new Error('playwright-core is not installed in tests/browser: run scripts/install-deps ' +
+      `(or npm ci in tests/browser). ${error.message}`);
+  }
+}
+
+// --- decoding ---------------------------------------------------------------
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvolin-menu-'));
+
+// Runs the console program with the menu switch; returns the frameset page.
+function decode(chmFile) {
+  assert.ok(options.cli, 'missing --cli PATH (the tarvolin-cli program)');
+  const name = path.basename(chmFile, '.chm');
+  const out = fs.mkdtempSync(path.join(scratch, name + '-'));
+  const run = spawnSync(options.cli, ['-menu', chmFile, out], { encoding: 'utf8' });
+  assert.equal(run.status, 0,
+    `tarvolin-cli -menu ${chmFile} failed (status ${run.status}): ${run.stderr || run.error}`);
+  return path.join(out, name + '.html');
+}
+
+function fixture(name) {
+  return path.join(options.data, 'chm', name + '.chm');
+}
+
+// --- the menu in the browser ------------------------------------------------
+
+// The frameset page open in one browser tab: the menu in the frame "left",
+// the pages in the frame "body".
+class MenuView {
+  constructor(page) {
+    this.page = page;
+    this.failures = [];
+    page.on('pageerror', error => this.failures.push(`script error: ${error.message}`));
+    page.on('requestfailed', request =>
+      this.failures.push(`request failed: ${request.url()} (${request.failure()?.errorText})`));
+  }
+
+  static async open(context, frameset) {
+    const view = new MenuView(await context.newPage());
+    await view.page.goto(pathToFileURL(frameset).href);
+    await view.left().waitForSelector('.dTreeNode');
+    return view;
+  }
+
+  left() {
+    return this.page.frame({ name: 'left' });
+  }
+
+  body() {
+    return this.page.frame({ name: 'body' });
+  }
+
+  // The texts of the menu lines that can be seen, top to bottom.
+  async visibleLines() {
+    return this.left().$$eval('.dTreeNode', lines =>
+      lines.filter(line => line.offsetParent !== null).map(line => line.textContent));
+  }
+
+  async allLines() {
+    return this.left().$$eval('.dTreeNode', lines => lines.map(line => line.textContent));
+  }
+
+  // The menu line showing exactly `text`.
+  line(text) {
+    return this.left().locator('.dTreeNode', { hasText: text }).filter({
+      has: this.left().getByText(text, { exact: true }),
+    });
+  }
+
+  async clickLink(text) {
+    await this.left().getByText(text, { exact: true }).click();
+  }
+
+  async clickToggle(text) {
+    await this.line(text).locator('a:has(img)').first().click();
+  }
+
+  async pictures(text) {
+    return this.line(text).locator('img').evaluateAll(imgs =>
+      imgs.map(img => img.getAttribute('src').replace(/^img\//, '')));
+  }
+
+  async labelClass(text) {
+    return this.left().getByText(text, { exact: true }).getAttribute('class');
+  }
+
+  // Waits until the right frame has loaded a page whose address ends with
+  // `suffix`. Pages opened from files are of different origins, so the
+  // address is asked of the browser, not of the frames' scripts.
+  async waitForBody(suffix) {
+    const deadline = Date.now() + 10000;
+    while (!decodeURIComponent(this.body().url()).endsWith(suffix)) {
+      assert.ok(Date.now() < deadline, `the right frame shows "${this.body().url()}", not ...${suffix}`);
+      await this.page.waitForTimeout(50);
+    }
+    await this.body().waitForLoadState('load');
+  }
+
+  // Menu clicks run "javascript:" links, which the browser runs a moment
+  // after the click: waits until `read()` gives `expected`, then compares.
+  async expect(read, expected, message) {
+    const deadline = Date.now() + 5000;
+    let actual = await read();
+    while (!isDeepStrictEqual(actual, expected) && Date.now() < deadline) {
+      await this.page.waitForTimeout(50);
+      actual = await read();
+    }
+    assert.deepEqual(actual, expected, message);
+  }
+
+  async expectLines(expected) {
+    await this.expect(() => this.visibleLines(), expected, 'visible menu lines');
+  }
+
+  async expectPictures(text, expected) {
+    await this.expect(() => this.pictures(text), expected, `pictures of "${text}"`);
+  }
+
+  async expectLabelClass(text, expected) {
+    await this.expect(() => this.labelClass(text), expected, `class of "${text}"`);
+  }
+
+  assertNoFailures() {
+    assert.deepEqual(this.failures, [], 'the menu page reported failures');
+  }
+}
+
+let playwright;
+let context;
+let profile;
+
+before(async () => {
+  playwright = await loadPlaywright();
+  assert.ok(fs.existsSync(options.chromium), `no browser at ${options.chromium} (Debian package chromium)`);
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvolin-chromium-'));
+  context = await playwright.chromium.launchPersistentContext(profile, {
+    executablePath: options.chromium,
+    headless: true,
+    viewport: { width: 900, height: 520 },
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  await context?.close();
+  for (const dir of [profile, scratch]) if (dir) fs.rmSync(dir, { recursive: true, force: true });
+});
+
+// --- nested contents ----------------------------------------------------------
+
+const NESTED_TOP = ['Nested Example', 'Welcome', 'Folder A', 'Empty group'];
+const NESTED_A_OPEN = ['Nested Example', 'Welcome', 'Folder A', 'Level A one', 'Level A two',
+  'Folder B', 'Empty group'];
+const NESTED_ALL = ['Nested Example', 'Welcome', 'Folder A', 'Level A one', 'Level A two',
+  'Folder B', 'Level B', 'Level C', 'Level D', 'Level D two', 'Empty group'];
+
+test('the menu shows the root and its items, deeper levels closed', async () => {
+  const view = await MenuView.open(context, decode(fixture('nested')));
+  assert.deepEqual(await view.allLines(), NESTED_ALL);
+  await view.expectLines(NESTED_TOP);
+  await view.expectPictures('Nested Example', ['base.gif']);
+  await view.expectPictures('Welcome', ['join.gif', 'page.gif']);
+  await view.expectPictures('Folder A', ['plus.gif', 'folder.gif']);
+  await view.expectPictures('Empty group', ['joinbottom.gif', 'page.gif']);
+  view.assertNoFailures();
+  await view.page.close();
+});
+
+test('openAll and closeAll open and close every level', async () => {
+  const view = await MenuView.open(context, decode(fixture('nested')));
+  await view.clickLink(EXPAND_ALL);
+  await view.expectLines(NESTED_ALL);
+  await view.expectPictures('Folder B', ['line.gif', 'minusbottom.gif', 'folderopen.gif']);
+  await view.expectPictures('Level D two',
+    ['line.gif', 'empty.gif', 'empty.gif', 'empty.gif', 'joinbottom.gif', 'page.gif']);
+  await view.clickLink(COLLAPSE_ALL);
+  await view.expectLines(NESTED_TOP);
+  await view.expectPictures('Folder A', ['plus.gif', 'folder.gif']);
+  // Closing keeps the inner state closed too: opening one level shows one level.
+  await view.clickToggle('Folder A');
+  await view.expectLines(NESTED_A_OPEN);
+  view.assertNoFailures();
+  await view.page.close();
+});
+
+test('a node opens on its plus picture and closes on its name when it has no link', async () => {
+  const view = await MenuView.open(context, decode(fixture('nested')));
+  await view.clickToggle('Folder A');
+  await view.expectLines(NESTED_A_OPEN);
+  await view.expectPictures('Folder A', ['minus.gif', 'folderopen.gif']);
+  await view.clickLink('Folder A');
+  await view.expectLines(NESTED_TOP);
+  await view.clickLink('Folder A');
+  await view.expectLines(NESTED_A_OPEN);
+  view.assertNoFailures();
+  await view.page.close();
+});
+
+test('clicking an item loads its page in the right frame and highlights it', async () => {
+  const view = await MenuView.open(context, decode(fixture('nested')));
+  await view.clickLink('Welcome');
+  await view.waitForBody('/nested/index.htm');
+  await view.body().waitForSelector('h1');
+  assert.equal(await view.body().textContent('h1'), 'Welcome');
+  assert.equal(view.page.url().endsWith('/nested.html'), true, 'the menu itself stays in place');
+  await view.expectLabelClass('Welcome', 'nodeSel');
+
+  await view.clickLink(EXPAND_ALL);
+  await view.clickLink('Level D');
+  await view.waitForBody('/nested/a/b/c/d/d1.htm');
+  await view.expectLabelClass('Level D', 'nodeSel');
+  await view.expectLabelClass('Welcome', 'node');
+  view.assertNoFailures();
+  await view.page.close();
+});
+
+test('open nodes and the selection are remembered when the page is opened again', async () => {
+  const frameset = decode(fixture('nested'));
+  const view = await MenuView.open(context, frameset);
+  await view.clickToggle('Folder A');
+  await view.clickLink('Level A two');
+  await view.waitForBody('/nested/a/a2.htm');
+  view.assertNoFailures();
+  await view.page.close();
+
+  const again = await MenuView.open(context, frameset);
+  await again.expectLines(NESTED_A_OPEN);
+  await again.expectLabelClass('Level A two', 'nodeSel');
+  again.assertNoFailures();
+  await again.page.close();
+});
+
+// --- the pictures -------------------------------------------------------------
+
+// Pixels (x, y) and what they must be: 'grey' (#808080), 'black', 'clear'.
+const PIXEL_CHECKS = {
+  'empty.gif': [[7, 0, 'clear'], [7, 8, 'clear'], [17, 17, 'clear']],
+  'line.gif': [[7, 0, 'grey'], [7, 1, 'clear'], [7, 16, 'grey'], [9, 8, 'clear']],
+  'join.gif': [[7, 0, 'grey'], [7, 16, 'grey'], [17, 8, 'grey'], [8, 8, 'clear']],
+  'joinbottom.gif': [[7, 0, 'grey'], [7, 8, 'grey'], [7, 10, 'clear'], [17, 8, 'grey']],
+  'minus.gif': [[7, 0, 'grey'], [7, 16, 'grey'], [3, 4, 'grey'], [11, 12, 'grey'],
+    [5, 8, 'black'], [9, 8, 'black'], [7, 6, 'clear'], [7, 10, 'clear'], [13, 8, 'grey']],
+  'minusbottom.gif': [[7, 0, 'grey'], [7, 14, 'clear'], [7, 16, 'clear'], [5, 8, 'black']],
+  'plus.gif': [[7, 16, 'grey'], [7, 6, 'black'], [7, 10, 'black'], [5, 8, 'black'], [4, 5, 'clear']],
+  'plusbottom.gif': [[7, 2, 'grey'], [7, 16, 'clear'], [7, 6, 'black'], [17, 8, 'grey']],
+  'nolines_minus.gif': [[7, 0, 'clear'], [17, 8, 'clear'], [3, 8, 'grey'], [7, 8, 'black'], [7, 6, 'clear']],
+  'nolines_plus.gif': [[7, 0, 'clear'], [17, 8, 'clear'], [11, 8, 'grey'], [7, 6, 'black']],
+};
+
+test('all fourteen pictures load beside the menu and show their drawing', async () => {
+  const frameset = decode(fixture('nested'));
+  const view = await MenuView.open(context, frameset);
+  const sizes = await view.left().evaluate(async names => {
+    const load = name => new Promise(resolve => {
+      const img = new Image();
+      img.onload = () => resolve([name, img.naturalWidth, img.naturalHeight]);
+      img.onerror = () => resolve([name, 0, 0]);
+      img.src = 'img/' + name;
+    });
+    return Promise.all(names.map(load));
+  }, Object.keys(PICTURES));
+  assert.deepEqual(sizes, Object.entries(PICTURES).map(([name, size]) => [name, size, size]));
+  view.assertNoFailures();
+
+  // Pixels, read through a canvas from the written files.
+  const imgDir = path.join(frameset.replace(/\.html$/, ''), 'img');
+  const page = await context.newPage();
+  for (const [name, checks] of Object.entries(PIXEL_CHECKS)) {
+    const data = fs.readFileSync(path.join(imgDir, name)).toString('base64');
+    const pixels = await page.evaluate(async ({ data, points }) => {
+      const img = new Image();
+      img.src = 'data:image/gif;base64,' + data;
+      await img.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = img.naturalWidth;
+      canvas.height = img.naturalHeight;
+      const g = canvas.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return points.map(([x, y]) => Array.from(g.getImageData(x, y, 1, 1).data));
+    }, { data, points: checks });
+    checks.forEach(([x, y, want], i) => {
+      const [r, gr, b, a] = pixels[i];
+      const got = a === 0 ? 'clear' : r === 0 && gr === 0 && b === 0 ? 'black'
+        : r === 128 && gr === 128 && b === 128 ? 'grey' : `rgba(${r},${gr},${b},${a})`;
+      assert.equal(got, want, `${name} at (${x}, ${y})`);
+    });
+  }
+  await page.close();
+  await view.page.close();
+});
+
+// --- names --------------------------------------------------------------------
+
+test('Chinese names show as the right characters and their pages open', async () => {
+  const view = await MenuView.open(context, decode(fixture('cjk')));
+  await view.clickLink(EXPAND_ALL);
+  const lines = await view.visibleLines();
+  assert.deepEqual(lines.slice(1), ['第一章', '文档', '说明', '附录']);
+  assert.equal(lines[0], await view.page.title(), 'the root shows the title of the frameset');
+  assert.match(lines[0], /\p{Script=Han}/u);
+  await view.clickLink('附录');
+  await view.waitForBody('/cjk/文档/第二章/附录.htm');
+  view.assertNoFailures();
+  await view.page.close();
+});
+
+test('quotes, backslashes and a closing script tag in names do not break the menu', async () => {
+  const view = await MenuView.open(context, decode(fixture('quote')));
+  await view.expectLines(['Say "Hello" Guide', 'He said "hi"', 'Path C:\\docs\\', 'Closing xy', 'Fish & Chips']);
+  assert.equal(await view.page.title(), 'Say "Hello" Guide');
+  await view.clickLink('Fish & Chips');
+  await view.waitForBody('/quote/d.htm');
+  view.assertNoFailures();
+  await view.page.close();
+});
+
+// --- the README's picture -----------------------------------------------------
+
+test('screenshot of the menu for the README', { skip: !process.env.UPDATE_SCREENSHOT }, async () => {
+  const view = await MenuView.open(context, decode(path.join(repoRoot, 'samples', 'tarvolin-sample.chm')));
+  await view.clickLink(EXPAND_ALL);
+  const firstPage = view.left().locator('a.node[target="body"]').first();
+  const href = await firstPage.getAttribute('href');
+  await firstPage.click();
+  await view.waitForBody(href);
+  const target = path.join(repoRoot, 'docs', 'menu.png');
+  fs.mkdirSync(path.dirname(target), { recursive: true });
+  await view.page.screenshot({ path: target });
+  view.assertNoFailures();
+  await view.page.close();
+});
