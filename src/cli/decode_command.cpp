@@ -40,6 +40,8 @@ void ReportJob(const TThreadProcess& job, const TChmReader& reader) {
 }  // namespace
 
 int RunDecode(const std::vector<std::string>& params) {
+  // From here on Ctrl-C only asks to stop; the job stops before its next file.
+  InstallInterruptHandler();
   const TCommandLineRun run = ReadCommandLine(params);
   if (run.help_file.empty()) {
     PrintError("no help file given (try --help)");
@@ -57,7 +59,6 @@ int RunDecode(const std::vector<std::string>& params) {
   TProgressPrinter progress(stderr, TProgressPrinter::StyleFor(stderr));
   progress.SetMaximum(static_cast<int>(reader->Files().size()));
   TConsoleHost host(progress);
-  InstallInterruptHandler();
   TThreadProcess job(reader, output_dir, run.create_menu, host);
   host.Run();
   job.WaitFor();

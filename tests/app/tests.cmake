@@ -7,3 +7,12 @@ tarvolin_add_test(app_job_test
   app/recording_host.h
   app/thread_process_test.cpp
 )
+if(TARVOLIN_APPS)
+  # The console front end: its progress printer, and the program end to end.
+  tarvolin_add_test(app_cli_test
+    app/progress_printer_test.cpp
+    app/cli_test.cpp
+  )
+  target_link_libraries(app_cli_test PRIVATE tarvolin_cli_lib)
+  add_dependencies(app_cli_test tarvolin-cli)
+endif()

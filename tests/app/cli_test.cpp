@@ -1,0 +1,217 @@
+// End-to-end tests of the tarvolin-cli program.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "support/fixture_content.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace tarvolin {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCli = std::string(TARVOLIN_BIN_DIR) + "/tarvolin-cli";
+
+std::string Fixture(const std::string& name) {
+  return std::string(TARVOLIN_TEST_DATA) + "/chm/" + name + ".chm";
+}
+
+struct CliResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs the program with the arguments, standard output and error captured
+// in files of dir; the current folder is dir.
+CliResult RunCli(const test::TempDir& dir, const std::vector<std::string>& args) {
+  std::string command = "cd " + Quote(dir.path().string()) + " && " + Quote(kCli);
+  for (const std::string& arg : args) command += " " + Quote(arg);
+  command += " >" + Quote((dir / ".out").string()) + " 2>" + Quote((dir / ".err").string());
+  const int raw = std::system(command.c_str());
+  CliResult result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.out = test::ReadFileBytes(dir / ".out");
+  result.err = test::ReadFileBytes(dir / ".err");
+  fs::remove(dir / ".out");
+  fs::remove(dir / ".err");
+  return result;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(CliTest, DecodesIntoTheTargetAndReports) {
+  test::TempDir dir;
+  const CliResult result = RunCli(dir, {Fixture("sitemap"), (dir / "out").string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "文件名: sitemap.chm\nCHM名称: Sitemap Example\n文件大小（字节）: " +
+                std::to_string(fs::file_size(Fixture("sitemap"))) +
+                "\n内置文件数: 9\n保存为9 个文件\n");
+  EXPECT_EQ(result.err, "") << "no progress into a pipe";
+  EXPECT_TRUE(fs::is_regular_file(dir / "out" / "sitemap" / "html" / "intro.htm"));
+  EXPECT_FALSE(fs::exists(dir / "out" / "sitemap.html")) << "no menu without the switch";
+}
+
+TEST(CliTest, SwitchInCapitalsAndTargetWithMissingParents) {
+  test::TempDir dir;
+  const fs::path target = dir / "a" / "b" / "c";
+  const CliResult result = RunCli(dir, {"-MENU", Fixture("sitemap"), target.string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(fs::is_regular_file(target / "sitemap.html"));
+  EXPECT_TRUE(fs::is_regular_file(target / "sitemap" / "___left.htm"));
+}
+
+TEST(CliTest, DefaultTargetsAndFallback) {
+  test::TempDir dir;
+  fs::copy_file(Fixture("nocontents"), dir / "help.chm");
+  // A bare file name: the current folder.
+  EXPECT_EQ(RunCli(dir, {"help.chm"}).status, 0);
+  EXPECT_TRUE(fs::is_regular_file(dir / "help" / "start.htm"));
+  // A target that cannot be made (below a file): the help file's folder.
+  fs::create_directories(dir / "sub");
+  fs::copy_file(Fixture("nocontents"), dir / "sub" / "other.chm");
+  const CliResult result =
+      RunCli(dir, {(dir / "sub" / "other.chm").string(), (dir / "help.chm" / "x").string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(fs::is_regular_file(dir / "sub" / "other" / "start.htm"));
+}
+
+TEST(CliTest, HostileEntryNamedAndFailureStatus) {
+  test::TempDir dir;
+  const CliResult result = RunCli(dir, {Fixture("hostile"), (dir / "out").string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(Contains(result.err, "\\..\\x.htm")) << result.err;
+  EXPECT_TRUE(Contains(result.out, "保存为8 个文件\n未能保存1 个文件\n")) << result.out;
+  EXPECT_FALSE(fs::exists(dir / "out" / "x.htm"));
+}
+
+struct ArgumentCase {
+  std::vector<std::string> args;
+  std::string error;  // part of standard error
+};
+
+TEST(CliTest, WrongArgumentsAndUnreadableFilesExitWithTwo) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "text.chm", "not a help file");
+  fs::copy_file(Fixture("sitemap"), dir / "good.chm");
+  const ArgumentCase cases[] = {
+      {{}, "no help file given"},
+      {{"-menu"}, "no help file given"},
+      {{"/menu", "good.chm"}, "/menu: no such file"},
+      {{"good.chm", "-menu"}, "-menu: no such file"},
+      {{"missing.chm"}, "missing.chm: no such file"},
+      {{"text.chm"}, "Can't read CHM format.\ntarvolin-cli: text.chm"},
+      {{"--bogus"}, "unknown command --bogus"},
+      {{"--list"}, "--list takes FILE"},
+      {{"--info", "text.chm"}, "Can't read CHM format."},
+  };
+  for (const ArgumentCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CliResult result = RunCli(dir, c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(Contains(result.err, c.error)) << result.err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "good")) << "nothing decoded";
+}
+
+TEST(CliTest, ListCatTestAndInfo) {
+  test::TempDir dir;
+  const CliResult list = RunCli(dir, {"--list", Fixture("sizes")});
+  EXPECT_EQ(list.status, 0) << list.err;
+  for (const char* line : {"0\tdata/empty.txt\n", "64\tdata/exact64.txt\n",
+                           "100\tdata/exact100.txt\n", "128\tdata/exact128.htm\n"}) {
+    EXPECT_TRUE(Contains(list.out, line)) << list.out;
+  }
+  EXPECT_FALSE(Contains(list.out, "\\")) << list.out;
+
+  const std::string source = test::ReadFileBytes(fs::path(TARVOLIN_TEST_DATA) / "chm-src" /
+                                                 "sizes" / "data" / "exact128.htm");
+  for (const char* path : {"data/exact128.htm", "/data/exact128.htm"}) {
+    const CliResult cat = RunCli(dir, {"--cat", Fixture("sizes"), path});
+    EXPECT_EQ(cat.status, 0) << cat.err;
+    EXPECT_TRUE(cat.out == source) << path;
+  }
+  const CliResult missing = RunCli(dir, {"--cat", Fixture("sizes"), "nope.htm"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(Contains(missing.err, "nope.htm")) << missing.err;
+
+  const CliResult check = RunCli(dir, {"--test", Fixture("large")});
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_TRUE(Contains(check.out, " files, ")) << check.out;
+  EXPECT_TRUE(Contains(check.out, std::to_string(test::LargeFixtureContent().size())) ||
+              Contains(check.out, " bytes checked"))
+      << check.out;
+
+  const CliResult info = RunCli(dir, {"--info", Fixture("cjk")});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_TRUE(Contains(info.out, "CHM名称: 测试帮助\n")) << info.out;
+  EXPECT_EQ(RunCli(dir, {"--version"}).status, 0);
+  EXPECT_TRUE(Contains(RunCli(dir, {"--help"}).out, "[-menu]"));
+}
+
+TEST(CliTest, InterruptStopsBetweenFilesWithStatus130) {
+  test::TempDir dir;
+  int out_pipe[2];
+  ASSERT_EQ(pipe(out_pipe), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const std::string target = (dir / "out").string();
+  const std::string help = Fixture("many");
+  std::vector<char*> argv = {const_cast<char*>(kCli.c_str()), const_cast<char*>(help.c_str()),
+                             const_cast<char*>(target.c_str()), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, kCli.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out_pipe[1]);
+  // The four lines about the file come before the job starts.
+  std::string out;
+  char c = 0;
+  int lines = 0;
+  while (lines < 4 && read(out_pipe[0], &c, 1) == 1) {
+    out += c;
+    if (c == '\n') ++lines;
+  }
+  kill(pid, SIGINT);
+  while (read(out_pipe[0], &c, 1) == 1) out += c;
+  close(out_pipe[0]);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  ASSERT_TRUE(WIFEXITED(raw)) << "ended by the signal itself";
+  EXPECT_EQ(WEXITSTATUS(raw), 130) << out;
+  EXPECT_FALSE(Contains(out, "保存为"));
+  // Whatever was written is whole.
+  std::size_t checked = 0;
+  for (const test::FixtureFile& file : test::ManyFixtureFiles()) {
+    const fs::path written = dir / "out" / "many" / file.path;
+    if (!fs::exists(written)) continue;
+    EXPECT_EQ(fs::file_size(written), file.bytes.size()) << file.path;
+    ++checked;
+  }
+  EXPECT_LT(checked, test::ManyFixtureFiles().size());
+}
+
+}  // namespace
+}  // namespace tarvolin
