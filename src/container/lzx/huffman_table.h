@@ -32,10 +32,18 @@ class HuffmanTable {
   void build(std::span<const std::uint8_t> lengths);
 
   // Decodes one symbol; needs at least 16 bits available in `bits`.
-  std::uint16_t decode(BitReader& bits) const {
-    std::uint16_t e = table_[bits.peek(table_bits_)];
+  std::uint16_t decode(BitReader& bits) const { return decode(bits, table_.data(), table_bits_); }
+
+  // The same with the lookup table and its width held by the caller: a hot
+  // loop keeps them in locals, which stores through byte pointers elsewhere
+  // in the loop cannot force it to reload. entries() is valid as long as the
+  // table exists; build() changes its contents, not its address.
+  const std::uint16_t* entries() const { return table_.data(); }
+  unsigned table_bits() const { return table_bits_; }
+  std::uint16_t decode(BitReader& bits, const std::uint16_t* entries, unsigned table_bits) const {
+    std::uint16_t e = entries[bits.peek(table_bits)];
     unsigned len = e & kLengthMask;
-    if (len - 1u < table_bits_) [[likely]] {
+    if (len - 1u < table_bits) [[likely]] {
       bits.skip(len);
       return static_cast<std::uint16_t>(e >> kSymbolShift);
     }

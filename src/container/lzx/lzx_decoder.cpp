@@ -325,10 +325,14 @@ void LzxDecoder::State::decode_compressed(std::size_t frame_end) {
   const std::uint32_t max_offset = static_cast<std::uint32_t>(window_size_ - 3);
   std::uint32_t r0 = r0_, r1 = r1_, r2 = r2_;
   const auto& slots = lzx::kPositionSlots;
+  const std::uint16_t* const main_entries = main_tree_.entries();
+  const unsigned main_bits = main_tree_.table_bits();
+  const std::uint16_t* const length_entries = length_tree_.entries();
+  const unsigned length_bits = length_tree_.table_bits();
 
   while (out < stop) {
     bits.refill();
-    std::uint32_t sym = main_tree_.decode(bits);
+    std::uint32_t sym = main_tree_.decode(bits, main_entries, main_bits);
     if (sym < lzx::kNumChars) {
       win[out++] = static_cast<std::uint8_t>(sym);
       continue;
@@ -339,7 +343,7 @@ void LzxDecoder::State::decode_compressed(std::size_t frame_end) {
     const std::uint32_t slot = sym >> 3;
     std::size_t length = sym & 7;
     if (length == 7) {
-      std::uint16_t extra = length_tree_.decode(bits);
+      std::uint16_t extra = length_tree_.decode(bits, length_entries, length_bits);
       if (extra == HuffmanTable::kNoCode) [[unlikely]]
         fail(bits, "length tree: bit pattern with no code");
       length += extra;
