@@ -2,3 +2,4 @@
 # LLVMFuzzerTestOneInput takes one input, and replays fuzz/corpus/<name>/ as a test.
 tarvolin_fuzzer(sitemap)
 tarvolin_fuzzer(system)
+tarvolin_fuzzer(lzx)
