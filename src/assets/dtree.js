@@ -140,12 +140,20 @@ class dTree {
     window.status = index >= 0 ? this.nodes[index].name : '';
   }
 
-  // The menu as HTML; `document.write(d)` writes it.
+  // The menu as HTML; `document.write(d)` writes it. Built in pre-order from
+  // a list of pending work rather than by recursion, so that no depth of
+  // contents can exhaust the script's stack.
   toString() {
     this.linkNodes();
     this.restoreState();
-    const roots = this.nodes.filter(n => n.pid === -1);
-    return '<div class="dtree">' + roots.map(r => this.rootHtml(r)).join('') + '</div>';
+    const html = [];
+    const roots = this.nodes.filter(n => this.isRoot(n));
+    const pending = roots.reverse().map(node => ({ node, indent: null }));
+    while (pending.length > 0) {
+      const item = pending.pop();
+      html.push(item.node ? this.nodeHtml(item.node, item.indent, pending) : item.html);
+    }
+    return '<div class="dtree">' + html.join('') + '</div>';
   }
 
   // --- structure and state ---
@@ -217,23 +225,24 @@ class dTree {
 
   // --- HTML ---
 
-  rootHtml(root) {
-    const icon = this.config.useIcons ? this.img(root.icon || this.icon.root) : '';
-    return '<div class="dTreeNode">' + icon + this.labelHtml(root) + '</div>' +
-      root.children.map(c => this.nodeHtml(c, '')).join('');
-  }
-
-  // One node's line and, below it, its children; `indent` holds the
-  // pictures that continue the lines of its ancestors.
-  nodeHtml(node, indent) {
-    let html = '<div class="dTreeNode">' + indent + this.toggleHtml(node) + this.iconHtml(node) +
-      this.labelHtml(node) + '</div>';
-    if (node.children.length > 0) {
-      const ancestorLine = this.config.useLines && !node.last ? this.icon.line : this.icon.empty;
-      const childIndent = indent + this.img(ancestorLine);
+  // One node's line and the start of the block holding its children, which
+  // are queued on `pending` to follow, with the block's end after them.
+  // `indent` holds the pictures that continue the lines of the ancestors;
+  // it is null for a root, which has no block and stays open.
+  nodeHtml(node, indent, pending) {
+    const root = indent === null;
+    let html = '<div class="dTreeNode">' + (root ? '' : indent + this.toggleHtml(node)) +
+      this.iconHtml(node) + this.labelHtml(node) + '</div>';
+    if (node.children.length === 0) return html;
+    let childIndent = '';
+    if (!root) {
       html += '<div id="' + this.domId('c', node) + '" class="clip" style="display:' +
-        (node.open ? 'block' : 'none') + '">' +
-        node.children.map(c => this.nodeHtml(c, childIndent)).join('') + '</div>';
+        (node.open ? 'block' : 'none') + '">';
+      pending.push({ html: '</div>' });
+      childIndent = indent + this.img(this.config.useLines && !node.last ? this.icon.line : this.icon.empty);
+    }
+    for (let i = node.children.length - 1; i >= 0; i--) {
+      pending.push({ node: node.children[i], indent: childIndent });
     }
     return html;
   }
@@ -277,6 +286,7 @@ class dTree {
   }
 
   iconPicture(node) {
+    if (this.isRoot(node)) return node.icon || this.icon.root;
     if (node.children.length === 0) return node.icon || this.icon.node;
     if (node.open) return node.iconOpen || this.icon.folderOpen;
     return node.icon || this.icon.folder;
