@@ -153,7 +153,8 @@ TEST(SitemapParser, DeepNestingNeedsNoStack) {
   // render and release must not recurse once per level.
   constexpr int kDepth = 100000;
   std::string text;
-  for (int i = 0; i < kDepth; ++i) text += "<UL>" + Item("n");
+  for (int i = 0; i < kDepth; ++i)
+    text += "<UL><LI><param name=\"Name\" value=\"n\"><param name=\"Local\" value=\"n.htm\">";
   TMenuTree tree;
   TTreeNode* root = tree.AddTopLevel("R");
   TParserCHMTree parser(text, tree);
