@@ -5,4 +5,6 @@ target_sources(tarvolin_core PRIVATE
   storage/uSystemHelper.cpp
   storage/uCHM.h
   storage/uCHM.cpp
+  storage/storage_access.h
+  storage/storage_access.cpp
 )

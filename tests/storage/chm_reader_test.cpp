@@ -306,5 +306,26 @@ TEST(ChmReaderTest, WalkLetsTheWindowProcessMessages) {
   EXPECT_GE(calls, static_cast<int>(reader.Files().size()));
 }
 
+TEST(ChmReaderTest, VeryDeeplyNestedStoragesAreWalked) {
+  // A hostile help file may nest folders far deeper than any real one (5,000
+  // levels here); every level is walked and the path comes out whole.
+  std::string name;
+  for (int i = 0; i < 5000; ++i) name += "/d";
+  name += "/leaf.htm";
+  test::ChmWriter writer;
+  writer.AddFile("/#SYSTEM", test::SystemFile({{3, "T\0"s}}), test::Section::Uncompressed);
+  writer.AddFile(name, "deep", test::Section::Uncompressed);
+  test::ChmWriterOptions options;
+  options.chunk_size = 65536;
+  options.folder_entries = false;
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "deep.chm", writer.Build(options));
+
+  TChmReader reader((dir / "deep.chm").string());
+  std::string expected = name;
+  std::replace(expected.begin(), expected.end(), '/', '\\');
+  EXPECT_NE(std::find(reader.Files().begin(), reader.Files().end(), expected), reader.Files().end());
+}
+
 }  // namespace
 }  // namespace tarvolin

@@ -1,0 +1,130 @@
+#include "storage/storage_access.h"
+
+#include <span>
+#include <utility>
+
+#include "common/message_pump.h"
+#include "platform/codepage.h"
+#include "storage/uCHM.h"
+
+namespace tarvolin {
+namespace {
+
+// The most UTF-16 characters a name inside a help file may have (the
+// component's name buffer holds 400 with the terminator).
+constexpr std::size_t kMaxNameChars = 399;
+
+// The size of every request to a stream.
+constexpr std::uint32_t kReadRequest = 64;
+
+// Everything one read holds open, released in the reverse order of opening
+// (stream, storages from the deepest up, root, component).
+struct OpenChain {
+  std::unique_ptr<ITStorage> component;
+  std::unique_ptr<IStorage> root;
+  std::vector<std::unique_ptr<IStorage>> storages;
+  std::unique_ptr<IStream> stream;
+  ~OpenChain() {
+    stream.reset();
+    while (!storages.empty()) storages.pop_back();
+  }
+};
+
+}  // namespace
+
+std::u16string ComponentName(const std::string& name) {
+  std::u16string wide = codepage::ToUtf16(name, codepage::SystemCodePage());
+  if (wide.size() > kMaxNameChars) wide.clear();
+  return wide;
+}
+
+std::filesystem::path HelpFileDiskPath(const std::string& file_name) {
+  return std::filesystem::path(file_name);
+}
+
+std::unique_ptr<ITStorage> CreateStorageComponent() {
+  return CoCreateInstance(CLSID_ITStorage, nullptr, CLSCTX_INPROC_SERVER, IID_ITStorage);
+}
+
+void WalkStorage(const std::string& prefix, IStorage& storage, char separator,
+                 const std::function<void(const std::string& path, std::uint32_t type)>& visit) {
+  // An explicit stack stands in for recursion so that a help file with very
+  // deeply nested folders cannot exhaust the call stack.
+  // Each level keeps only the length of its prefix; the prefix itself is one
+  // string shared by all levels, so memory grows with the depth, not with
+  // its square.
+  struct Level {
+    std::size_t prefix_length;
+    std::unique_ptr<IStorage> owned;  // empty for the storage the walk started with
+    std::unique_ptr<IEnumSTATSTG> elements;
+  };
+  std::string current_prefix = prefix;
+  std::vector<Level> stack;
+  stack.push_back({prefix.size(), nullptr, storage.EnumElements(0, nullptr, 0)});
+  while (!stack.empty()) {
+    STATSTG element;
+    std::uint32_t fetched = 0;
+    const HRESULT answer = stack.back().elements->Next(1, &element, &fetched);
+    if (answer == S_OK && !element.pwcsName.empty()) {
+      std::string path = current_prefix + separator +
+                         codepage::FromUtf16(element.pwcsName, codepage::SystemCodePage());
+      visit(path, element.type);
+      if (element.type == STGTY_STORAGE) {
+        IStorage& parent = stack.back().owned ? *stack.back().owned : storage;
+        auto sub = parent.OpenStorage(element.pwcsName, nullptr, STGM_SHARE_DENY_WRITE, nullptr, 0);
+        auto elements = sub->EnumElements(0, nullptr, 0);
+        CoTaskMemFree(element);
+        stack.push_back({path.size(), std::move(sub), std::move(elements)});
+        current_prefix = std::move(path);
+        continue;  // the messages for this element follow once its storage is walked
+      }
+      CoTaskMemFree(element);
+    }
+    ProcessMessages();
+    if (answer != S_OK) {
+      stack.pop_back();
+      if (stack.empty()) break;
+      current_prefix.resize(stack.back().prefix_length);
+      ProcessMessages();  // the parent's element is done
+    }
+  }
+}
+
+void ReadInternalFile(const std::filesystem::path& help_file, const std::string& file_name,
+                      const std::string& internal_path, std::vector<std::uint8_t>& buffer) {
+  CoInitialize(nullptr);
+  OpenChain chain;
+  chain.component = CreateStorageComponent();
+  chain.root = chain.component->StgOpenStorage(help_file, STGM_SHARE_DENY_WRITE);
+
+  TStringList pieces;
+  SplitString('/', internal_path, pieces);
+  if (pieces.empty())
+    throw EStorageError(STG_E_INVALIDNAME,
+                        file_name + ": \"" + internal_path + "\" names no internal file");
+
+  IStorage* current = chain.root.get();
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+    chain.storages.push_back(
+        current->OpenStorage(ComponentName(pieces[i]), nullptr, STGM_SHARE_DENY_WRITE, nullptr, 0));
+    current = chain.storages.back().get();
+  }
+  chain.stream = current->OpenStream(ComponentName(pieces.back()), nullptr, STGM_SHARE_EXCLUSIVE, 0);
+
+  buffer.clear();
+  std::size_t total = 0;
+  std::uint32_t count = 0;
+  do {
+    buffer.resize(total + kReadRequest);
+    const std::span<std::uint8_t> request = std::span(buffer).subspan(total, kReadRequest);
+    count = 0;
+    chain.stream->Read(request.data(), kReadRequest, &count);
+    if (count > kReadRequest)
+      throw EStorageError(STG_E_READFAULT, file_name + ": " + internal_path +
+                                               ": the stream delivered more than was asked for");
+    total += count;
+  } while (count == kReadRequest);
+  buffer.resize(total);
+}
+
+}  // namespace tarvolin
