@@ -68,15 +68,15 @@ class dTree {
   constructor(objName) {
     this.obj = objName;
     this.config = {
-      target: null,
-      folderLinks: true,
-      useSelection: true,
-      useCookies: true,
-      useLines: true,
-      useIcons: true,
-      useStatusText: false,
-      closeSameLevel: false,
-      inOrder: false,
+      target: null,          // kept for pages that set it; links open in "body"
+      folderLinks: true,     // a node with children and a link shows it as a link
+      useSelection: true,    // the clicked link is highlighted (class nodeSel)
+      useCookies: true,      // open nodes and the selection are remembered
+      useLines: true,        // dotted lines and boxed plus/minus pictures
+      useIcons: true,        // book and page icons before the names
+      useStatusText: false,  // a hovered link puts its name in the status bar
+      closeSameLevel: false, // opening a node closes its open siblings
+      inOrder: false,        // accepted; children are found whatever their order
     };
     this.icon = {
       root: 'img/base.gif',

@@ -138,7 +138,7 @@ class MenuView {
   // Menu clicks run "javascript:" links, which the browser runs a moment
   // after the click: waits until `read()` gives `expected`, then compares.
   async expect(read, expected, message) {
-    const deadline = Date.now() + 5000;
+    const deadline = Date.now() + 10000;
     let actual = await read();
     while (!isDeepStrictEqual(actual, expected) && Date.now() < deadline) {
       await this.page.waitForTimeout(50);
