@@ -2,4 +2,5 @@
 # LLVMFuzzerTestOneInput takes one input, and replays fuzz/corpus/<name>/ as a test.
 tarvolin_fuzzer(sitemap)
 tarvolin_fuzzer(system)
+tarvolin_fuzzer(container)
 tarvolin_fuzzer(lzx)

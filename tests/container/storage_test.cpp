@@ -111,7 +111,9 @@ TEST(Storage, NamesLookUpLikeTheSystemComponent) {
       continue;
     }
     auto stream = root->OpenStream(c.name, nullptr, STGM_SHARE_EXCLUSIVE, 0);
-    if (c.content) EXPECT_EQ(ReadAll(*stream), c.content);
+    if (c.content) {
+      EXPECT_EQ(ReadAll(*stream), c.content);
+    }
   }
   auto html = root->OpenStorage(u"Html", nullptr, STGM_SHARE_DENY_WRITE, nullptr, 0);
   EXPECT_EQ(ReadAll(*html->OpenStream(u"intro.htm", nullptr, STGM_SHARE_EXCLUSIVE, 0)), "intro");
