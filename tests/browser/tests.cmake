@@ -1,18 +1,23 @@
 # The menu assets embedded in the program.
 tarvolin_add_test(assets_test assets/assets_test.cpp)
 
+find_program(TARVOLIN_NODE node)
+if(NOT TARVOLIN_NODE)
+  message(WARNING "node not found: the tests of the menu pictures and of the menu in a browser "
+                  "are not registered (scripts/install-deps installs node)")
+  return()
+endif()
+
+# The committed pictures are what their generator draws.
+add_test(NAME assets_pictures_current
+  COMMAND ${TARVOLIN_NODE} ${CMAKE_SOURCE_DIR}/src/assets/tools/make_gifs.js --check)
+
 # The generated contents menu in a real headless Chromium (Debian's chromium,
 # driven by playwright-core from tests/browser/node_modules). Labelled
 # "browser" so that the sanitizer build can leave it out.
 if(TARGET tarvolin-cli)
-  find_program(TARVOLIN_NODE node)
-  if(TARVOLIN_NODE)
-    add_test(NAME menu_browser
-      COMMAND ${TARVOLIN_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/browser/menu_test.mjs
-              --cli $<TARGET_FILE:tarvolin-cli> --data ${TARVOLIN_TEST_DATA})
-    set_tests_properties(menu_browser PROPERTIES LABELS browser TIMEOUT 300)
-  else()
-    message(WARNING "node not found: the browser test of the contents menu is not registered "
-                    "(scripts/install-deps installs it)")
-  endif()
+  add_test(NAME menu_browser
+    COMMAND ${TARVOLIN_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/browser/menu_test.mjs
+            --cli $<TARGET_FILE:tarvolin-cli> --data ${TARVOLIN_TEST_DATA})
+  set_tests_properties(menu_browser PROPERTIES LABELS browser TIMEOUT 300)
 endif()

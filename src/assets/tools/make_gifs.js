@@ -3,6 +3,7 @@
 // files (one image, not interlaced, colour 0 transparent, LZW-compressed).
 // The output is committed under src/assets/img/; run this again only after
 // changing a picture:  node src/assets/tools/make_gifs.js [output folder]
+// A test runs it with --check to keep the committed files in step.
 'use strict';
 
 const fs = require('fs');
@@ -264,13 +265,27 @@ const PICTURES = {
   'page.gif': pageIcon,
 };
 
+// Writes the pictures into a folder, or with --check compares the committed
+// ones with what the drawing code makes now and fails on any difference.
 function main() {
-  const outDir = process.argv[2] || path.join(__dirname, '..', 'img');
-  fs.mkdirSync(outDir, { recursive: true });
+  const check = process.argv.includes('--check');
+  const outDir = process.argv.slice(2).find(a => a !== '--check') || path.join(__dirname, '..', 'img');
+  const stale = [];
+  if (!check) fs.mkdirSync(outDir, { recursive: true });
   for (const [name, draw] of Object.entries(PICTURES)) {
     const gif = encodeGif(draw());
-    fs.writeFileSync(path.join(outDir, name), gif);
+    const file = path.join(outDir, name);
+    if (check) {
+      if (!fs.existsSync(file) || !gif.equals(fs.readFileSync(file))) stale.push(name);
+      continue;
+    }
+    fs.writeFileSync(file, gif);
     console.log(`${name}: ${gif.length} bytes`);
+  }
+  if (stale.length > 0) {
+    console.error(`pictures differ from their drawing code: ${stale.join(', ')}; ` +
+      'run node src/assets/tools/make_gifs.js and commit src/assets/img');
+    process.exit(1);
   }
 }
 
