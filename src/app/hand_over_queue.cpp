@@ -18,7 +18,7 @@ void THandOverQueue::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [&] { return closed_ || !waiting_.empty(); });
-    if (waiting_.empty()) return;
+    if (closed_) return;
     Request* request = waiting_.front();
     waiting_.pop_front();
     // The function may take long (a message box, the whole menu): run it
@@ -38,6 +38,11 @@ void THandOverQueue::Run() {
 void THandOverQueue::Close() {
   std::lock_guard lock(mutex_);
   closed_ = true;
+  for (Request* request : waiting_) {
+    request->failure = std::make_exception_ptr(EHandOverClosed());
+    request->done = true;
+  }
+  waiting_.clear();
   changed_.notify_all();
 }
 

@@ -29,11 +29,12 @@ class THandOverQueue {
  public:
   // Worker side: runs fn on the owner thread and waits for it.
   void Synchronize(const std::function<void()>& fn);
-  // Owner side: runs handed-over functions until the queue is closed and
-  // nothing waits any more.
+  // Owner side: runs handed-over functions until the queue is closed.
   void Run();
-  // Any thread: lets Run return once the waiting functions have run; later
-  // calls of Synchronize throw EHandOverClosed.
+  // Any thread: makes Run return after the function it is running, fails
+  // every function still waiting and every later call of Synchronize with
+  // EHandOverClosed. A front end that shuts down closes its queue before it
+  // waits for a worker, so that neither waits for the other.
   void Close();
 
  private:

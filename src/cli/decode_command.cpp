@@ -48,6 +48,7 @@ int RunDecode(const std::vector<std::string>& params) {
     return kExitCannotStart;
   }
   if (!HelpFileExists(run.help_file)) {
+    std::fprintf(stderr, "%s\n", OpenErrorText().c_str());
     PrintFileError(run.help_file, "no such file");
     return kExitCannotStart;
   }

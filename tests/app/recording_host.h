@@ -22,6 +22,8 @@ class RecordingHost final : public TJobHost {
 
   // Runs handed-over functions until the job has ended.
   void Run() { queue_.Run(); }
+  // Takes no more work, as a closing window does.
+  void Shutdown() { queue_.Close(); }
 
   // Calls in order, e.g. "busy 1", "progress 3", "file \a.htm",
   // "message Error|Error|Can't read data from file!".

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "app/frameset.h"
+#include "app/hand_over_queue.h"
 #include "app/recording_host.h"
 #include "assets/resources.h"
 #include "support/chm_writer.h"
@@ -309,6 +311,55 @@ TEST(ThreadProcessTest, CancelStopsBetweenEntries) {
   const std::vector<std::string> tail(host.calls.end() - 5, host.calls.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"busy 0", "progress 0", "file ", "terminate",
                                             "busy 0"}));
+}
+
+TEST(ThreadProcessTest, PictureThatCannotBeWrittenIsLeftOut) {
+  test::TempDir dir;
+  // A folder in the place of one picture: that file cannot be created.
+  fs::create_directories(dir / "sitemap" / "img" / "join.gif");
+  auto reader = std::make_shared<TChmReader>(FixturePath("sitemap"));
+  RecordingHost host(false);
+  EXPECT_EQ(RunJob(reader, dir.path().string(), true, host).exit_status, 0);
+  EXPECT_TRUE(fs::is_directory(dir / "sitemap" / "img" / "join.gif"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "sitemap" / "img" / "page.gif"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "sitemap" / "html" / "intro.htm"));
+}
+
+TEST(ThreadProcessTest, DestroyedWhileTheHostTakesNoMoreWork) {
+  test::TempDir dir;
+  auto reader = std::make_shared<TChmReader>(FixturePath("nested"));
+  RecordingHost host(true);
+  {
+    TThreadProcess job(reader, dir.path().string(), true, host);
+    host.Shutdown();  // a closing window: its loop runs no more hand-overs
+  }  // must not wait forever for the worker
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"busy 1", "busy 0"}));
+  EXPECT_FALSE(fs::exists(dir / "nested" / "index.htm"));
+}
+
+TEST(HandOverQueueTest, RunsOnTheOwnerThreadAndCarriesFailuresBack) {
+  THandOverQueue queue;
+  const std::thread::id owner = std::this_thread::get_id();
+  std::thread::id ran_on;
+  std::string caught;
+  std::thread worker([&] {
+    queue.Synchronize([&] { ran_on = std::this_thread::get_id(); });
+    try {
+      queue.Synchronize([] { throw std::runtime_error("from the owner"); });
+    } catch (const std::runtime_error& e) {
+      caught = e.what();
+    }
+    queue.Close();
+    try {
+      queue.Synchronize([] {});
+    } catch (const EHandOverClosed&) {
+      caught += " | closed";
+    }
+  });
+  queue.Run();
+  worker.join();
+  EXPECT_EQ(ran_on, owner);
+  EXPECT_EQ(caught, "from the owner | closed");
 }
 
 // Changes the current folder for one test.
