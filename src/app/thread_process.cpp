@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "app/job_paths.h"
-#include "platform/codepage.h"
 
 namespace tarvolin {
 
@@ -196,15 +195,16 @@ void TThreadProcess::ClearProgress() {
 }
 
 void TThreadProcess::SaveBytesToFile(const std::string& file_name, const TArrChar& data) {
-  std::FILE* file = std::fopen(file_name.c_str(), "wb");
-  if (file == nullptr) throw std::runtime_error("cannot create " + file_name + ": " + ErrnoText());
-  const bool written =
-      data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
-  const std::string write_error = written ? std::string() : ErrnoText();
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(file_name.c_str(), "wb"),
+                                                       &std::fclose);
+  if (!file) throw std::runtime_error("cannot create " + file_name + ": " + ErrnoText());
+  if (!data.empty() && std::fwrite(data.data(), 1, data.size(), file.get()) != data.size()) {
+    throw std::runtime_error("cannot write " + file_name + ": " + ErrnoText());
+  }
   // Closing flushes: a full disk may only show here.
-  const bool closed = std::fclose(file) == 0;
-  if (!written) throw std::runtime_error("cannot write " + file_name + ": " + write_error);
-  if (!closed) throw std::runtime_error("cannot write " + file_name + ": " + ErrnoText());
+  if (std::fclose(file.release()) != 0) {
+    throw std::runtime_error("cannot write " + file_name + ": " + ErrnoText());
+  }
 }
 
 void TThreadProcess::SaveTextToFile(const std::string& file_name, const std::string& text) {

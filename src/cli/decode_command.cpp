@@ -58,8 +58,9 @@ int RunDecode(const std::vector<std::string>& params) {
   PrintInfo(*reader);
 
   TProgressPrinter progress(stderr, TProgressPrinter::StyleFor(stderr));
-  progress.SetMaximum(static_cast<int>(reader->Files().size()));
   TConsoleHost host(progress);
+  // As a window does when it opens a help file: the bar's range is the list.
+  host.SetProgressMax(static_cast<int>(reader->Files().size()));
   TThreadProcess job(reader, output_dir, run.create_menu, host);
   host.Run();
   job.WaitFor();
