@@ -24,8 +24,8 @@ std::string FindOpener() {
     const std::string_view dir = dirs.substr(0, colon);
     dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
     // An empty entry of PATH stands for the current folder.
-    const std::string candidate =
-        (dir.empty() ? std::string(".") : std::string(dir)) + "/" + kOpener;
+    std::string candidate(dir.empty() ? std::string_view(".") : dir);
+    candidate.append("/").append(kOpener);
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return {};
