@@ -64,33 +64,34 @@ void ChmArchive::Parse(std::shared_ptr<SpanCache> cache) {
 }
 
 void ChmArchive::BuildTree() {
+  nodes_.reserve(entries_.size() + 1);
+  node_by_key_.reserve(entries_.size() + 1);
   nodes_.push_back(Node{"", "", true, -1, {}});
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const std::string& name = entries_[i].name;
+    const std::string_view name = entries_[i].name;
     // Only the help file's own names; the container's bookkeeping ("::")
     // and the root entry "/" are no elements.
     if (name.size() < 2 || name[0] != '/') continue;
     const bool folder = name.back() == '/';
-    const std::string_view body = std::string_view(name).substr(1, name.size() - (folder ? 2 : 1));
-    if (body.empty()) continue;
+    // Every folder on the way is a storage, whether or not it has an entry
+    // of its own; its key is the name up to and including its slash.
     std::uint32_t parent = kRoot;
-    std::size_t begin = 0;
-    for (std::size_t slash = body.find('/'); slash != std::string_view::npos; slash = body.find('/', begin)) {
-      parent = AddNode(parent, std::string(body.substr(begin, slash - begin)),
-                       "/" + std::string(body.substr(0, slash)), true);
-      begin = slash + 1;
-    }
-    const std::uint32_t node = AddNode(parent, std::string(body.substr(begin)), "/" + std::string(body), folder);
+    for (std::size_t slash = name.find('/', 1); slash != std::string_view::npos && slash + 1 < name.size();
+         slash = name.find('/', slash + 1))
+      parent = AddNode(parent, name.substr(0, slash + 1), true);
+    if (name.size() < 2 || (folder && name.size() < 3)) continue;
+    const std::uint32_t node = AddNode(parent, name, folder);
     // The first of two entries with the same name wins.
-    if (nodes_[node].entry < 0) nodes_[node].entry = static_cast<std::int64_t>(i);
+    if (node != kRoot && nodes_[node].entry < 0) nodes_[node].entry = static_cast<std::int64_t>(i);
   }
 }
 
-std::uint32_t ChmArchive::AddNode(std::uint32_t parent, std::string name, std::string path, bool storage) {
-  std::string key = storage ? path + "/" : path;
-  auto [it, inserted] = node_by_key_.try_emplace(std::move(key), static_cast<std::uint32_t>(nodes_.size()));
+std::uint32_t ChmArchive::AddNode(std::uint32_t parent, std::string_view key, bool storage) {
+  auto [it, inserted] = node_by_key_.try_emplace(key, static_cast<std::uint32_t>(nodes_.size()));
   if (!inserted) return it->second;
-  nodes_.push_back(Node{std::move(name), std::move(path), storage, -1, {}});
+  const std::string_view path = storage ? key.substr(0, key.size() - 1) : key;
+  const std::string_view name = path.substr(path.rfind('/') + 1);
+  nodes_.push_back(Node{name, path, storage, -1, {}});
   nodes_[parent].children.push_back(it->second);
   return it->second;
 }
@@ -127,7 +128,9 @@ std::optional<std::uint32_t> ChmArchive::MatchChild(std::uint32_t storage, std::
                                                     bool want_storage, bool fold) const {
   const Node& parent = nodes_[storage];
   if (!fold) {
-    std::string key = parent.path + "/" + std::string(name);
+    std::string key(parent.path);
+    key += '/';
+    key += name;
     if (want_storage) key += '/';
     auto it = node_by_key_.find(key);
     return it == node_by_key_.end() ? std::nullopt : std::optional<std::uint32_t>(it->second);

@@ -32,8 +32,10 @@ class ChmArchive {
   // own names (those that begin with "/"); folders without an entry of
   // their own appear as storages all the same.
   struct Node {
-    std::string name;             // the element's own name (UTF-8), "" for the root
-    std::string path;             // the directory name without a trailing "/" ("" for the root)
+    // Both views point into the names of entries(), which live as long as
+    // the archive.
+    std::string_view name;        // the element's own name (UTF-8), "" for the root
+    std::string_view path;        // the directory name without a trailing "/" ("" for the root)
     bool storage = false;
     std::int64_t entry = -1;      // index into entries(), -1 for a folder without an entry
     std::vector<std::uint32_t> children;  // in directory order
@@ -87,7 +89,7 @@ class ChmArchive {
  private:
   void Parse(std::shared_ptr<SpanCache> cache);
   void BuildTree();
-  std::uint32_t AddNode(std::uint32_t parent, std::string name, std::string path, bool storage);
+  std::uint32_t AddNode(std::uint32_t parent, std::string_view key, bool storage);
   void SetUpSections(std::shared_ptr<SpanCache> cache);
   void BuildLookupTables() const;
   std::optional<std::uint32_t> MatchChild(std::uint32_t storage, std::string_view name, bool want_storage,
@@ -103,8 +105,9 @@ class ChmArchive {
   std::optional<Directory> directory_;
   std::vector<DirectoryEntry> entries_;
   std::vector<Node> nodes_;
-  // Key: the element's directory name, with a trailing "/" for a storage.
-  std::unordered_map<std::string, std::uint32_t> node_by_key_;
+  // Key: the element's directory name, with a trailing "/" for a storage
+  // (a view into an entry's name, as the nodes' names are).
+  std::unordered_map<std::string_view, std::uint32_t> node_by_key_;
   std::unique_ptr<CompressedSection> compressed_;
   std::string compressed_error_;
 

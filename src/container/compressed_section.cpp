@@ -26,6 +26,24 @@ CompressedSection::CompressedSection(std::span<const std::uint8_t> stream, LzxPa
 
 CompressedSection::~CompressedSection() { cache_->Forget(owner_); }
 
+std::unique_ptr<LzxDecoder> CompressedSection::TakeDecoder() const {
+  {
+    std::lock_guard lock(decoders_mutex_);
+    if (!idle_decoders_.empty()) {
+      auto decoder = std::move(idle_decoders_.back());
+      idle_decoders_.pop_back();
+      return decoder;
+    }
+  }
+  return std::make_unique<LzxDecoder>(parameters_.window_bits,
+                                      static_cast<std::size_t>(parameters_.reset_interval_frames));
+}
+
+void CompressedSection::ReturnDecoder(std::unique_ptr<LzxDecoder> decoder) const {
+  std::lock_guard lock(decoders_mutex_);
+  idle_decoders_.push_back(std::move(decoder));
+}
+
 std::shared_ptr<const DecodedSpan> CompressedSection::IntervalAt(std::uint64_t offset) const {
   if (offset >= length()) ThrowCorrupt("compressed section: read at " + std::to_string(offset) + " past its end");
   const std::uint64_t interval = offset / interval_bytes_;
@@ -47,7 +65,8 @@ std::shared_ptr<const DecodedSpan> CompressedSection::Decode(std::uint64_t inter
   span->bytes.reserve(static_cast<std::size_t>(std::min(end_frame * kFrame, length()) - start));
   std::uint64_t frame = first;
   try {
-    LzxDecoder decoder(parameters_.window_bits, static_cast<std::size_t>(parameters_.reset_interval_frames));
+    std::unique_ptr<LzxDecoder> owned = TakeDecoder();
+    LzxDecoder& decoder = *owned;
     decoder.reset(stream_.subspan(static_cast<std::size_t>(input_start)), first);
     for (; frame < end_frame; ++frame) {
       const std::uint64_t frame_len = std::min(kFrame, length() - frame * kFrame);
@@ -60,6 +79,9 @@ std::shared_ptr<const DecodedSpan> CompressedSection::Decode(std::uint64_t inter
         ThrowCorrupt("compressed section, frame " + std::to_string(frame) +
                      ": does not end where the reset table says");
     }
+    // Only a decoder that finished cleanly goes back; reset() starts it
+    // afresh anyway, but a failed one is not worth keeping.
+    ReturnDecoder(std::move(owned));
   } catch (const LzxError& e) {
     ThrowCorrupt("compressed section, frame " + std::to_string(frame) + ": " + e.what());
   }

@@ -10,13 +10,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
+#include <vector>
 
 #include "container/control_data.h"
 #include "container/reset_table.h"
 #include "container/span_cache.h"
 
 namespace tarvolin {
+
+class LzxDecoder;
 
 class CompressedSection {
  public:
@@ -38,6 +42,8 @@ class CompressedSection {
 
  private:
   std::shared_ptr<const DecodedSpan> Decode(std::uint64_t interval) const;
+  std::unique_ptr<LzxDecoder> TakeDecoder() const;
+  void ReturnDecoder(std::unique_ptr<LzxDecoder> decoder) const;
 
   std::span<const std::uint8_t> stream_;
   LzxParameters parameters_;
@@ -45,6 +51,10 @@ class CompressedSection {
   std::shared_ptr<SpanCache> cache_;
   std::uint64_t owner_;
   std::uint64_t interval_bytes_;
+  // Decoders are costly to set up (window, tables); idle ones are kept for
+  // the next interval, at most one per thread that decoded at the same time.
+  mutable std::mutex decoders_mutex_;
+  mutable std::vector<std::unique_ptr<LzxDecoder>> idle_decoders_;
 };
 
 }  // namespace tarvolin

@@ -131,6 +131,15 @@ std::vector<DirectoryEntry> Directory::ReadAll() const {
   // the sorted order, and unlike following the prev/next chain it cannot be
   // led round in circles by a damaged chain.
   std::vector<DirectoryEntry> entries;
+  // Reserve by the chunks' own entry counts, but never more than the bytes
+  // could hold (an entry takes at least 5 bytes): the counts are untrusted.
+  std::uint64_t declared = 0;
+  for (std::uint32_t i = 0; i < chunk_count_; ++i) {
+    auto chunk = Chunk(i);
+    if (SignatureOf(chunk) == kPmglSignature)
+      declared += std::min<std::uint64_t>(ByteReader(chunk.last(2)).u16(), (chunk_size_ - kPmglHeader) / 5);
+  }
+  entries.reserve(static_cast<std::size_t>(declared));
   for (std::uint32_t i = 0; i < chunk_count_; ++i) {
     auto chunk = Chunk(i);
     if (SignatureOf(chunk) != kPmglSignature) continue;

@@ -82,7 +82,7 @@ class TStorage final : public IStorage {
 
  private:
   std::string Where(const std::string& name) const {
-    return archive_->display_name() + ": " + archive_->node(node_).path + "/" + name;
+    return archive_->display_name() + ": " + std::string(archive_->node(node_).path) + "/" + name;
   }
 
   // Exact names before case-insensitive ones. A name with backslashes is a
@@ -91,7 +91,7 @@ class TStorage final : public IStorage {
   std::optional<DirectoryEntry> Lookup(const std::string& name) const {
     if (name.empty()) return std::nullopt;
     const bool is_path = name.find('\\') != std::string::npos;
-    std::string direct = archive_->node(node_).path + "/" + (name.front() == '\\' ? name.substr(1) : name);
+    std::string direct = std::string(archive_->node(node_).path) + "/" + (name.front() == '\\' ? name.substr(1) : name);
     if (is_path) std::replace(direct.begin(), direct.end(), '\\', '/');
     for (bool fold : {false, true}) {
       if (direct.back() != '/') {

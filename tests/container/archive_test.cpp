@@ -127,7 +127,7 @@ TEST(ChmArchive, TreeShowsOwnNamesInDirectoryOrder) {
   auto names = [&](std::uint32_t node) {
     std::vector<std::string> out;
     for (auto child : archive->node(node).children)
-      out.push_back(archive->node(child).name + (archive->node(child).storage ? "/" : ""));
+      out.push_back(std::string(archive->node(child).name) + (archive->node(child).storage ? "/" : ""));
     return out;
   };
   EXPECT_EQ(names(ChmArchive::kRoot), (std::vector<std::string>{"#SYSTEM", "A.htm", "b.htm", "html/"}));
