@@ -53,14 +53,14 @@ std::shared_ptr<const DecodedSpan> CompressedSection::IntervalAt(std::uint64_t o
   return span;
 }
 
-std::shared_ptr<const DecodedSpan> CompressedSection::Decode(std::uint64_t interval) const {
+std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) const {
   const std::uint64_t frames = table_.frame_offsets.size();
   const std::uint64_t first = interval * parameters_.reset_interval_frames;
   const std::uint64_t end_frame = std::min(first + parameters_.reset_interval_frames, frames);
   const std::uint64_t start = first * kFrame;
   const std::uint64_t input_start = table_.frame_offsets[static_cast<std::size_t>(first)];
 
-  auto span = std::make_shared<DecodedSpan>();
+  auto span = cache_->NewSpan();
   span->start = start;
   span->bytes.reserve(static_cast<std::size_t>(std::min(end_frame * kFrame, length()) - start));
   std::uint64_t frame = first;

@@ -41,7 +41,7 @@ class CompressedSection {
   std::shared_ptr<const DecodedSpan> IntervalAt(std::uint64_t offset) const;
 
  private:
-  std::shared_ptr<const DecodedSpan> Decode(std::uint64_t interval) const;
+  std::shared_ptr<DecodedSpan> Decode(std::uint64_t interval) const;
   std::unique_ptr<LzxDecoder> TakeDecoder() const;
   void ReturnDecoder(std::unique_ptr<LzxDecoder> decoder) const;
 

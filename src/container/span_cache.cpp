@@ -10,7 +10,18 @@ std::shared_ptr<const DecodedSpan> SpanCache::Get(std::uint64_t owner, std::uint
   return it->second->span;
 }
 
-void SpanCache::Put(std::uint64_t owner, std::uint64_t index, std::shared_ptr<const DecodedSpan> span) {
+std::shared_ptr<DecodedSpan> SpanCache::NewSpan() {
+  auto span = std::make_shared<DecodedSpan>();
+  std::lock_guard lock(mutex_);
+  if (!spare_.empty()) {
+    span->bytes = std::move(spare_.back());
+    spare_.pop_back();
+    span->bytes.clear();
+  }
+  return span;
+}
+
+void SpanCache::Put(std::uint64_t owner, std::uint64_t index, std::shared_ptr<DecodedSpan> span) {
   std::lock_guard lock(mutex_);
   const Key key{owner, index};
   // Two threads may decode the same span at once; the first copy stays.
@@ -44,6 +55,9 @@ void SpanCache::EvictLocked() {
   while (total_ > budget_ && lru_.size() > 1) {
     Slot& last = lru_.back();
     total_ -= last.span->bytes.size();
+    // Nobody else can reach a span only the cache holds (new holders come
+    // through Get, under this lock), so its memory can be handed on.
+    if (last.span.use_count() == 1 && spare_.size() < kSpareBuffers) spare_.push_back(std::move(last.span->bytes));
     index_.erase(last.key);
     lru_.pop_back();
   }

@@ -33,7 +33,11 @@ class SpanCache {
 
   // owner: a number unique to one parsed help file; index: the interval.
   std::shared_ptr<const DecodedSpan> Get(std::uint64_t owner, std::uint64_t index);
-  void Put(std::uint64_t owner, std::uint64_t index, std::shared_ptr<const DecodedSpan> span);
+  void Put(std::uint64_t owner, std::uint64_t index, std::shared_ptr<DecodedSpan> span);
+  // A span to decode into: empty, but often with the memory of one that was
+  // dropped, so that steady reading does not keep asking the system for
+  // fresh pages.
+  std::shared_ptr<DecodedSpan> NewSpan();
   // Drops every span of one owner (its help file is gone).
   void Forget(std::uint64_t owner);
 
@@ -50,8 +54,9 @@ class SpanCache {
   };
   struct Slot {
     Key key;
-    std::shared_ptr<const DecodedSpan> span;
+    std::shared_ptr<DecodedSpan> span;
   };
+  static constexpr std::size_t kSpareBuffers = 8;
 
   void EvictLocked();
 
@@ -60,6 +65,7 @@ class SpanCache {
   std::size_t total_ = 0;
   std::list<Slot> lru_;  // most recently used first
   std::unordered_map<Key, std::list<Slot>::iterator, KeyHash> index_;
+  std::vector<std::vector<std::uint8_t>> spare_;  // memory of dropped spans
 };
 
 }  // namespace tarvolin
