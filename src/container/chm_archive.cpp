@@ -8,7 +8,7 @@
 #include "container/control_data.h"
 #include "container/name_list.h"
 #include "container/reset_table.h"
-#include "container/utf16.h"
+#include "platform/utf.h"
 
 namespace tarvolin {
 namespace {
@@ -112,7 +112,7 @@ void ChmArchive::SetUpSections(std::shared_ptr<SpanCache> cache) {
     if (FindEntry(kNameList, false)) {
       auto names = ParseNameList(section0(kNameList));
       if (names.size() < 2) ThrowCorrupt("the section name list has no compressed section");
-      section_name = Utf16ToUtf8(names[1]);
+      section_name = codepage::Utf16ToUtf8(names[1]);
     }
     const std::string prefix = std::string(kStoragePrefix) + section_name;
     auto content = section0(prefix + "/Content");

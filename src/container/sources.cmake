@@ -23,6 +23,4 @@ target_sources(tarvolin_core PRIVATE
   container/reset_table.cpp
   container/span_cache.h
   container/span_cache.cpp
-  container/utf16.h
-  container/utf16.cpp
 )

@@ -3,15 +3,17 @@
 // which converts every name of a help file.
 //
 // Malformed input (a byte that starts no valid UTF-8 sequence, an overlong
-// form, an encoded surrogate, a lone UTF-16 surrogate) becomes one "?" per
-// bad byte or unit; nothing is dropped. Pure functions, safe from any thread.
+// form, an encoded surrogate, a lone UTF-16 surrogate) becomes one
+// replacement character per bad byte or unit ("?" unless the caller asks
+// for another, such as U+FFFD); nothing is dropped. Pure functions, safe
+// from any thread.
 
 #include <string>
 #include <string_view>
 
 namespace tarvolin::codepage {
 
-std::u16string Utf8ToUtf16(std::string_view text);
-std::string Utf16ToUtf8(std::u16string_view text);
+std::u16string Utf8ToUtf16(std::string_view text, char16_t replacement = u'?');
+std::string Utf16ToUtf8(std::u16string_view text, char32_t replacement = U'?');
 
 }  // namespace tarvolin::codepage

@@ -8,10 +8,13 @@
 #include "container/archive_registry.h"
 #include "container/chm_archive.h"
 #include "container/entry_reader.h"
-#include "container/utf16.h"
+#include "platform/utf.h"
 
 namespace tarvolin {
 namespace {
+
+// What a name that is not valid UTF-8 (or UTF-16) shows in its place.
+constexpr char16_t kReplacement = u'\uFFFD';
 
 class TStream final : public IStream {
  public:
@@ -40,7 +43,7 @@ class TEnumSTATSTG final : public IEnumSTATSTG {
     for (; fetched < celt && next_ < children_.size(); ++fetched, ++next_) {
       const ChmArchive::Node& node = archive_->node(children_[next_]);
       STATSTG& out = rgelt[fetched];
-      out.pwcsName = Utf8ToUtf16(node.name);
+      out.pwcsName = codepage::Utf8ToUtf16(node.name, kReplacement);
       out.type = node.storage ? STGTY_STORAGE : STGTY_STREAM;
       out.cbSize = node.storage || node.entry < 0
                        ? 0
@@ -67,7 +70,7 @@ class TStorage final : public IStorage {
 
   std::unique_ptr<IStorage> OpenStorage(std::u16string_view name, void*, std::uint32_t, void*,
                                         std::uint32_t) override {
-    const std::string utf8 = Utf16ToUtf8(name);
+    const std::string utf8 = codepage::Utf16ToUtf8(name, kReplacement);
     auto child = archive_->FindChild(node_, utf8, true);
     if (!child) throw EStorageError(STG_E_PATHNOTFOUND, Where(utf8) + ": no such storage");
     return std::make_unique<TStorage>(archive_, *child);
@@ -75,7 +78,7 @@ class TStorage final : public IStorage {
 
   std::unique_ptr<IStream> OpenStream(std::u16string_view name, void*, std::uint32_t,
                                       std::uint32_t) override {
-    const std::string utf8 = Utf16ToUtf8(name);
+    const std::string utf8 = codepage::Utf16ToUtf8(name, kReplacement);
     if (auto entry = Lookup(utf8)) return std::make_unique<TStream>(archive_, *entry);
     throw EStorageError(STG_E_FILENOTFOUND, Where(utf8) + ": no such stream");
   }
@@ -116,7 +119,7 @@ class TITStorage final : public ITStorage {
   std::unique_ptr<IStorage> StgOpenStorage(std::u16string_view path, IStorage*, std::uint32_t mode, void*,
                                            std::uint32_t) override {
     // Names are UTF-8 in this file system.
-    const std::string utf8 = Utf16ToUtf8(path);
+    const std::string utf8 = codepage::Utf16ToUtf8(path, kReplacement);
     return StgOpenStorage(std::filesystem::path(std::u8string(utf8.begin(), utf8.end())), mode);
   }
 

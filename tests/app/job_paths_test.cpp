@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "storage/codepage_override.h"
+#include "support/codepage_override.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin {

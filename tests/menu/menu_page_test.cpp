@@ -9,11 +9,12 @@
 #include "menu/menu_tree.h"
 #include "menu/uParserCHM.h"
 #include "menu_test_util.h"
+#include "support/codepage_override.h"
 
 namespace tarvolin {
 namespace {
 
-using test::ScopedCodePage;
+using test::CodePageOverride;
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string out;
@@ -68,7 +69,7 @@ TEST(MenuPage, WorkedExampleWhole) {
 }
 
 TEST(MenuPage, FlatFileListWhole) {
-  ScopedCodePage code_page(codepage::kUtf8);
+  CodePageOverride code_page(codepage::kUtf8);
   TMenuTree tree;
   TTreeNode* root = tree.AddTopLevel("Guide");
   TParserCHMTree parser("", tree);
@@ -128,7 +129,7 @@ TEST(MenuPage, NamesAndLinksCannotBreakTheScript) {
 }
 
 TEST(MenuPage, GbkSystemGetsGbkTextsAndCharset) {
-  ScopedCodePage code_page(936);
+  CodePageOverride code_page(936);
   TMenuTree tree;
   TTreeNode* root = tree.AddTopLevel("\xB0\xEF\xD6\xFA");  // 帮助 in GBK, passed through
   tree.AddChild(root, "\x81\x5C", "\x81\x5C.htm");           // trail byte 0x5C kept whole

@@ -8,12 +8,13 @@
 #include "menu/menu_tree.h"
 #include "menu/uParserCHM.h"
 #include "menu_test_util.h"
+#include "support/codepage_override.h"
 
 namespace tarvolin {
 namespace {
 
 using test::Dump;
-using test::ScopedCodePage;
+using test::CodePageOverride;
 
 std::string Parse(const std::string& text) {
   TMenuTree tree;
@@ -176,7 +177,7 @@ struct FileCase {
 };
 
 TEST(SitemapParser, AddFileListRules) {
-  ScopedCodePage code_page(1252);
+  CodePageOverride code_page(1252);
   const std::vector<FileCase> cases = {
       {"/a.htm", "a.htm=a.htm"},
       {"/b.HTML", "b.HTML=b.HTML"},
@@ -204,7 +205,7 @@ TEST(SitemapParser, AddFileListRules) {
 }
 
 TEST(SitemapParser, AddFileListKeepsOrderAndSkips) {
-  ScopedCodePage code_page(1252);
+  CodePageOverride code_page(1252);
   TMenuTree tree;
   TTreeNode* root = tree.AddTopLevel("R");
   TParserCHMTree parser("", tree);
@@ -216,14 +217,14 @@ TEST(SitemapParser, AddFileListDoubleByteBackslashIsNoSeparator) {
   // 0x81 0x5C is one GBK character whose second byte is a backslash.
   const std::string entry = "\\dir\\\x81\x5Cpage.htm";
   {
-    ScopedCodePage code_page(936);
+    CodePageOverride code_page(936);
     TMenuTree tree;
     TTreeNode* root = tree.AddTopLevel("R");
     TParserCHMTree("", tree).AddFileList(root, {entry});
     EXPECT_EQ(Dump(*root), "\x81\x5Cpage.htm=dir\\\x81\x5Cpage.htm");
   }
   {
-    ScopedCodePage code_page(1252);
+    CodePageOverride code_page(1252);
     TMenuTree tree;
     TTreeNode* root = tree.AddTopLevel("R");
     TParserCHMTree("", tree).AddFileList(root, {entry});

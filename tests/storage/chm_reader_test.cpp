@@ -8,7 +8,7 @@
 
 #include "common/message_pump.h"
 #include "storage/HH_ITS.h"
-#include "storage/codepage_override.h"
+#include "support/codepage_override.h"
 #include "storage/reader_fixtures.h"
 #include "storage/uCHM.h"
 #include "storage/uSystemHelper.h"

@@ -7,7 +7,7 @@
 
 #include "platform/charset_table.h"
 #include "platform/codepage_native.h"
-#include "storage/codepage_override.h"
+#include "support/codepage_override.h"
 
 namespace tarvolin::codepage {
 namespace {

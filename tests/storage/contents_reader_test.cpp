@@ -5,7 +5,7 @@
 
 #include "platform/codepage.h"
 #include "storage/HH_ITS.h"
-#include "storage/codepage_override.h"
+#include "support/codepage_override.h"
 #include "storage/reader_fixtures.h"
 #include "storage/uCHM.h"
 #include "support/temp_dir.h"

@@ -1,6 +1,7 @@
 target_sources(tarvolin_test_support PRIVATE
   support/temp_dir.h
   support/temp_dir.cpp
+  support/codepage_override.h
 )
 include(support/lzx.cmake)
 include(support/writer.cmake)
