@@ -30,7 +30,8 @@ demo: deps build
 	rm -rf out && mkdir -p out
 	$(BUILD)/bin/tarvolin-cli -menu $(SAMPLE) out
 	@echo
-	@echo "Decoded into: $(CURDIR)/out/"
+	@echo "Decoded into:   $(CURDIR)/out/$(basename $(notdir $(SAMPLE)))/"
+	@echo "Contents menu:  $(CURDIR)/out/$(basename $(notdir $(SAMPLE))).html"
 
 test: deps
 	$(MAKE) test-main test-asan
