@@ -171,6 +171,28 @@ TEST(ThreadProcessTest, MenuFilesBesideTheExtractedPages) {
   EXPECT_TRUE(fs::is_regular_file(base / "html" / "intro.htm"));
 }
 
+TEST(ThreadProcessTest, MenuWithoutContentsFileOrTitleListsThePagesFlat) {
+  test::TempDir dir;
+  auto reader = std::make_shared<TChmReader>(FixturePath("nocontents"));
+  RecordingHost host(false);
+  // A trailing separator on the output folder changes none of the places.
+  ASSERT_EQ(RunJob(reader, dir.path().string() + "/", true, host).exit_status, 0);
+
+  const fs::path base = dir / "nocontents";
+  const std::string menu = test::ReadFileBytes(base / "___left.htm");
+  const std::string lines =
+      "d.add(0,-1,\"\",\"\");\r\n"
+      "d.add(1,0,\"docs/second.htm\",\"docs/second.htm\");\r\n"
+      "d.add(2,0,\"docs/third.html\",\"docs/third.html\");\r\n"
+      "d.add(3,0,\"start.htm\",\"start.htm\");\r\n\r\n";
+  EXPECT_NE(menu.find(lines), std::string::npos) << menu;
+  EXPECT_TRUE(fs::is_regular_file(base / "___dtree.js"));
+  EXPECT_TRUE(fs::is_regular_file(base / "img" / "page.gif"));
+  const std::string frameset = test::ReadFileBytes(dir / "nocontents.html");
+  EXPECT_NE(frameset.find("<TITLE></TITLE>"), std::string::npos) << frameset;
+  EXPECT_NE(frameset.find("src=\"nocontents\\___left.htm\""), std::string::npos) << frameset;
+}
+
 // A help file from the tests' writer, with a title and the given files, all
 // stored uncompressed.
 std::string WriteHelpFile(const fs::path& file, const std::string& title,
