@@ -5,15 +5,19 @@
 //
 // Reading past the input yields zero words, but only a few: loading a word
 // 8 or more bytes past the end throws LzxError. A valid stream never gets
-// there (the buffer holds at most 4 words it has not consumed), so the
+// there (the buffer holds fewer than 4 words it has not consumed), so the
 // limit only stops a decoder that runs on in a cut-off or hostile stream.
+// Bits below count() in the buffer are not always zero: they may hold the
+// stream's next bits already (see refill()).
 // Whether zero fill was actually consumed is answered by overran().
 //
 // Does not own the input; the span must outlive the reader. Copyable, so a
 // hot loop can keep it in local variables. Not thread safe.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "container/lzx/lzx_error.h"
@@ -33,12 +37,26 @@ class BitReader {
     count_ = 0;
   }
 
-  // Makes at least 49 bits available (hence every read below needs no
+  // Makes at least 48 bits available (hence every read below needs no
   // check of its own when it is preceded by refill() and asks for less).
+  // Loads whole words only and keeps count() <= 63.
   void refill() {
-    while (count_ <= 48) {
+    if (pos_ + 8 <= in_.size()) [[likely]] {
+      // Branchless: load four words, put them in stream order and take as
+      // many as fit. How many that is varies from token to token, so a loop
+      // of word loads would mispredict its exit often. The bits of a word
+      // that did not fit land below count(); they are the stream's next
+      // bits, and loading that word again later ORs in the same values.
+      const unsigned words = (63 - count_) >> 4;
+      buf_ |= next_four_words() >> count_;
+      pos_ += 2 * words;
+      count_ += 16 * words;
+      return;
+    }
+    // Near the end of the input: word by word.
+    while (count_ < 48) {
       std::uint64_t word;
-      if (pos_ + 2 <= in_.size()) [[likely]] {
+      if (pos_ + 2 <= in_.size()) {
         word = static_cast<std::uint64_t>(in_[pos_]) | static_cast<std::uint64_t>(in_[pos_ + 1]) << 8;
       } else {
         word = tail_word();
@@ -55,10 +73,10 @@ class BitReader {
     buf_ <<= n;
     count_ -= n;
   }
-  // Reads n bits (0..32); needs count() >= n.
+  // Reads n bits (0..32); needs count() >= n. Without a branch for n == 0
+  // (footers of 0 bits are common): both shifts stay below 64.
   std::uint32_t read(unsigned n) {
-    if (n == 0) return 0;
-    std::uint32_t v = peek(n);
+    const auto v = static_cast<std::uint32_t>((buf_ >> 32) >> (32 - n));
     skip(n);
     return v;
   }
@@ -75,6 +93,22 @@ class BitReader {
   std::span<const std::uint8_t> input() const { return in_; }
 
  private:
+  // The 8 bytes at pos_ as four 16-bit little-endian words, the first one
+  // in the top bits; needs pos_ + 8 <= in_.size().
+  std::uint64_t next_four_words() const {
+    const std::uint8_t* p = in_.data() + pos_;
+    std::uint64_t v;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, p, 8);  // w3:w2:w1:w0 from top to bottom
+    } else {
+      v = 0;
+      for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+    }
+    v = std::rotl(v, 32);  // w1:w0:w3:w2
+    constexpr std::uint64_t kLow = 0x0000FFFF0000FFFFull;
+    return (v & kLow) << 16 | (v >> 16 & kLow);  // w0:w1:w2:w3
+  }
+
   // The word at the end of the input: a last odd byte, then zeros.
   std::uint64_t tail_word() const {
     if (pos_ >= in_.size() + 8) throw LzxError("compressed data ends early");

@@ -59,16 +59,13 @@ void HuffmanTable::build(std::span<const std::uint8_t> lengths) {
   }
 }
 
-std::uint16_t HuffmanTable::decode_long(BitReader& bits) const {
-  const std::uint32_t window = bits.peek(kMaxCodeLength);
+std::uint16_t HuffmanTable::decode_long(std::uint32_t window) const {
   for (unsigned len = table_bits_ + 1; len <= kMaxCodeLength; ++len) {
     std::uint32_t c = window >> (kMaxCodeLength - len);
-    if (c - first_code_[len] < count_[len]) {
-      bits.skip(len);
-      return sorted_[first_index_[len] + (c - first_code_[len])];
-    }
+    if (c - first_code_[len] < count_[len])
+      return static_cast<std::uint16_t>(sorted_[first_index_[len] + (c - first_code_[len])] << kSymbolShift | len);
   }
-  return kNoCode;
+  return 0;
 }
 
 }  // namespace tarvolin::lzx

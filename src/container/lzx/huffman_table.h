@@ -47,8 +47,19 @@ class HuffmanTable {
       bits.skip(len);
       return static_cast<std::uint16_t>(e >> kSymbolShift);
     }
-    return decode_long(bits);
+    // The walk gets the bits by value, so the reader's state never has its
+    // address taken and a hot loop can keep it in registers.
+    const std::uint16_t long_entry = decode_long(bits.peek(kMaxCodeLength));
+    if (long_entry == 0) return kNoCode;
+    bits.skip(long_entry & kLengthMask);
+    return static_cast<std::uint16_t>(long_entry >> kSymbolShift);
   }
+
+  // Parts of a table entry, for a caller that looks one up itself:
+  // entries()[peek(table_bits)] has a valid symbol when entry_length() is
+  // 1..table_bits; otherwise decode() must resolve it.
+  static unsigned entry_length(std::uint16_t entry) { return entry & kLengthMask; }
+  static unsigned entry_symbol(std::uint16_t entry) { return entry >> kSymbolShift; }
 
   const char* name() const { return name_; }
 
@@ -56,7 +67,9 @@ class HuffmanTable {
   static constexpr unsigned kSymbolShift = 5;
   static constexpr std::uint16_t kLengthMask = 0x1F;
 
-  std::uint16_t decode_long(BitReader& bits) const;
+  // Resolves a code longer than table_bits from the next 16 bits; returns
+  // its entry (symbol << 5 | length), or 0 when the bits have no code.
+  std::uint16_t decode_long(std::uint32_t window) const;
 
   const char* name_;
   unsigned table_bits_;

@@ -20,9 +20,15 @@ using lzx::BitReader;
 using lzx::HuffmanTable;
 
 constexpr std::size_t kMaxMatch = 257;
-// Match copies move 16 bytes at a time and may write up to 15 bytes past the
-// match; the buffer keeps this much room after the furthest possible match.
-constexpr std::size_t kCopySlack = 16;
+// Lookup widths of the trees used per token. Compile-time constants, so the
+// hot loop's peeks are shifts by an immediate and need no register.
+constexpr unsigned kMainTableBits = 12;
+constexpr unsigned kLengthTableBits = 12;
+// Match copies move 16-byte chunks, at least two of them, and may write up
+// to 30 bytes past the match; the buffer keeps this much room after the
+// furthest possible match.
+constexpr std::size_t kCopyChunk = 16;
+constexpr std::size_t kCopySlack = 2 * kCopyChunk;
 // Reset intervals are counted in frames; this keeps interval sizes far from
 // overflow while allowing any value a real file could carry.
 constexpr std::size_t kMaxResetIntervalFrames = std::size_t{1} << 32;
@@ -52,9 +58,11 @@ struct LzxDecoder::State {
   std::uint64_t produced() const { return slid_ + out_pos_; }
 
   // Errors while reading bits: when the reader has run into the zero fill
-  // past the input, the real cause is a cut-off stream, so say that.
-  [[noreturn]] void fail(const BitReader& bits, const std::string& what) const;
-  [[noreturn]] void bad_match(const BitReader& bits, std::uint32_t offset, std::size_t length,
+  // past the input, the real cause is a cut-off stream, so say that. Only
+  // that answer is passed in, not the reader: the hot loop's reader must
+  // never have its address taken, or it would live in memory, not registers.
+  [[noreturn]] static void fail(bool cut, const std::string& what);
+  [[noreturn]] void bad_match(bool cut, std::uint32_t offset, std::size_t length,
                               std::size_t out, std::size_t block_end) const;
 
   // Configuration.
@@ -84,8 +92,8 @@ struct LzxDecoder::State {
   bool block_odd_ = false;
   std::array<std::uint8_t, lzx::kMaxMainElements> main_lengths_{};
   std::array<std::uint8_t, lzx::kLengthElements> length_lengths_{};
-  HuffmanTable main_tree_{"main tree", lzx::kMaxMainElements, 12};
-  HuffmanTable length_tree_{"length tree", lzx::kLengthElements, 12};
+  HuffmanTable main_tree_{"main tree", lzx::kMaxMainElements, kMainTableBits};
+  HuffmanTable length_tree_{"length tree", lzx::kLengthElements, kLengthTableBits};
   HuffmanTable aligned_tree_{"aligned offset tree", lzx::kAlignedElements, 7};
   HuffmanTable pretree_{"pretree", lzx::kPretreeElements, 8};
 
@@ -158,7 +166,7 @@ std::span<const std::uint8_t> LzxDecoder::State::decode_frame(std::size_t frame_
     // Every frame's bits start on a 16-bit boundary. Raw bytes are never
     // misaligned, so inside an uncompressed block there is nothing to skip.
     bits_.align();
-    if (bits_.overran()) fail(bits_, "frame");
+    if (bits_.overran()) fail(true, "frame");
   }
 
   std::span<const std::uint8_t> frame(window_.data() + frame_start_, frame_len);
@@ -190,12 +198,12 @@ void LzxDecoder::State::read_block_header() {
   const unsigned type = bits_.read(3);
   std::uint32_t size = bits_.read(16) << 8;
   size |= bits_.read(8);
-  if (type < 1 || type > 3) fail(bits_, "block header: invalid block type " + Str(type));
-  if (size == 0) fail(bits_, "block header: block size 0");
+  if (type < 1 || type > 3) fail(bits_.overran(), "block header: invalid block type " + Str(type));
+  if (size == 0) fail(bits_.overran(), "block header: block size 0");
   const std::uint64_t left = interval_bytes_ - produced();
   if (size > left)
-    fail(bits_, "block header: block of " + Str(size) + " bytes runs past the reset point (" + Str(left) +
-                    " bytes left)");
+    fail(bits_.overran(), "block header: block of " + Str(size) + " bytes runs past the reset point (" +
+                              Str(left) + " bytes left)");
   block_type_ = static_cast<BlockType>(type);
   block_remaining_ = size;
   block_odd_ = (size & 1) != 0;
@@ -214,7 +222,7 @@ void LzxDecoder::State::read_block_header() {
   read_lengths(length_lengths_, 0, lzx::kLengthElements, "length tree");
   // Lengths made up from the zero fill past a cut could form any tree;
   // report the cut, not the tree.
-  if (bits_.overran()) fail(bits_, "block header");
+  if (bits_.overran()) fail(true, "block header");
   if (block_type_ == BlockType::kAligned) aligned_tree_.build(aligned);
   main_tree_.build(std::span(main_lengths_).first(main_elements_));
   length_tree_.build(length_lengths_);
@@ -230,14 +238,14 @@ void LzxDecoder::State::read_lengths(std::span<std::uint8_t> lengths, std::size_
     bits_.refill();
     len = static_cast<std::uint8_t>(bits_.read(4));
   }
-  if (bits_.overran()) fail(bits_, std::string(tree) + " pretree");
+  if (bits_.overran()) fail(true, std::string(tree) + " pretree");
   pretree_.build(pre);
   const std::string name(tree);
   std::size_t i = from;
   while (i < to) {
     bits_.refill();
     std::uint16_t sym = pretree_.decode(bits_);
-    if (sym == HuffmanTable::kNoCode) fail(bits_, name + ": pretree: bit pattern with no code");
+    if (sym == HuffmanTable::kNoCode) fail(bits_.overran(), name + ": pretree: bit pattern with no code");
     if (sym <= 16) {
       lengths[i] = static_cast<std::uint8_t>((lengths[i] + 17 - sym) % 17);
       ++i;
@@ -252,12 +260,12 @@ void LzxDecoder::State::read_lengths(std::span<std::uint8_t> lengths, std::size_
     } else {
       run = 4 + bits_.read(1);
       std::uint16_t delta = pretree_.decode(bits_);
-      if (delta == HuffmanTable::kNoCode) fail(bits_, name + ": pretree: bit pattern with no code");
-      if (delta > 16) fail(bits_, name + ": pretree symbol 19 followed by symbol " + Str(delta));
+      if (delta == HuffmanTable::kNoCode) fail(bits_.overran(), name + ": pretree: bit pattern with no code");
+      if (delta > 16) fail(bits_.overran(), name + ": pretree symbol 19 followed by symbol " + Str(delta));
       value = static_cast<std::uint8_t>((lengths[i] + 17 - delta) % 17);
     }
     if (run > to - i)
-      fail(bits_, name + ": run of " + Str(run) + " lengths passes the end of the tree");
+      fail(bits_.overran(), name + ": run of " + Str(run) + " lengths passes the end of the tree");
     std::fill_n(lengths.begin() + static_cast<std::ptrdiff_t>(i), run, value);
     i += run;
   }
@@ -270,7 +278,7 @@ void LzxDecoder::State::read_lengths(std::span<std::uint8_t> lengths, std::size_
 void LzxDecoder::State::enter_byte_mode() {
   const unsigned pad = bits_.count() % 16;
   bits_.skip(pad == 0 ? 16 : pad);
-  if (bits_.overran()) fail(bits_, "uncompressed block header");
+  if (bits_.overran()) fail(true, "uncompressed block header");
   const std::size_t pos = static_cast<std::size_t>(bits_.bit_position() / 8);
   if (!range_fits(pos, 12, input_.size())) throw LzxError("compressed data ends early (uncompressed block header)");
   ByteReader r(input_);
@@ -326,29 +334,39 @@ void LzxDecoder::State::decode_compressed(std::size_t frame_end) {
   std::uint32_t r0 = r0_, r1 = r1_, r2 = r2_;
   const auto& slots = lzx::kPositionSlots;
   const std::uint16_t* const main_entries = main_tree_.entries();
-  const unsigned main_bits = main_tree_.table_bits();
   const std::uint16_t* const length_entries = length_tree_.entries();
-  const unsigned length_bits = length_tree_.table_bits();
 
   while (out < stop) {
+    // One refill per token: the main and length codes take at most 16 bits
+    // each of the >= 48, which leaves enough for all but the longest footers.
     bits.refill();
-    std::uint32_t sym = main_tree_.decode(bits, main_entries, main_bits);
+    std::uint32_t sym = main_tree_.decode(bits, main_entries, kMainTableBits);
     if (sym < lzx::kNumChars) {
       win[out++] = static_cast<std::uint8_t>(sym);
       continue;
     }
     if (sym == HuffmanTable::kNoCode) [[unlikely]]
-      fail(bits, "main tree: bit pattern with no code");
+      fail(bits.overran(), "main tree: bit pattern with no code");
     sym -= lzx::kNumChars;
     const std::uint32_t slot = sym >> 3;
-    std::size_t length = sym & 7;
-    if (length == 7) {
-      std::uint16_t extra = length_tree_.decode(bits, length_entries, length_bits);
-      if (extra == HuffmanTable::kNoCode) [[unlikely]]
-        fail(bits, "length tree: bit pattern with no code");
-      length += extra;
+    // A length header of 7 means a length-tree code follows, in about half
+    // of all matches: a branch on it would be mispredicted often. So the
+    // code is always looked up and consumed only when there is one; only
+    // codes longer than the table (or none) need the branch.
+    const std::uint32_t header = sym & 7;
+    const bool has_extra = header == 7;
+    const std::uint16_t entry = length_entries[bits.peek(kLengthTableBits)];
+    const unsigned entry_len = HuffmanTable::entry_length(entry);
+    std::size_t length;
+    if (has_extra & (entry_len - 1u >= kLengthTableBits)) [[unlikely]] {
+      std::uint16_t extra = length_tree_.decode(bits, length_entries, kLengthTableBits);
+      if (extra == HuffmanTable::kNoCode) fail(bits.overran(), "length tree: bit pattern with no code");
+      length = header + extra + 2;
+    } else {
+      const std::uint32_t mask = 0u - static_cast<std::uint32_t>(has_extra);
+      bits.skip(entry_len & mask);
+      length = header + (HuffmanTable::entry_symbol(entry) & mask) + 2;
     }
-    length += 2;
 
     std::uint32_t offset;
     if (slot < 3) {
@@ -365,14 +383,16 @@ void LzxDecoder::State::decode_compressed(std::size_t frame_end) {
         r0 = offset;
       }
     } else {
-      bits.refill();
       const unsigned footer = slots.footer_bits[slot];
       std::uint32_t formatted = slots.base[slot];
+      // Footers of 17 bits (large windows), or up to 21 bits with an aligned
+      // code, may not fit in what is left.
+      if (kAligned || bits.count() < footer) bits.refill();
       if (kAligned && footer >= 3) {
         formatted += bits.read(footer - 3) << 3;
         std::uint16_t low = aligned_tree_.decode(bits);
         if (low == HuffmanTable::kNoCode) [[unlikely]]
-          fail(bits, "aligned offset tree: bit pattern with no code");
+          fail(bits.overran(), "aligned offset tree: bit pattern with no code");
         formatted += low;
       } else {
         formatted += bits.read(footer);
@@ -386,11 +406,16 @@ void LzxDecoder::State::decode_compressed(std::size_t frame_end) {
     // One check covers every way a match could leave the decoded data or
     // the block; past it, the copy below stays inside window_.
     if (offset == 0 || offset > max_offset || offset > history + out || length > block_end - out) [[unlikely]]
-      bad_match(bits, offset, length, out, block_end);
+      bad_match(bits.overran(), offset, length, out, block_end);
     std::uint8_t* dst = win + out;
     const std::uint8_t* src = dst - offset;
-    if (offset >= kCopySlack) {
-      for (std::size_t i = 0; i < length; i += kCopySlack) std::memcpy(dst + i, src + i, kCopySlack);
+    if (offset >= kCopyChunk) {
+      // Chunks never overlap their source. Most matches are at most 32
+      // bytes long: two chunks unconditionally spare them a loop whose exit
+      // would be hard to predict.
+      std::memcpy(dst, src, kCopyChunk);
+      std::memcpy(dst + kCopyChunk, src + kCopyChunk, kCopyChunk);
+      for (std::size_t i = 2 * kCopyChunk; i < length; i += kCopyChunk) std::memcpy(dst + i, src + i, kCopyChunk);
     } else if (offset == 1) {
       std::memset(dst, src[0], length);
     } else {
@@ -407,18 +432,18 @@ void LzxDecoder::State::decode_compressed(std::size_t frame_end) {
   r2_ = r2;
 }
 
-void LzxDecoder::State::fail(const BitReader& bits, const std::string& what) const {
-  if (bits.overran()) throw LzxError("compressed data ends early (" + what + ")");
+void LzxDecoder::State::fail(bool cut, const std::string& what) {
+  if (cut) throw LzxError("compressed data ends early (" + what + ")");
   throw LzxError(what);
 }
 
-void LzxDecoder::State::bad_match(const BitReader& bits, std::uint32_t offset, std::size_t length,
+void LzxDecoder::State::bad_match(bool cut, std::uint32_t offset, std::size_t length,
                                   std::size_t out, std::size_t block_end) const {
-  if (offset == 0) fail(bits, "match offset 0");
-  if (offset > window_size_ - 3) fail(bits, "match offset " + Str(offset) + " exceeds the window");
-  if (offset > slid_ + out) fail(bits, "match offset " + Str(offset) + " reaches before the reset point");
-  fail(bits, "match of " + Str(length) + " bytes runs past the end of its block (" + Str(block_end - out) +
-                 " bytes left)");
+  if (offset == 0) fail(cut, "match offset 0");
+  if (offset > window_size_ - 3) fail(cut, "match offset " + Str(offset) + " exceeds the window");
+  if (offset > slid_ + out) fail(cut, "match offset " + Str(offset) + " reaches before the reset point");
+  fail(cut, "match of " + Str(length) + " bytes runs past the end of its block (" + Str(block_end - out) +
+                " bytes left)");
 }
 
 LzxDecoder::LzxDecoder(unsigned window_bits, std::size_t reset_interval_frames) {
