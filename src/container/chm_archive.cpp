@@ -175,9 +175,13 @@ std::optional<DirectoryEntry> ChmArchive::FindEntry(std::string_view name, bool 
   // No index, or one written in an order of its own (non-ASCII names):
   // look the name up among all entries.
   std::call_once(tables_once_, [this] { BuildLookupTables(); });
-  const auto& table = fold ? entry_folded_ : entry_exact_;
-  auto it = table.find(fold ? FoldName(name) : std::string(name));
-  if (it == table.end()) return std::nullopt;
+  if (!fold) {
+    auto it = entry_exact_.find(name);
+    if (it == entry_exact_.end()) return std::nullopt;
+    return entries_[it->second];
+  }
+  auto it = entry_folded_.find(FoldName(name));
+  if (it == entry_folded_.end()) return std::nullopt;
   return entries_[it->second];
 }
 

@@ -32,8 +32,8 @@ class ChmArchive {
   // own names (those that begin with "/"); folders without an entry of
   // their own appear as storages all the same.
   struct Node {
-    // Both views point into the names of entries(), which live as long as
-    // the archive.
+    // Both views point into the names of entries(), that is into the help
+    // file's bytes, which live as long as the archive.
     std::string_view name;        // the element's own name (UTF-8), "" for the root
     std::string_view path;        // the directory name without a trailing "/" ("" for the root)
     bool storage = false;
@@ -64,6 +64,7 @@ class ChmArchive {
   const ItsfHeader& header() const { return header_; }
 
   // Every directory entry, "::DataSpace/..." ones included, in directory order.
+  // Their names view the help file's bytes and live as long as the archive.
   const std::vector<DirectoryEntry>& entries() const { return entries_; }
   const Node& node(std::uint32_t index) const { return nodes_[index]; }
   std::size_t node_count() const { return nodes_.size(); }
@@ -76,7 +77,8 @@ class ChmArchive {
   // hold backslashes; every split is tried.
   std::optional<std::uint32_t> FindStreamPath(std::uint32_t storage, std::string_view path, bool fold) const;
   // A directory entry by its full name ("/html/intro.htm"), through the
-  // directory's index chunks, falling back to a table of all entries.
+  // directory's index chunks, falling back to a table of all entries. The
+  // entry's name views the help file's bytes, as those of entries() do.
   std::optional<DirectoryEntry> FindEntry(std::string_view name, bool fold) const;
 
   // Data access. The compressed section is null when the help file has none
@@ -113,7 +115,7 @@ class ChmArchive {
 
   // Fallback tables for FindEntry, built on first need.
   mutable std::once_flag tables_once_;
-  mutable std::unordered_map<std::string, std::size_t> entry_exact_;
+  mutable std::unordered_map<std::string_view, std::size_t> entry_exact_;
   mutable std::unordered_map<std::string, std::size_t> entry_folded_;
 };
 

@@ -1,6 +1,7 @@
 #include "container/directory.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/byte_reader.h"
 #include "container/container_error.h"
@@ -78,7 +79,12 @@ std::uint32_t SignatureOf(std::span<const std::uint8_t> chunk) { return ByteRead
 
 int CompareFolded(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
+  // Names in one chunk share long prefixes: skip identical bytes eight at a
+  // time, then fold only the bytes that differ.
+  std::size_t i = 0;
+  while (i + 8 <= n && std::memcmp(a.data() + i, b.data() + i, 8) == 0) i += 8;
+  for (; i < n; ++i) {
+    if (a[i] == b[i]) continue;
     const unsigned char x = Fold(static_cast<unsigned char>(a[i]));
     const unsigned char y = Fold(static_cast<unsigned char>(b[i]));
     if (x != y) return x < y ? -1 : 1;
@@ -120,6 +126,9 @@ Directory::Directory(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
     ThrowCorrupt("directory header: " + std::to_string(chunk_count_) + " chunks of " +
                  std::to_string(chunk_size_) + " bytes run past the directory");
   if (root_index_ >= static_cast<std::int64_t>(chunk_count_)) root_index_ = -1;
+  // chunk_count_ chunks fit the bytes, each at least kMinChunkSize long: the
+  // table is bounded by the directory's size.
+  parsed_ = std::make_unique<ParsedChunk[]>(chunk_count_);
 }
 
 std::span<const std::uint8_t> Directory::Chunk(std::uint32_t index) const {
@@ -145,48 +154,116 @@ std::vector<DirectoryEntry> Directory::ReadAll() const {
     if (SignatureOf(chunk) != kPmglSignature) continue;
     ForEachListing(chunk, i, [&](std::string_view name, std::uint64_t section, std::uint64_t offset,
                                  std::uint64_t length) {
-      entries.push_back({std::string(name), section, offset, length});
+      entries.push_back({name, section, offset, length});
       return true;
     });
   }
   return entries;
 }
 
+const Directory::ParsedChunk& Directory::Parsed(std::uint32_t index, bool listing) const {
+  ParsedChunk& parsed = parsed_[index];
+  std::call_once(parsed.once, [&] {
+    // Keeps the entries before any damage: a lookup that is decided by them
+    // ends as a linear walk that stops there would, one that needs the
+    // entries beyond meets the damage and finds nothing.
+    const auto chunk = Chunk(index);
+    const std::uint32_t header = listing ? kPmglHeader : kPmgiHeader;
+    try {
+      ByteReader r = EntryArea(chunk, header, index);
+      parsed.area_end = static_cast<std::uint32_t>(header + r.size());
+      std::string_view previous;
+      while (!r.at_end()) {
+        const std::string_view name = ReadName(r, index);
+        ReadNumber(r, index);
+        if (listing) {
+          ReadNumber(r, index);
+          ReadNumber(r, index);
+        }
+        const auto at = static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(name.data()) - chunk.data());
+        parsed.names.push_back({at, static_cast<std::uint32_t>(name.size())});
+        if (parsed.sorted && !previous.empty() && CompareFolded(previous, name) > 0) parsed.sorted = false;
+        previous = name;
+      }
+    } catch (const EStorageError&) {
+      parsed.damaged = true;
+    }
+  });
+  return parsed;
+}
+
+std::optional<DirectoryEntry> Directory::FindInListing(std::uint32_t index, std::string_view name,
+                                                       bool fold) const {
+  const ParsedChunk& parsed = Parsed(index, true);
+  const auto chunk = Chunk(index);
+  const auto name_of = [&](const NameAt& n) {
+    return std::string_view(reinterpret_cast<const char*>(chunk.data()) + n.at, n.size);
+  };
+  // The first entry in chunk order that matches. In a sorted chunk every
+  // match lies in the range of names equal when folded.
+  auto it = parsed.names.begin();
+  if (parsed.sorted)
+    it = std::lower_bound(parsed.names.begin(), parsed.names.end(), name,
+                          [&](const NameAt& n, std::string_view target) { return CompareFolded(name_of(n), target) < 0; });
+  for (; it != parsed.names.end(); ++it) {
+    const std::string_view entry = name_of(*it);
+    const bool folded_equal = EqualsFolded(entry, name);
+    if (folded_equal && (fold || entry == name)) {
+      try {
+        ByteReader r(chunk.first(parsed.area_end));
+        r.seek(std::size_t{it->at} + it->size);
+        const std::uint64_t section = r.encint();
+        const std::uint64_t offset = r.encint();
+        const std::uint64_t length = r.encint();
+        return DirectoryEntry{entry, section, offset, length};
+      } catch (const ByteReaderError&) {
+        return std::nullopt;  // parsed once already: the bytes cannot end early
+      }
+    }
+    if (parsed.sorted && !folded_equal) break;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> Directory::ChildFor(std::uint32_t index, std::string_view name) const {
+  const ParsedChunk& parsed = Parsed(index, false);
+  const auto chunk = Chunk(index);
+  const auto name_of = [&](const NameAt& n) {
+    return std::string_view(reinterpret_cast<const char*>(chunk.data()) + n.at, n.size);
+  };
+  // Each index entry names the first entry of its child chunk: the child to
+  // follow is the one before the first entry that sorts after the target.
+  auto after = parsed.names.begin();
+  if (parsed.sorted) {
+    after = std::upper_bound(parsed.names.begin(), parsed.names.end(), name,
+                             [&](std::string_view target, const NameAt& n) { return CompareFolded(name_of(n), target) > 0; });
+  } else {
+    while (after != parsed.names.end() && CompareFolded(name_of(*after), name) <= 0) ++after;
+  }
+  // Every entry that parsed sorts at or before the target: the one that
+  // decides lies in the damaged rest.
+  if (after == parsed.names.end() && parsed.damaged) return std::nullopt;
+  if (after == parsed.names.begin()) return std::nullopt;
+  const NameAt& chosen = *(after - 1);
+  try {
+    ByteReader r(chunk.first(parsed.area_end));
+    r.seek(std::size_t{chosen.at} + chosen.size);
+    return r.encint();
+  } catch (const ByteReaderError&) {
+    return std::nullopt;  // parsed once already: the bytes cannot end early
+  }
+}
+
 std::optional<DirectoryEntry> Directory::Find(std::string_view name, bool fold) const {
   if (root_index_ < 0 || name.empty()) return std::nullopt;
-  try {
-    auto index = static_cast<std::uint32_t>(root_index_);
-    for (int level = 0; level <= kMaxIndexLevels; ++level) {
-      auto chunk = Chunk(index);
-      const std::uint32_t signature = SignatureOf(chunk);
-      if (signature == kPmglSignature) {
-        std::optional<DirectoryEntry> found;
-        ForEachListing(chunk, index, [&](std::string_view entry, std::uint64_t section, std::uint64_t offset,
-                                         std::uint64_t length) {
-          if (fold ? EqualsFolded(entry, name) : entry == name) {
-            found = DirectoryEntry{std::string(entry), section, offset, length};
-            return false;
-          }
-          return true;
-        });
-        return found;
-      }
-      if (signature != kPmgiSignature || level == kMaxIndexLevels) return std::nullopt;
-      // Each index entry names the first entry of its child chunk: the child
-      // to follow is the last one whose name sorts at or before the target.
-      ByteReader r = EntryArea(chunk, kPmgiHeader, index);
-      std::optional<std::uint64_t> child;
-      while (!r.at_end()) {
-        std::string_view first = ReadName(r, index);
-        const std::uint64_t number = ReadNumber(r, index);
-        if (CompareFolded(first, name) > 0) break;
-        child = number;
-      }
-      if (!child || *child >= chunk_count_) return std::nullopt;
-      index = static_cast<std::uint32_t>(*child);
-    }
-  } catch (const EStorageError&) {
-    // A damaged index chunk: the caller's full search decides.
+  auto index = static_cast<std::uint32_t>(root_index_);
+  for (int level = 0; level <= kMaxIndexLevels; ++level) {
+    const std::uint32_t signature = SignatureOf(Chunk(index));
+    if (signature == kPmglSignature) return FindInListing(index, name, fold);
+    if (signature != kPmgiSignature || level == kMaxIndexLevels) return std::nullopt;
+    const auto child = ChildFor(index, name);
+    if (!child || *child >= chunk_count_) return std::nullopt;
+    index = static_cast<std::uint32_t>(*child);
   }
   return std::nullopt;
 }

@@ -3,9 +3,14 @@
 // (PMGL listing chunks, PMGI index chunks).
 //
 // A Directory is a view: it does not own the bytes, which must outlive it.
-// Immutable after construction; any number of threads may use it at once.
+// Apart from a table of each chunk's entries, parsed on a chunk's first
+// lookup (each chunk once, under its own once_flag), it is immutable after
+// construction; any number of threads may use it at once. Neither copyable
+// nor movable.
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,9 +19,10 @@
 
 namespace tarvolin {
 
-// One entry as the directory lists it. Names are UTF-8 as stored.
+// One entry as the directory lists it. The name is UTF-8 as stored and
+// views the directory's bytes: it is valid as long as they are.
 struct DirectoryEntry {
-  std::string name;
+  std::string_view name;
   std::uint64_t section = 0;  // index into the section name list
   std::uint64_t offset = 0;   // inside that section
   std::uint64_t length = 0;
@@ -33,6 +39,8 @@ class Directory {
   // bytes: the whole directory region (header section 1). Checks the ITSP
   // header; throws EStorageError when it is damaged.
   explicit Directory(std::span<const std::uint8_t> bytes);
+  Directory(const Directory&) = delete;
+  Directory& operator=(const Directory&) = delete;
 
   // Every entry of every listing chunk, chunks in number order (which is the
   // directory's sorted order). Throws EStorageError on a damaged chunk.
@@ -42,18 +50,41 @@ class Directory {
   // names case-insensitively (ASCII). nullopt when there is no usable index
   // or the descent does not lead to the name; callers fall back to a search
   // of their own then. Damaged chunks met on the way count as "not found".
+  // The first lookup in a chunk parses its entries once; later lookups
+  // binary-search them (or scan them, in a chunk that is not in order).
   std::optional<DirectoryEntry> Find(std::string_view name, bool fold) const;
 
   std::uint32_t chunk_count() const { return chunk_count_; }
 
  private:
+  // Where one entry's name lies in its chunk; the entry's numbers follow it.
+  struct NameAt {
+    std::uint32_t at = 0;
+    std::uint32_t size = 0;
+  };
+  // One chunk's entries as far as they parse, in chunk order.
+  struct ParsedChunk {
+    std::once_flag once;
+    std::vector<NameAt> names;
+    std::uint32_t area_end = 0;  // end of the entry area inside the chunk
+    bool damaged = false;        // the entry area does not parse to its end
+    bool sorted = true;          // names in CompareFolded order
+  };
+
   std::span<const std::uint8_t> Chunk(std::uint32_t index) const;
+  // The parsed entries of a listing or index chunk (by its signature).
+  const ParsedChunk& Parsed(std::uint32_t index, bool listing) const;
+  std::optional<DirectoryEntry> FindInListing(std::uint32_t index, std::string_view name, bool fold) const;
+  // The child chunk an index chunk sends name to.
+  std::optional<std::uint64_t> ChildFor(std::uint32_t index, std::string_view name) const;
 
   std::span<const std::uint8_t> bytes_;
   std::uint32_t chunk_size_ = 0;
   std::uint32_t chunk_count_ = 0;
   std::uint64_t first_chunk_ = 0;  // offset of chunk 0 in bytes_
   std::int64_t root_index_ = -1;   // the root PMGI chunk, -1 for none
+  // One per chunk; each filled on its chunk's first lookup.
+  std::unique_ptr<ParsedChunk[]> parsed_;
 };
 
 }  // namespace tarvolin

@@ -94,7 +94,11 @@ class TStorage final : public IStorage {
   std::optional<DirectoryEntry> Lookup(const std::string& name) const {
     if (name.empty()) return std::nullopt;
     const bool is_path = name.find('\\') != std::string::npos;
-    std::string direct = std::string(archive_->node(node_).path) + "/" + (name.front() == '\\' ? name.substr(1) : name);
+    const std::string_view path = archive_->node(node_).path;
+    const std::string_view rest = std::string_view(name).substr(name.front() == '\\' ? 1 : 0);
+    std::string direct;
+    direct.reserve(path.size() + 1 + rest.size());
+    direct.append(path).append(1, '/').append(rest);
     if (is_path) std::replace(direct.begin(), direct.end(), '\\', '/');
     for (bool fold : {false, true}) {
       if (direct.back() != '/') {

@@ -66,13 +66,38 @@ TEST(ChmArchive, FindsEveryEntryThroughTheIndexChunks) {
     auto found = directory.Find(entry.name, false);
     ASSERT_TRUE(found) << entry.name;
     EXPECT_EQ(found->offset, entry.offset);
-    auto upper = entry.name;
+    std::string upper(entry.name);
     for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     auto folded = directory.Find(upper, true);
     ASSERT_TRUE(folded) << upper;
     EXPECT_EQ(folded->name, entry.name);
   }
   EXPECT_FALSE(directory.Find("/dir0/File999.htm", false));
+}
+
+TEST(ChmArchive, IndexLookupTellsNamesThatDifferOnlyInCase) {
+  ChmWriterOptions options;
+  options.chunk_size = 256;
+  ChmLayout layout;
+  ChmWriter w = ManyFiles(60);
+  for (const char* name : {"/dir1/twin.htm", "/DIR1/TWIN.HTM", "/Dir1/Twin.htm", "/dir1/TWIN.htm"})
+    w.AddFile(name, name, Section::Uncompressed);
+  auto archive = Parse(w.Build(options, &layout));
+  ASSERT_GE(layout.root_index_chunk, 0);
+  Directory directory(archive->bytes().subspan(layout.directory_offset,
+                                               layout.content_offset - layout.directory_offset));
+  std::string_view first_twin;
+  for (const auto& entry : archive->entries())
+    if (first_twin.empty() && EqualsFolded(entry.name, "/dir1/twin.htm")) first_twin = entry.name;
+  for (const char* name : {"/dir1/twin.htm", "/DIR1/TWIN.HTM", "/Dir1/Twin.htm", "/dir1/TWIN.htm"}) {
+    auto exact = directory.Find(name, false);
+    ASSERT_TRUE(exact) << name;
+    EXPECT_EQ(exact->name, name);
+    auto folded = directory.Find(name, true);
+    ASSERT_TRUE(folded) << name;
+    EXPECT_EQ(folded->name, first_twin) << "the first in directory order";
+  }
+  EXPECT_FALSE(directory.Find("/dir1/Twin.HTM", false));
 }
 
 TEST(ChmArchive, FallsBackWhenThereIsNoIndexOrItIsOutOfOrder) {

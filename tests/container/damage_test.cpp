@@ -3,10 +3,13 @@
 // crash, a hang or a huge allocation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
+#include "common/byte_reader.h"
 #include "container/archive_test_util.h"
+#include "container/directory.h"
 #include "storage/HH_ITS.h"
 
 namespace tarvolin::test {
@@ -38,7 +41,7 @@ std::string OpenAndReadAll(const std::string& file) {
 
 TEST(Damage, CutAtEveryPlaceEndsInAnErrorOrLess) {
   ChmWriterOptions options;
-  options.chunk_size = 512;
+  options.chunk_size = 256;
   const std::string file = Sample().Build(options);
   for (std::size_t cut = 0; cut < file.size(); cut += (cut < 2000 ? 7 : 97)) {
     SCOPED_TRACE(cut);
@@ -49,7 +52,7 @@ TEST(Damage, CutAtEveryPlaceEndsInAnErrorOrLess) {
 
 TEST(Damage, FlippedBytesNeverCrash) {
   ChmWriterOptions options;
-  options.chunk_size = 512;
+  options.chunk_size = 256;
   const std::string file = Sample().Build(options);
   std::mt19937 rng(12345);
   for (int round = 0; round < 3000; ++round) {
@@ -156,6 +159,84 @@ TEST(Damage, IndexChunksThatLoopOrLieAreSurvived) {
     auto entry = archive->FindEntry(name, false);
     ASSERT_TRUE(entry) << name;
     EXPECT_EQ(ReadEntry(archive, *entry), "x" + std::to_string(i));
+  }
+}
+
+// Where each entry of a directory chunk begins, and its name.
+struct ChunkEntry {
+  std::size_t at = 0;
+  std::string name;
+};
+std::vector<ChunkEntry> EntriesOf(std::span<const std::uint8_t> chunk, bool listing) {
+  const std::size_t header = listing ? 0x14 : 0x08;
+  ByteReader head(chunk);
+  head.skip(4);
+  const std::uint32_t free_space = head.u32();
+  ByteReader r(chunk.subspan(header, chunk.size() - header - free_space));
+  std::vector<ChunkEntry> out;
+  while (!r.at_end()) {
+    const std::size_t at = header + r.position();
+    const auto name = r.bytes(static_cast<std::size_t>(r.encint()));
+    for (int i = 0; i < (listing ? 3 : 1); ++i) r.encint();
+    out.push_back({at, std::string(name.begin(), name.end())});
+  }
+  return out;
+}
+
+TEST(Damage, ChunkLookupsMatchAWalkInChunkOrder) {
+  // One index level above several listing chunks.
+  ChmWriterOptions options;
+  options.chunk_size = 256;
+  ChmWriter w = Sample();
+  for (int i = 0; i < 60; ++i) w.AddFile("/f" + std::to_string(100 + i) + ".htm", "x");
+  ChmLayout l;
+  const std::string file = w.Build(options, &l);
+  auto archive = Parse(file);
+  ASSERT_GE(l.root_index_chunk, 0);
+  ASSERT_EQ(l.chunk_count, l.listing_chunks + 1) << "expected one index level";
+  const auto root = static_cast<std::uint32_t>(l.root_index_chunk);
+
+  // In the middle of one chunk: an entry's name made empty, or two entries
+  // swapped (out of order, but each still in the chunk the index names).
+  struct Case {
+    const char* what;
+    std::uint32_t chunk;
+    bool listing;
+    bool swap;
+  };
+  for (const Case& c : {Case{"empty name in listing chunk 0", 0, true, false},
+                        Case{"empty name in the root index chunk", root, false, false},
+                        Case{"two entries of listing chunk 0 swapped", 0, true, true}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> bytes(file.begin(), file.end());
+    const std::span<const std::uint8_t> view(bytes);
+    const std::size_t chunk_at = l.first_chunk_offset + std::size_t{c.chunk} * l.chunk_size;
+    const auto entries = EntriesOf(view.subspan(chunk_at, l.chunk_size), c.listing);
+    ASSERT_GE(entries.size(), 4u);
+    const std::size_t bad = (entries.size() - 1) / 2;  // bad + 2 is still an entry
+    const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(chunk_at + entries[bad].at);
+    if (c.swap) {
+      const auto second = bytes.begin() + static_cast<std::ptrdiff_t>(chunk_at + entries[bad + 1].at);
+      const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(chunk_at + entries[bad + 2].at);
+      std::rotate(first, second, end);
+    } else {
+      *first = 0;
+    }
+    Directory directory(view.subspan(l.directory_offset, l.content_offset - l.directory_offset));
+    for (const auto& entry : archive->entries()) {
+      // What a walk through the chunk in order finds: every name past a swap;
+      // before an empty name, the listing chunk's entries before it, or the
+      // index entries before it, which decide only for the names that sort
+      // before the last of them.
+      bool expected = true;
+      if (!c.swap && c.listing) {
+        for (std::size_t i = bad; i < entries.size(); ++i) expected = expected && entries[i].name != entry.name;
+      } else if (!c.swap) {
+        expected = CompareFolded(entry.name, entries[bad - 1].name) < 0;
+      }
+      for (int pass = 0; pass < 2; ++pass)  // the second lookup meets the chunk already parsed
+        EXPECT_EQ(directory.Find(entry.name, false).has_value(), expected) << entry.name;
+    }
   }
 }
 
