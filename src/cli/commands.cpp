@@ -7,7 +7,7 @@
 #include "app/job_messages.h"
 #include "cli/console_output.h"
 #include "cli/decode_command.h"
-#include "cli/inspect_commands.h"
+#include "cli/file_commands.h"
 #include "common/version.h"
 
 namespace tarvolin::cli {

@@ -1,4 +1,4 @@
-#include "cli/inspect_commands.h"
+#include "cli/file_commands.h"
 
 #include <cstdint>
 #include <cstdio>
