@@ -57,6 +57,7 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
   const std::uint64_t frames = table_.frame_offsets.size();
   const std::uint64_t first = interval * parameters_.reset_interval_frames;
   const std::uint64_t end_frame = std::min(first + parameters_.reset_interval_frames, frames);
+  if (first >= frames) ThrowCorrupt("compressed section: no reset table entry for frame " + std::to_string(first));
   const std::uint64_t start = first * kFrame;
   const std::uint64_t input_start = table_.frame_offsets[static_cast<std::size_t>(first)];
 

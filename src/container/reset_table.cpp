@@ -34,7 +34,9 @@ ResetTable ParseResetTable(std::span<const std::uint8_t> bytes, std::uint64_t co
     // The table has one entry per frame (some writers add a final one equal
     // to the compressed length); fewer entries than frames cannot be read.
     // This also bounds the uncompressed length by the table's own size.
-    const std::uint64_t frames = (t.uncompressed_length + kFrame - 1) / kFrame;
+    // Rounded up without adding first: a length near 2^64 must not wrap
+    // round to a small frame count.
+    const std::uint64_t frames = t.uncompressed_length / kFrame + (t.uncompressed_length % kFrame != 0);
     if (frames > count)
       ThrowCorrupt("reset table: " + std::to_string(count) + " entries for " + std::to_string(frames) + " frames");
     r.seek(header);
