@@ -122,6 +122,21 @@ std::vector<std::uint8_t> DecodeAll(const LzxStream& s, unsigned window_bits, st
   return DecodeStream(s, length, window_bits, ri);
 }
 
+// The tokens as one verbatim block, then as one aligned-offset block, each
+// decode to the expected bytes.
+void ExpectEachCompressedBlockTypeDecodes(const std::vector<LzxToken>& tokens,
+                                          const std::vector<std::uint8_t>& expected) {
+  for (auto type : {LzxBlockType::kVerbatim, LzxBlockType::kAligned}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    LzxStreamBuilder b(16, 2);
+    LzxBlock block;
+    block.type = type;
+    block.tokens = tokens;
+    b.add_block(block);
+    EXPECT_EQ(DecodeAll(b.finish(), 16, 2, expected.size()), expected);
+  }
+}
+
 TEST(LzxDecoder, RepeatedOffsetsFollowTheirSwaps) {
   std::vector<LzxToken> tokens;
   for (char c : std::string("abcdefghijklmnopqrstuvwxyz0123456789")) tokens.push_back(LzxToken::Literal(c));
@@ -137,14 +152,7 @@ TEST(LzxDecoder, RepeatedOffsetsFollowTheirSwaps) {
   tokens.push_back(LzxToken::Repeat(1, 3));
   std::uint32_t r[3] = {1, 1, 1};
   const auto expected = Expand(tokens, {}, r);
-  for (auto type : {LzxBlockType::kVerbatim, LzxBlockType::kAligned}) {
-    LzxStreamBuilder b(16, 2);
-    LzxBlock block;
-    block.type = type;
-    block.tokens = tokens;
-    b.add_block(block);
-    EXPECT_EQ(DecodeAll(b.finish(), 16, 2, expected.size()), expected);
-  }
+  ExpectEachCompressedBlockTypeDecodes(tokens, expected);
 }
 
 // A verbatim block, an uncompressed block of odd size (pad byte) that loads
@@ -214,14 +222,7 @@ TEST(LzxDecoder, MatchesCrossFrameEnds) {
   std::uint32_t r[3] = {1, 1, 1};
   const auto expected = Expand(tokens, {}, r);
   ASSERT_GT(expected.size(), kFrame);
-  for (auto type : {LzxBlockType::kVerbatim, LzxBlockType::kAligned}) {
-    LzxStreamBuilder b(16, 2);
-    LzxBlock block;
-    block.type = type;
-    block.tokens = tokens;
-    b.add_block(block);
-    EXPECT_EQ(DecodeAll(b.finish(), 16, 2, expected.size()), expected);
-  }
+  ExpectEachCompressedBlockTypeDecodes(tokens, expected);
 }
 
 // The last frame is shorter than 32 KiB: decoding stops there although the
