@@ -11,7 +11,7 @@
 
 #include "menu/menu_page.h"
 #include "menu/menu_tree.h"
-#include "menu/uParserCHM.h"
+#include "menu/sitemap_parser.h"
 #include "platform/codepage.h"
 
 namespace tarvolin {
@@ -65,9 +65,9 @@ std::string MakeUnclosedQuotes() {
 void Parse(benchmark::State& state, const std::string& text) {
   std::size_t nodes = 0;
   for (auto _ : state) {
-    TMenuTree tree;
-    TTreeNode* root = tree.AddTopLevel("Large");
-    TParserCHMTree parser(text, tree);
+    MenuTree tree;
+    MenuNode* root = tree.AddTopLevel("Large");
+    SitemapParser parser(text, tree);
     parser.BuildLevel(root);
     nodes = root->Children().size();
     benchmark::DoNotOptimize(nodes);
@@ -86,9 +86,9 @@ void BM_ParseAndRenderContents(benchmark::State& state) {
   const std::string text = MakeContents();
   std::size_t page_size = 0;
   for (auto _ : state) {
-    TMenuTree tree;
-    TTreeNode* root = tree.AddTopLevel("Large");
-    TParserCHMTree parser(text, tree);
+    MenuTree tree;
+    MenuNode* root = tree.AddTopLevel("Large");
+    SitemapParser parser(text, tree);
     parser.BuildLevel(root);
     const std::string page = RenderMenuPage(tree, codepage::kUtf8);
     page_size = page.size();

@@ -21,14 +21,14 @@
 #include <string>
 #include <vector>
 
-#include "storage/HH_ITS.h"
+#include "storage/its_storage.h"
 
 namespace tarvolin {
 namespace {
 
 std::unique_ptr<IStorage> OpenRoot(const std::filesystem::path& chm) {
-  auto its = CoCreateInstance(CLSID_ITStorage, nullptr, CLSCTX_INPROC_SERVER, IID_ITStorage);
-  return its->StgOpenStorage(chm.u16string(), nullptr, STGM_SHARE_DENY_WRITE, nullptr, 0);
+  auto its = CoCreateInstance(CLSID_ITStorage, nullptr, kInprocServer, IID_ITStorage);
+  return its->StgOpenStorage(chm.u16string(), nullptr, kModeShareDenyWrite, nullptr, 0);
 }
 
 // Walks the tree and collects every stream's whole path ("\ch001\topic0002.htm").
@@ -36,10 +36,10 @@ void Walk(IStorage& storage, const std::u16string& prefix, std::vector<std::u16s
   auto elements = storage.EnumElements(0, nullptr, 0);
   STATSTG element;
   std::uint32_t fetched = 0;
-  while (elements->Next(1, &element, &fetched) == S_OK) {
+  while (elements->Next(1, &element, &fetched) == kOk) {
     std::u16string path = prefix + u'\\' + element.pwcsName;
-    if (element.type == STGTY_STORAGE) {
-      auto sub = storage.OpenStorage(element.pwcsName, nullptr, STGM_SHARE_DENY_WRITE, nullptr, 0);
+    if (element.type == kTypeStorage) {
+      auto sub = storage.OpenStorage(element.pwcsName, nullptr, kModeShareDenyWrite, nullptr, 0);
       Walk(*sub, path, streams);
     } else {
       streams.push_back(std::move(path));
@@ -53,7 +53,7 @@ void Walk(IStorage& storage, const std::u16string& prefix, std::vector<std::u16s
 std::size_t ReadOne(const std::filesystem::path& chm, const std::u16string& path, std::uint32_t request,
                     std::vector<char>& buffer) {
   auto root = OpenRoot(chm);
-  auto stream = root->OpenStream(path, nullptr, STGM_SHARE_EXCLUSIVE, 0);
+  auto stream = root->OpenStream(path, nullptr, kModeShareExclusive, 0);
   std::size_t total = 0;
   std::uint32_t got = 0;
   do {

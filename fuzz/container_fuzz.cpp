@@ -1,13 +1,13 @@
 // Fuzz target of the help-file container: parse a file from bytes, walk
 // its tree and read every stream. Damaged input may only end in
-// EStorageError.
+// StorageError.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "container/chm_archive.h"
 #include "container/entry_reader.h"
-#include "storage/HH_ITS.h"
+#include "storage/its_storage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tarvolin;
@@ -28,13 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           budget -= std::min<std::uint64_t>(budget, n + 1);
           if (n < sizeof buffer) break;
         }
-      } catch (const EStorageError&) {
+      } catch (const StorageError&) {
         // One damaged stream; the others may still read.
       }
       (void)archive->FindEntry(node.path, true);
       (void)archive->FindStreamPath(ChmArchive::kRoot, node.path, false);
     }
-  } catch (const EStorageError&) {
+  } catch (const StorageError&) {
   }
   return 0;
 }

@@ -11,7 +11,7 @@
 
 #include "menu/menu_page.h"
 #include "menu/menu_tree.h"
-#include "menu/uParserCHM.h"
+#include "menu/sitemap_parser.h"
 #include "platform/codepage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   const unsigned code_page = (size > 0 && (data[0] & 1)) ? 936u : codepage::kUtf8;
 
-  TMenuTree tree;
-  TTreeNode* root = tree.AddTopLevel("Root");
-  TParserCHMTree parser(text, tree);
+  MenuTree tree;
+  MenuNode* root = tree.AddTopLevel("Root");
+  SitemapParser parser(text, tree);
   parser.BuildLevel(root);
   const std::string page = RenderMenuPage(tree, code_page);
   if (!page.ends_with("</html>")) std::abort();
@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     files.push_back(text.substr(start, end - start));
     start = end + 1;
   }
-  TMenuTree flat;
-  TTreeNode* flat_root = flat.AddTopLevel("Root");
-  TParserCHMTree("", flat).AddFileList(flat_root, files);
+  MenuTree flat;
+  MenuNode* flat_root = flat.AddTopLevel("Root");
+  SitemapParser("", flat).AddFileList(flat_root, files);
   RenderMenuPage(flat, code_page);
   return 0;
 }

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "storage/uSystemHelper.h"
+#include "storage/system_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  tarvolin::TSystemHelper helper;
+  tarvolin::SystemData helper;
   helper.LoadFromBytes(std::vector<std::uint8_t>(data, data + size));
   const unsigned help_file_page =
       tarvolin::codepage::CodePageForLocale(static_cast<std::uint32_t>(helper.LocaleId()));

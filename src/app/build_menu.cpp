@@ -10,10 +10,10 @@
 
 #include "app/frameset.h"
 #include "app/job_paths.h"
-#include "app/thread_process.h"
+#include "app/decode_job.h"
 #include "assets/resources.h"
-#include "menu/uParserCHM.h"
-#include "storage/uCHM.h"
+#include "menu/sitemap_parser.h"
+#include "storage/chm_reader.h"
 
 namespace tarvolin {
 
@@ -34,19 +34,19 @@ std::string InFolder(const std::string& folder, std::string_view name) {
 
 }  // namespace
 
-void TThreadProcess::BuildMenu() {
-  FHost.SetCursor(TCursorKind::Hourglass);
-  const std::string& help_file = FReader->FileName();
+void DecodeJob::BuildMenu() {
+  host_.SetCursor(CursorKind::Hourglass);
+  const std::string& help_file = reader_->FileName();
   const std::string base_name = BaseName(help_file);
-  const std::string base_folder = BaseFolder(FOutputDir, help_file);
+  const std::string base_folder = BaseFolder(output_dir_, help_file);
 
-  auto contents = std::make_unique<TChmReaderNew>(help_file);
+  auto contents = std::make_unique<ContentsReader>(help_file);
   std::string title;
   {
     // The parser goes before the contents reader, whatever happens inside.
-    TParserCHMTree parser(contents->GetContentsText(), FTree);
+    SitemapParser parser(contents->GetContentsText(), tree_);
     title = contents->GetTitle();
-    TTreeNode* root = FTree.AddTopLevel(title);
+    MenuNode* root = tree_.AddTopLevel(title);
     // The contents file is read a second time, as the reader never keeps it.
     if (!contents->GetContentsText().empty()) {
       parser.BuildLevel(root);
@@ -57,22 +57,22 @@ void TThreadProcess::BuildMenu() {
     SaveTextToFile(InFolder(base_folder, "___left.htm"), parser.RenderPage());
   }
   contents.reset();
-  FHost.SetCursor(TCursorKind::Default);
+  host_.SetCursor(CursorKind::Default);
 
   SaveResource(1, InFolder(base_folder, "___dtree.js"));
   SaveResource(2, InFolder(base_folder, "___dtree.css"));
-  SaveTextToFile(FramesetPage(FOutputDir, help_file), FormatFrameset(title, base_name));
+  SaveTextToFile(FramesetPage(output_dir_, help_file), FormatFrameset(title, base_name));
   CreateFolderQuietly(InFolder(base_folder, "img"));
   for (std::size_t k = 0; k < MenuImages.size(); ++k) {
     SaveResource(kFirstMenuImage + static_cast<int>(k), InFolder(base_folder, MenuImages[k]));
   }
 }
 
-void TThreadProcess::SaveResource(int number, const std::string& file_name) {
+void DecodeJob::SaveResource(int number, const std::string& file_name) {
   const auto bytes = FindResource(number);
   if (!bytes) throw std::runtime_error("resource " + std::to_string(number) + " is missing");
   try {
-    SaveBytesToFile(file_name, TArrChar(bytes->begin(), bytes->end()));
+    SaveBytesToFile(file_name, ByteArray(bytes->begin(), bytes->end()));
   } catch (const std::exception&) {
     // A menu file that cannot be written leaves that file out; the menu
     // and the extraction go on without it.

@@ -36,8 +36,8 @@ bool CheckMenuSwitch(const std::vector<std::string>& params) {
   return false;
 }
 
-TCommandLineRun ReadCommandLine(const std::vector<std::string>& params) {
-  TCommandLineRun run;
+CommandLineRun ReadCommandLine(const std::vector<std::string>& params) {
+  CommandLineRun run;
   run.create_menu = CheckMenuSwitch(params);
   const std::size_t first = run.create_menu ? 2 : 1;
   run.help_file = Param(params, first);
@@ -52,7 +52,7 @@ bool HelpFileExists(const std::string& path) {
   return !error && fs::exists(status) && !fs::is_directory(status);
 }
 
-std::string PrepareTargetFolder(const TCommandLineRun& run) {
+std::string PrepareTargetFolder(const CommandLineRun& run) {
   if (run.target.empty()) return run.target;
   std::error_code error;
   fs::create_directories(fs::path(run.target), error);

@@ -16,7 +16,7 @@ namespace tarvolin {
 // "-" introduces the switch ("/menu" is none).
 bool CheckMenuSwitch(const std::vector<std::string>& params);
 
-struct TCommandLineRun {
+struct CommandLineRun {
   bool create_menu = false;
   std::string help_file;  // empty when the parameter is missing
   std::string target;     // the folder to decode into; see ReadCommandLine
@@ -26,13 +26,13 @@ struct TCommandLineRun {
 // otherwise parameters 1 and 2, wherever the switch stands. Without a
 // target the help file's folder is taken (empty for a bare file name, which
 // means the current folder).
-TCommandLineRun ReadCommandLine(const std::vector<std::string>& params);
+CommandLineRun ReadCommandLine(const std::vector<std::string>& params);
 
 // True when a file (not a folder) exists at path.
 bool HelpFileExists(const std::string& path);
 
 // Creates the target folder with its missing parents and returns it; when
 // it cannot be made, returns the help file's folder instead.
-std::string PrepareTargetFolder(const TCommandLineRun& run);
+std::string PrepareTargetFolder(const CommandLineRun& run);
 
 }  // namespace tarvolin

@@ -2,19 +2,19 @@
 
 namespace tarvolin {
 
-void THandOverQueue::Synchronize(const std::function<void()>& fn) {
+void HandOverQueue::Synchronize(const std::function<void()>& fn) {
   // The request lives on the worker's stack: the worker cannot leave this
   // function before the owner has marked it done.
   Request request{&fn, nullptr, false};
   std::unique_lock lock(mutex_);
-  if (closed_) throw EHandOverClosed();
+  if (closed_) throw HandOverClosed();
   waiting_.push_back(&request);
   changed_.notify_all();
   changed_.wait(lock, [&] { return request.done; });
   if (request.failure) std::rethrow_exception(request.failure);
 }
 
-void THandOverQueue::Run() {
+void HandOverQueue::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [&] { return closed_ || !waiting_.empty(); });
@@ -35,11 +35,11 @@ void THandOverQueue::Run() {
   }
 }
 
-void THandOverQueue::Close() {
+void HandOverQueue::Close() {
   std::lock_guard lock(mutex_);
   closed_ = true;
   for (Request* request : waiting_) {
-    request->failure = std::make_exception_ptr(EHandOverClosed());
+    request->failure = std::make_exception_ptr(HandOverClosed());
     request->done = true;
   }
   waiting_.clear();

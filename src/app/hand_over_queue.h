@@ -1,5 +1,5 @@
 #pragma once
-// THandOverQueue: runs functions handed over by worker threads on the one
+// HandOverQueue: runs functions handed over by worker threads on the one
 // thread that owns the queue, and hands the result back.
 //
 // A worker calls Synchronize, which blocks until the owner thread has run the
@@ -20,12 +20,12 @@
 namespace tarvolin {
 
 // Thrown by Synchronize once the queue has been closed.
-class EHandOverClosed : public std::runtime_error {
+class HandOverClosed : public std::runtime_error {
  public:
-  EHandOverClosed() : std::runtime_error("the main thread no longer takes work") {}
+  HandOverClosed() : std::runtime_error("the main thread no longer takes work") {}
 };
 
-class THandOverQueue {
+class HandOverQueue {
  public:
   // Worker side: runs fn on the owner thread and waits for it.
   void Synchronize(const std::function<void()>& fn);
@@ -33,7 +33,7 @@ class THandOverQueue {
   void Run();
   // Any thread: makes Run return after the function it is running, fails
   // every function still waiting and every later call of Synchronize with
-  // EHandOverClosed. A front end that shuts down closes its queue before it
+  // HandOverClosed. A front end that shuts down closes its queue before it
   // waits for a worker, so that neither waits for the other.
   void Close();
 

@@ -1,5 +1,5 @@
 #pragma once
-// TJobHost: everything a decoding job needs from the program that runs it.
+// JobHost: everything a decoding job needs from the program that runs it.
 //
 // A job never touches a window or the console directly; it asks its host.
 // The window program implements this with its widgets, the console front end
@@ -17,12 +17,12 @@
 
 namespace tarvolin {
 
-enum class TMessageKind { Information, Error };
-enum class TCursorKind { Default, Hourglass };
+enum class MessageKind { Information, Error };
+enum class CursorKind { Default, Hourglass };
 
-class TJobHost {
+class JobHost {
  public:
-  virtual ~TJobHost() = default;
+  virtual ~JobHost() = default;
 
   // --- main thread only ---
   // The progress bar: its position and its maximum (its minimum is 0).
@@ -37,13 +37,13 @@ class TJobHost {
   virtual bool Interactive() const = 0;
   // A modal message with an OK button; returns when it has been closed.
   // Texts are in the system code page.
-  virtual void ShowMessage(TMessageKind kind, const std::string& caption,
+  virtual void ShowMessage(MessageKind kind, const std::string& caption,
                            const std::string& text) = 0;
   // Opens a document with the system's default handler; fire and forget.
   virtual void OpenDocument(const std::string& path) = 0;
   // Asks the program to end once the current call has returned.
   virtual void Terminate() = 0;
-  virtual void SetCursor(TCursorKind cursor) = 0;
+  virtual void SetCursor(CursorKind cursor) = 0;
 
   // --- worker thread ---
   // Runs fn on the main thread and waits until it has returned. An exception

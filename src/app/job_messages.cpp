@@ -32,7 +32,7 @@ std::string CompletionSummary(std::size_t written, std::size_t failed) {
   return text;
 }
 
-std::string CompletionMessage(std::size_t written, const std::vector<TFailedEntry>& failures) {
+std::string CompletionMessage(std::size_t written, const std::vector<FailedEntry>& failures) {
   std::string text = CompletionSummary(written, failures.size());
   for (std::size_t i = 0; i < failures.size() && i < kNamesShown; ++i) {
     text += '\n' + failures[i].name;

@@ -13,7 +13,7 @@
 namespace tarvolin {
 
 // An internal file that was not written, and why.
-struct TFailedEntry {
+struct FailedEntry {
   std::string name;    // the entry as the reader lists it
   std::string reason;  // what went wrong, naming the file where useful
 };
@@ -31,6 +31,6 @@ std::string MenuErrorText(const std::string& reason);
 // them.
 std::string CompletionSummary(std::size_t written, std::size_t failed);
 // The summary followed by the names of the failed entries (the first few).
-std::string CompletionMessage(std::size_t written, const std::vector<TFailedEntry>& failures);
+std::string CompletionMessage(std::size_t written, const std::vector<FailedEntry>& failures);
 
 }  // namespace tarvolin

@@ -106,9 +106,9 @@ std::vector<std::string> SplitInternalPath(std::string_view entry) {
   return names;
 }
 
-TMappedPath MapInternalPath(const std::string& base_folder, const std::string& entry) {
+MappedPath MapInternalPath(const std::string& base_folder, const std::string& entry) {
   const std::vector<std::string> names = SplitInternalPath(entry);
-  TMappedPath mapped;
+  MappedPath mapped;
   mapped.target = fs::path(base_folder);
   for (std::size_t i = 0; i < names.size(); ++i) {
     mapped.refusal = RefuseName(names[i], i == 0);

@@ -6,7 +6,7 @@
 // Paths on disk are 8-bit text in the system code page with the native
 // separator; the splitting follows the double-byte rule of that code page
 // (a separator byte that is the trail byte of a double-byte character is no
-// separator). Internal paths are those of TChmReader ("\html\intro.htm").
+// separator). Internal paths are those of ChmReader ("\html\intro.htm").
 //
 // Thread safety: all functions may be called from any thread.
 
@@ -48,7 +48,7 @@ std::string FramesetPage(const std::string& output_dir, const std::string& help_
 std::vector<std::string> SplitInternalPath(std::string_view entry);
 
 // Where an internal file goes on disk, or why it may not be written.
-struct TMappedPath {
+struct MappedPath {
   std::filesystem::path target;  // set when refusal is empty
   std::string refusal;           // why the entry is not written
   bool Refused() const { return !refusal.empty(); }
@@ -59,7 +59,7 @@ struct TMappedPath {
 // leave the base folder ("..", "."), absolute names (an empty name after
 // the leading backslash), drive names ("C:"), and names holding a NUL byte
 // or a "/". Only the text is checked; see CheckStaysInside for the disk.
-TMappedPath MapInternalPath(const std::string& base_folder, const std::string& entry);
+MappedPath MapInternalPath(const std::string& base_folder, const std::string& entry);
 
 // Checks on disk, once the target's folders exist, that writing target
 // stays inside base_folder: no symbolic link on the way leads out, and the

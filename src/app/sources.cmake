@@ -9,8 +9,8 @@ target_sources(tarvolin_core PRIVATE
   app/job_messages.cpp
   app/frameset.h
   app/frameset.cpp
-  app/thread_process.h
-  app/thread_process.cpp
+  app/decode_job.h
+  app/decode_job.cpp
   app/build_menu.cpp
   app/command_line.h
   app/command_line.cpp

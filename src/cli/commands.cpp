@@ -17,14 +17,14 @@ namespace {
 int RunHelp(const std::vector<std::string>&);
 int RunVersion(const std::vector<std::string>&);
 
-struct TCommand {
+struct Command {
   std::string_view name;
   std::size_t arguments;
   std::string_view usage;  // the arguments as shown in the help text
   int (*run)(const std::vector<std::string>& args);
 };
 
-constexpr std::array<TCommand, 6> kCommands = {{
+constexpr std::array<Command, 6> kCommands = {{
     {"--info", 1, "FILE", RunInfo},
     {"--list", 1, "FILE", RunList},
     {"--test", 1, "FILE", RunTest},
@@ -37,7 +37,7 @@ std::string DecodeUsage() { return SystemText("tarvolin-cli [-menu] chm_文件 [
 
 int RunHelp(const std::vector<std::string>&) {
   std::printf("Usage: %s\n", DecodeUsage().c_str());
-  for (const TCommand& command : kCommands) {
+  for (const Command& command : kCommands) {
     std::printf("       tarvolin-cli %.*s %.*s\n", static_cast<int>(command.name.size()),
                 command.name.data(), static_cast<int>(command.usage.size()),
                 command.usage.data());
@@ -51,8 +51,8 @@ int RunVersion(const std::vector<std::string>&) {
   return kExitOk;
 }
 
-const TCommand* FindCommand(std::string_view name) {
-  for (const TCommand& command : kCommands) {
+const Command* FindCommand(std::string_view name) {
+  for (const Command& command : kCommands) {
     if (command.name == name) return &command;
   }
   return nullptr;
@@ -68,7 +68,7 @@ int RunCommandLine(const std::vector<std::string>& params) {
   }
   // Anything else starting with "--" is a mistyped command, not a help file.
   if (params[0].rfind("--", 0) != 0) return RunDecode(params);
-  const TCommand* command = FindCommand(params[0]);
+  const Command* command = FindCommand(params[0]);
   if (command == nullptr) {
     PrintError("unknown command " + params[0] + " (try --help)");
     return kExitCannotStart;

@@ -1,5 +1,5 @@
 #pragma once
-// TConsoleHost: the decoding job's host on the console.
+// ConsoleHost: the decoding job's host on the console.
 //
 // The console's "main thread" is the thread that calls Run: it executes the
 // functions that the job's worker hands over, one at a time, until the job
@@ -9,7 +9,7 @@
 // interrupt handler is installed, asks the job to stop.
 //
 // Ownership: the printer is borrowed and must outlive the host.
-// Threads: see TJobHost; Run on the thread that created the job.
+// Threads: see JobHost; Run on the thread that created the job.
 
 #include <string>
 
@@ -19,9 +19,9 @@
 
 namespace tarvolin::cli {
 
-class TConsoleHost final : public TJobHost {
+class ConsoleHost final : public JobHost {
  public:
-  explicit TConsoleHost(TProgressPrinter& progress);
+  explicit ConsoleHost(ProgressPrinter& progress);
 
   // Runs handed-over functions until the job has ended.
   void Run();
@@ -32,18 +32,18 @@ class TConsoleHost final : public TJobHost {
   void SetCurrentFile(const std::string& text) override;
   void SetBusy(bool busy) override;
   bool Interactive() const override;
-  void ShowMessage(TMessageKind kind, const std::string& caption,
+  void ShowMessage(MessageKind kind, const std::string& caption,
                    const std::string& text) override;
   void OpenDocument(const std::string& path) override;
   void Terminate() override;
-  void SetCursor(TCursorKind cursor) override;
+  void SetCursor(CursorKind cursor) override;
   void Synchronize(const std::function<void()>& fn) override;
   bool CancelRequested() const override;
   void JobEnded() override;
 
  private:
-  TProgressPrinter& progress_;
-  THandOverQueue queue_;
+  ProgressPrinter& progress_;
+  HandOverQueue queue_;
   bool terminate_requested_ = false;
 };
 

@@ -8,7 +8,7 @@
 #include "app/job_messages.h"
 #include "app/job_paths.h"
 #include "platform/number_format.h"
-#include "storage/uCHM.h"
+#include "storage/chm_reader.h"
 
 namespace tarvolin::cli {
 
@@ -23,9 +23,9 @@ void PrintFileError(const std::string& file, const std::string& reason) {
   PrintError(named ? reason : file + ": " + reason);
 }
 
-std::shared_ptr<TChmReader> OpenHelpFile(const std::string& file) {
+std::shared_ptr<ChmReader> OpenHelpFile(const std::string& file) {
   try {
-    return std::make_shared<TChmReader>(file);
+    return std::make_shared<ChmReader>(file);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", OpenErrorText().c_str());
     PrintFileError(file, e.what());
@@ -33,7 +33,7 @@ std::shared_ptr<TChmReader> OpenHelpFile(const std::string& file) {
   }
 }
 
-void PrintInfo(const TChmReader& reader) {
+void PrintInfo(const ChmReader& reader) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(reader.FileName(), error);
   const std::string size_text = error ? std::string("?") : FormatNumber(size);

@@ -8,7 +8,7 @@
 #include <string>
 
 namespace tarvolin {
-class TChmReader;
+class ChmReader;
 }
 
 namespace tarvolin::cli {
@@ -24,10 +24,10 @@ void PrintFileError(const std::string& file, const std::string& reason);
 
 // Opens the help file; on failure prints "Can't read CHM format." and the
 // reason on standard error and returns nullptr.
-std::shared_ptr<TChmReader> OpenHelpFile(const std::string& file);
+std::shared_ptr<ChmReader> OpenHelpFile(const std::string& file);
 
 // The four lines about an opened help file: name, title, size in bytes and
 // number of internal files, with the window's labels.
-void PrintInfo(const TChmReader& reader);
+void PrintInfo(const ChmReader& reader);
 
 }  // namespace tarvolin::cli

@@ -5,12 +5,12 @@
 
 #include "app/command_line.h"
 #include "app/job_messages.h"
-#include "app/thread_process.h"
+#include "app/decode_job.h"
 #include "cli/console_host.h"
 #include "cli/console_output.h"
 #include "cli/progress_printer.h"
 #include "platform/interrupt.h"
-#include "storage/uCHM.h"
+#include "storage/chm_reader.h"
 
 namespace tarvolin::cli {
 
@@ -18,16 +18,16 @@ namespace {
 
 // After the job: what went wrong on standard error, the result on standard
 // output.
-void ReportJob(const TThreadProcess& job, const TChmReader& reader) {
-  for (const TFailedEntry& failure : job.Failures()) PrintFileError(failure.name, failure.reason);
+void ReportJob(const DecodeJob& job, const ChmReader& reader) {
+  for (const FailedEntry& failure : job.Failures()) PrintFileError(failure.name, failure.reason);
   switch (job.Outcome()) {
-    case TJobOutcome::Completed:
+    case JobOutcome::Completed:
       std::printf("%s\n", CompletionSummary(job.Written(), job.Failures().size()).c_str());
       break;
-    case TJobOutcome::ReadError:
+    case JobOutcome::ReadError:
       PrintFileError(reader.FileName(), job.ErrorReason());
       break;
-    case TJobOutcome::Cancelled:
+    case JobOutcome::Cancelled:
       PrintError("interrupted: " + std::to_string(job.Written()) + " of " +
                  std::to_string(reader.Files().size()) + " files written");
       break;
@@ -42,7 +42,7 @@ void ReportJob(const TThreadProcess& job, const TChmReader& reader) {
 int RunDecode(const std::vector<std::string>& params) {
   // From here on Ctrl-C only asks to stop; the job stops before its next file.
   InstallInterruptHandler();
-  const TCommandLineRun run = ReadCommandLine(params);
+  const CommandLineRun run = ReadCommandLine(params);
   if (run.help_file.empty()) {
     PrintError("no help file given (try --help)");
     return kExitCannotStart;
@@ -52,16 +52,16 @@ int RunDecode(const std::vector<std::string>& params) {
     PrintFileError(run.help_file, "no such file");
     return kExitCannotStart;
   }
-  const std::shared_ptr<TChmReader> reader = OpenHelpFile(run.help_file);
+  const std::shared_ptr<ChmReader> reader = OpenHelpFile(run.help_file);
   if (!reader) return kExitCannotStart;
   const std::string output_dir = PrepareTargetFolder(run);
   PrintInfo(*reader);
 
-  TProgressPrinter progress(stderr, TProgressPrinter::StyleFor(stderr));
-  TConsoleHost host(progress);
+  ProgressPrinter progress(stderr, ProgressPrinter::StyleFor(stderr));
+  ConsoleHost host(progress);
   // As a window does when it opens a help file: the bar's range is the list.
   host.SetProgressMax(static_cast<int>(reader->Files().size()));
-  TThreadProcess job(reader, output_dir, run.create_menu, host);
+  DecodeJob job(reader, output_dir, run.create_menu, host);
   host.Run();
   job.WaitFor();
   ReportJob(job, *reader);

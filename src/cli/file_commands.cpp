@@ -9,8 +9,8 @@
 #include "app/job_paths.h"
 #include "cli/console_output.h"
 #include "platform/codepage.h"
-#include "storage/HH_ITS.h"
-#include "storage/uCHM.h"
+#include "storage/its_storage.h"
+#include "storage/chm_reader.h"
 
 namespace tarvolin::cli {
 
@@ -37,15 +37,15 @@ std::string ReaderPath(const std::string& path) {
 }
 
 // Stream sizes come from the directory, so listing decodes nothing.
-class TStreamSizes {
+class StreamSizes {
  public:
-  explicit TStreamSizes(const std::string& file)
-      : root_(CoCreateInstance(CLSID_ITStorage, nullptr, CLSCTX_INPROC_SERVER, IID_ITStorage)
-                  ->StgOpenStorage(std::filesystem::path(file), STGM_SHARE_DENY_WRITE)) {}
+  explicit StreamSizes(const std::string& file)
+      : root_(CoCreateInstance(CLSID_ITStorage, nullptr, kInprocServer, IID_ITStorage)
+                  ->StgOpenStorage(std::filesystem::path(file), kModeShareDenyWrite)) {}
 
   std::uint64_t Size(const std::string& entry) {
     const std::u16string name = codepage::ToUtf16(entry, codepage::SystemCodePage());
-    return root_->OpenStream(name, nullptr, STGM_SHARE_EXCLUSIVE, 0)->Size();
+    return root_->OpenStream(name, nullptr, kModeShareExclusive, 0)->Size();
   }
 
  private:
@@ -66,7 +66,7 @@ int RunList(const std::vector<std::string>& args) {
   if (!reader) return kExitCannotStart;
   int status = kExitOk;
   try {
-    TStreamSizes sizes(reader->FileName());
+    StreamSizes sizes(reader->FileName());
     for (const std::string& entry : reader->Files()) {
       try {
         std::printf("%llu\t%s\n", static_cast<unsigned long long>(sizes.Size(entry)),
@@ -108,7 +108,7 @@ int RunCat(const std::vector<std::string>& args) {
   const auto reader = OpenHelpFile(args.at(0));
   if (!reader) return kExitCannotStart;
   try {
-    const TArrChar& bytes = reader->ReadStream(ReaderPath(args.at(1)));
+    const ByteArray& bytes = reader->ReadStream(ReaderPath(args.at(1)));
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
       PrintError("cannot write to standard output");
       return kExitSomeFailed;

@@ -26,22 +26,22 @@ std::string KeepTail(const std::string& text, std::size_t max_bytes) {
   return "..." + text.substr(from);
 }
 
-TProgressPrinter::TProgressPrinter(std::FILE* out, TProgressStyle style)
+ProgressPrinter::ProgressPrinter(std::FILE* out, ProgressStyle style)
     : out_(out), style_(style), start_(std::chrono::steady_clock::now()) {}
 
-TProgressStyle TProgressPrinter::StyleFor(std::FILE* out) {
-  TProgressStyle style;
+ProgressStyle ProgressPrinter::StyleFor(std::FILE* out) {
+  ProgressStyle style;
   style.terminal = IsTerminal(out);
   style.width = style.terminal ? TerminalWidth(out) : 80;
   style.color = style.terminal && ColorAllowed();
   return style;
 }
 
-void TProgressPrinter::SetMaximum(int maximum) { maximum_ = std::max(maximum, 0); }
+void ProgressPrinter::SetMaximum(int maximum) { maximum_ = std::max(maximum, 0); }
 
-void TProgressPrinter::SetPosition(int position) { position_ = std::max(position, 0); }
+void ProgressPrinter::SetPosition(int position) { position_ = std::max(position, 0); }
 
-void TProgressPrinter::SetCurrentFile(const std::string& text) {
+void ProgressPrinter::SetCurrentFile(const std::string& text) {
   current_ = text;
   if (!style_.terminal) return;
   if (text.empty()) {
@@ -55,7 +55,7 @@ void TProgressPrinter::SetCurrentFile(const std::string& text) {
   Redraw();
 }
 
-std::string TProgressPrinter::Bar(int cells) const {
+std::string ProgressPrinter::Bar(int cells) const {
   const int filled = maximum_ > 0 ? std::min(cells, position_ * cells / maximum_) : 0;
   std::string bar = "[";
   if (style_.color) bar += kGreen;
@@ -65,7 +65,7 @@ std::string TProgressPrinter::Bar(int cells) const {
   return bar + "]";
 }
 
-void TProgressPrinter::Redraw() {
+void ProgressPrinter::Redraw() {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   char figures[96];
@@ -82,7 +82,7 @@ void TProgressPrinter::Redraw() {
   shown_ = true;
 }
 
-void TProgressPrinter::Clear() {
+void ProgressPrinter::Clear() {
   if (!shown_) return;
   std::fputs(kClearLine, out_);
   std::fflush(out_);

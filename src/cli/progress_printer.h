@@ -1,5 +1,5 @@
 #pragma once
-// TProgressPrinter: shows a decoding job's progress on the console.
+// ProgressPrinter: shows a decoding job's progress on the console.
 //
 // On a terminal it keeps one line up to date by overprinting it: a bar, the
 // files done of all, the rate and the file being handled, shortened to the
@@ -14,19 +14,19 @@
 
 namespace tarvolin::cli {
 
-struct TProgressStyle {
+struct ProgressStyle {
   bool terminal = false;  // overprint one line; false: print nothing
   int width = 80;         // columns available
   bool color = false;
   std::chrono::milliseconds min_interval{100};  // between two redraws
 };
 
-class TProgressPrinter {
+class ProgressPrinter {
  public:
   // out is borrowed and must outlive the printer.
-  TProgressPrinter(std::FILE* out, TProgressStyle style);
+  ProgressPrinter(std::FILE* out, ProgressStyle style);
   // The style that suits out: a terminal or not, its width, NO_COLOR.
-  static TProgressStyle StyleFor(std::FILE* out);
+  static ProgressStyle StyleFor(std::FILE* out);
 
   void SetMaximum(int maximum);
   void SetPosition(int position);
@@ -40,7 +40,7 @@ class TProgressPrinter {
   std::string Bar(int cells) const;
 
   std::FILE* out_;
-  TProgressStyle style_;
+  ProgressStyle style_;
   int maximum_ = 0;
   int position_ = 0;
   std::string current_;

@@ -35,7 +35,7 @@ class ArchiveRegistry {
   explicit ArchiveRegistry(std::size_t cache_budget = SpanCache::kDefaultBudget);
 
   // The parsed copy of the file, parsing it when needed. Throws
-  // EStorageError naming the file and the reason.
+  // StorageError naming the file and the reason.
   std::shared_ptr<const ChmArchive> Open(const std::filesystem::path& path);
 
   const std::shared_ptr<SpanCache>& cache() const { return cache_; }

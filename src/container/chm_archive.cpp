@@ -20,8 +20,8 @@ constexpr std::string_view kResetTable =
 
 // Prefixes the help file's name to a failure raised while parsing it, so
 // that every message says which file was wrong.
-[[noreturn]] void Rethrow(const std::string& name, const EStorageError& e) {
-  throw EStorageError(e.ErrorCode(), name + ": " + e.what());
+[[noreturn]] void Rethrow(const std::string& name, const StorageError& e) {
+  throw StorageError(e.ErrorCode(), name + ": " + e.what());
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ void ChmArchive::Parse(std::shared_ptr<SpanCache> cache) {
                                       static_cast<std::size_t>(header_.directory_length)));
     entries_ = directory_->ReadAll();
     BuildTree();
-  } catch (const EStorageError& e) {
+  } catch (const StorageError& e) {
     Rethrow(display_name_, e);
   }
   SetUpSections(std::move(cache));
@@ -119,7 +119,7 @@ void ChmArchive::SetUpSections(std::shared_ptr<SpanCache> cache) {
     auto parameters = ParseControlData(section0(prefix + "/ControlData"));
     auto table = ParseResetTable(section0(prefix + std::string(kResetTable)), content.size());
     compressed_ = std::make_unique<CompressedSection>(content, parameters, std::move(table), cache);
-  } catch (const EStorageError& e) {
+  } catch (const StorageError& e) {
     compressed_error_ = std::string("compressed section unusable: ") + e.what();
   }
 }

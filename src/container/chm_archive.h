@@ -42,7 +42,7 @@ class ChmArchive {
   };
   static constexpr std::uint32_t kRoot = 0;
 
-  // Parses a file from disk. Throws EStorageError whose text begins with the
+  // Parses a file from disk. Throws StorageError whose text begins with the
   // file's name.
   static std::shared_ptr<const ChmArchive> Open(const std::filesystem::path& path,
                                                 std::shared_ptr<SpanCache> cache);

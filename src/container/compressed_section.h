@@ -37,7 +37,7 @@ class CompressedSection {
   std::uint64_t interval_bytes() const { return interval_bytes_; }
 
   // The decoded interval that holds the section offset `offset` (which must
-  // be < length()). Throws EStorageError when the stream is damaged.
+  // be < length()). Throws StorageError when the stream is damaged.
   std::shared_ptr<const DecodedSpan> IntervalAt(std::uint64_t offset) const;
 
  private:

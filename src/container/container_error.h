@@ -9,18 +9,18 @@
 
 #include <string>
 
-#include "storage/HH_ITS.h"
+#include "storage/its_storage.h"
 
 namespace tarvolin {
 
 // A structure of the file is damaged or not what a help file holds.
 [[noreturn]] inline void ThrowCorrupt(const std::string& text) {
-  throw EStorageError(STG_E_DOCFILECORRUPT, text);
+  throw StorageError(kFileCorrupt, text);
 }
 
 // The file is no help file at all (wrong signature, too short for a header).
 [[noreturn]] inline void ThrowNotHelpFile(const std::string& text) {
-  throw EStorageError(STG_E_INVALIDHEADER, text);
+  throw StorageError(kInvalidHeader, text);
 }
 
 }  // namespace tarvolin

@@ -12,7 +12,7 @@ struct LzxParameters {
   std::uint64_t reset_interval_frames = 0; // frames of 32 KiB between reset points
 };
 
-// Parses and checks the parameters. Throws EStorageError naming the faulty
+// Parses and checks the parameters. Throws StorageError naming the faulty
 // value.
 LzxParameters ParseControlData(std::span<const std::uint8_t> bytes);
 

@@ -185,7 +185,7 @@ const Directory::ParsedChunk& Directory::Parsed(std::uint32_t index, bool listin
         if (parsed.sorted && !previous.empty() && CompareFolded(previous, name) > 0) parsed.sorted = false;
         previous = name;
       }
-    } catch (const EStorageError&) {
+    } catch (const StorageError&) {
       parsed.damaged = true;
     }
   });

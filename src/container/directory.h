@@ -37,13 +37,13 @@ std::string FoldName(std::string_view name);
 class Directory {
  public:
   // bytes: the whole directory region (header section 1). Checks the ITSP
-  // header; throws EStorageError when it is damaged.
+  // header; throws StorageError when it is damaged.
   explicit Directory(std::span<const std::uint8_t> bytes);
   Directory(const Directory&) = delete;
   Directory& operator=(const Directory&) = delete;
 
   // Every entry of every listing chunk, chunks in number order (which is the
-  // directory's sorted order). Throws EStorageError on a damaged chunk.
+  // directory's sorted order). Throws StorageError on a damaged chunk.
   std::vector<DirectoryEntry> ReadAll() const;
 
   // Finds one entry by descending through the index chunks. fold: compare

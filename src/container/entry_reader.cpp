@@ -41,7 +41,7 @@ std::size_t EntryReader::Read(std::span<std::uint8_t> out) {
     if (!span_ || at < span_->start || at >= span_->start + span_->bytes.size()) {
       try {
         span_ = compressed_->IntervalAt(at);
-      } catch (const EStorageError& e) {
+      } catch (const StorageError& e) {
         Fail(e.what());
       }
       // A damaged stream may decode to fewer bytes than the interval

@@ -18,7 +18,7 @@ namespace tarvolin {
 
 class EntryReader {
  public:
-  // Checks the entry against its section; throws EStorageError naming the
+  // Checks the entry against its section; throws StorageError naming the
   // help file and the entry when its bytes cannot be read.
   EntryReader(std::shared_ptr<const ChmArchive> archive, const DirectoryEntry& entry);
 
@@ -26,7 +26,7 @@ class EntryReader {
   std::uint64_t position() const { return position_; }
 
   // Copies up to out.size() bytes from the current position and moves on;
-  // returns the count, fewer only at the end. Throws EStorageError when the
+  // returns the count, fewer only at the end. Throws StorageError when the
   // compressed data is damaged.
   std::size_t Read(std::span<std::uint8_t> out);
 

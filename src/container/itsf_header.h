@@ -16,8 +16,8 @@ struct ItsfHeader {
 };
 
 // Parses and checks the header against the file's bytes: every region it
-// names lies inside the file and after the header. Throws EStorageError
-// (STG_E_INVALIDHEADER for a file that is no help file, STG_E_DOCFILECORRUPT
+// names lies inside the file and after the header. Throws StorageError
+// (kInvalidHeader for a file that is no help file, kFileCorrupt
 // for a damaged header).
 ItsfHeader ParseItsfHeader(std::span<const std::uint8_t> file);
 

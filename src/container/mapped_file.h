@@ -22,13 +22,13 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// Looks the file up. Throws EStorageError (STG_E_FILENOTFOUND,
-// STG_E_ACCESSDENIED, ...) naming the file and the system's reason.
+// Looks the file up. Throws StorageError (kFileNotFound,
+// kAccessDenied, ...) naming the file and the system's reason.
 FileIdentity StatFile(const std::filesystem::path& path);
 
 class MappedFile {
  public:
-  // Maps the whole file. Throws EStorageError naming the file and reason.
+  // Maps the whole file. Throws StorageError naming the file and reason.
   explicit MappedFile(const std::filesystem::path& path);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;

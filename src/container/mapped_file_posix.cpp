@@ -10,17 +10,17 @@
 #include <cstring>
 #include <string>
 
-#include "storage/HH_ITS.h"
+#include "storage/its_storage.h"
 
 namespace tarvolin {
 namespace {
 
 [[noreturn]] void ThrowSystemError(const std::filesystem::path& path, const char* action, int err) {
-  HRESULT code = STG_E_READFAULT;
-  if (err == ENOENT || err == ENOTDIR) code = STG_E_FILENOTFOUND;
-  if (err == EACCES || err == EPERM) code = STG_E_ACCESSDENIED;
-  if (err == ENOMEM) code = E_OUTOFMEMORY;
-  throw EStorageError(code, path.string() + ": cannot " + action + " (" + std::strerror(err) + ")");
+  HRESULT code = kReadFault;
+  if (err == ENOENT || err == ENOTDIR) code = kFileNotFound;
+  if (err == EACCES || err == EPERM) code = kAccessDenied;
+  if (err == ENOMEM) code = kOutOfMemory;
+  throw StorageError(code, path.string() + ": cannot " + action + " (" + std::strerror(err) + ")");
 }
 
 FileIdentity IdentityOf(const struct stat& st) {
@@ -54,7 +54,7 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
   struct stat st {};
   if (::fstat(guard.fd, &st) != 0) ThrowSystemError(path, "read the file's size", errno);
   if (!S_ISREG(st.st_mode))
-    throw EStorageError(STG_E_FILENOTFOUND, path.string() + ": not a regular file");
+    throw StorageError(kFileNotFound, path.string() + ": not a regular file");
   identity_ = IdentityOf(st);
   size_ = static_cast<std::size_t>(st.st_size);
   if (size_ == 0) return;  // mmap refuses a length of 0; an empty span serves

@@ -9,7 +9,7 @@
 
 namespace tarvolin {
 
-// Parses the file's bytes; names stay UTF-16 as stored. Throws EStorageError
+// Parses the file's bytes; names stay UTF-16 as stored. Throws StorageError
 // when the list runs past its bytes.
 std::vector<std::u16string> ParseNameList(std::span<const std::uint8_t> bytes);
 

@@ -17,7 +17,7 @@ struct ResetTable {
 };
 
 // Parses the table and checks it against the length of the compressed
-// stream (content_length). Throws EStorageError naming the faulty value.
+// stream (content_length). Throws StorageError naming the faulty value.
 ResetTable ParseResetTable(std::span<const std::uint8_t> bytes, std::uint64_t content_length);
 
 }  // namespace tarvolin

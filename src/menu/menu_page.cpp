@@ -95,14 +95,14 @@ std::string CharsetMetaElement(unsigned code_page) {
          codepage::CharsetName(code_page) + "\">";
 }
 
-std::string RenderMenuPage(const TMenuTree& tree, unsigned code_page) {
+std::string RenderMenuPage(const MenuTree& tree, unsigned code_page) {
   std::string page = codepage::Convert(HeadUtf8(code_page), codepage::kUtf8, code_page);
 
   // Pre-order walk with an explicit stack (the tree may be deeper than the
   // call stack allows). A node's index is its position in the walk; children
   // are pushed in reverse so that they come off the stack in order.
   struct Pending {
-    const TTreeNode* node;
+    const MenuNode* node;
     std::int64_t parent_index;
   };
   std::vector<Pending> stack;

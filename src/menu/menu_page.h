@@ -10,7 +10,7 @@
 
 namespace tarvolin {
 
-class TMenuTree;
+class MenuTree;
 
 // The page text in code_page. The fixed texts are converted to code_page and
 // the head declares it in a meta element; node texts and links are taken to
@@ -18,7 +18,7 @@ class TMenuTree;
 // they stand in. Node lines list the nodes in pre-order: "d.add(index,
 // parent index,"text","link");" with the first top-level node's text trimmed
 // of blanks and control characters and its parent index -1.
-std::string RenderMenuPage(const TMenuTree& tree, unsigned code_page);
+std::string RenderMenuPage(const MenuTree& tree, unsigned code_page);
 
 // The meta element that declares code_page's character set, for the head of a
 // generated page: <meta http-equiv="Content-Type" content="text/html; charset=GBK">

@@ -1,4 +1,4 @@
 # the storage component
 target_sources(tarvolin_core PRIVATE
-  storage/HH_ITS.cpp
+  storage/its_storage.cpp
 )

@@ -1,10 +1,10 @@
-target_sources(tarvolin_core PRIVATE storage/HH_ITS.h)
+target_sources(tarvolin_core PRIVATE storage/its_storage.h)
 include(storage/its.cmake)
 target_sources(tarvolin_core PRIVATE
-  storage/uSystemHelper.h
-  storage/uSystemHelper.cpp
-  storage/uCHM.h
-  storage/uCHM.cpp
+  storage/system_data.h
+  storage/system_data.cpp
+  storage/chm_reader.h
+  storage/chm_reader.cpp
   storage/storage_access.h
   storage/storage_access.cpp
 )

@@ -5,7 +5,7 @@
 
 #include "common/message_pump.h"
 #include "platform/codepage.h"
-#include "storage/uCHM.h"
+#include "storage/chm_reader.h"
 
 namespace tarvolin {
 namespace {
@@ -43,7 +43,7 @@ std::filesystem::path HelpFileDiskPath(const std::string& file_name) {
 }
 
 std::unique_ptr<ITStorage> CreateStorageComponent() {
-  return CoCreateInstance(CLSID_ITStorage, nullptr, CLSCTX_INPROC_SERVER, IID_ITStorage);
+  return CoCreateInstance(CLSID_ITStorage, nullptr, kInprocServer, IID_ITStorage);
 }
 
 void WalkStorage(const std::string& prefix, IStorage& storage, char separator,
@@ -65,13 +65,13 @@ void WalkStorage(const std::string& prefix, IStorage& storage, char separator,
     STATSTG element;
     std::uint32_t fetched = 0;
     const HRESULT answer = stack.back().elements->Next(1, &element, &fetched);
-    if (answer == S_OK && !element.pwcsName.empty()) {
+    if (answer == kOk && !element.pwcsName.empty()) {
       std::string path = current_prefix + separator +
                          codepage::FromUtf16(element.pwcsName, codepage::SystemCodePage());
       visit(path, element.type);
-      if (element.type == STGTY_STORAGE) {
+      if (element.type == kTypeStorage) {
         IStorage& parent = stack.back().owned ? *stack.back().owned : storage;
-        auto sub = parent.OpenStorage(element.pwcsName, nullptr, STGM_SHARE_DENY_WRITE, nullptr, 0);
+        auto sub = parent.OpenStorage(element.pwcsName, nullptr, kModeShareDenyWrite, nullptr, 0);
         auto elements = sub->EnumElements(0, nullptr, 0);
         CoTaskMemFree(element);
         stack.push_back({path.size(), std::move(sub), std::move(elements)});
@@ -81,7 +81,7 @@ void WalkStorage(const std::string& prefix, IStorage& storage, char separator,
       CoTaskMemFree(element);
     }
     ProcessMessages();
-    if (answer != S_OK) {
+    if (answer != kOk) {
       stack.pop_back();
       if (stack.empty()) break;
       current_prefix.resize(stack.back().prefix_length);
@@ -95,21 +95,21 @@ void ReadInternalFile(const std::filesystem::path& help_file, const std::string&
   CoInitialize(nullptr);
   OpenChain chain;
   chain.component = CreateStorageComponent();
-  chain.root = chain.component->StgOpenStorage(help_file, STGM_SHARE_DENY_WRITE);
+  chain.root = chain.component->StgOpenStorage(help_file, kModeShareDenyWrite);
 
-  TStringList pieces;
+  StringList pieces;
   SplitString('/', internal_path, pieces);
   if (pieces.empty())
-    throw EStorageError(STG_E_INVALIDNAME,
+    throw StorageError(kInvalidName,
                         file_name + ": \"" + internal_path + "\" names no internal file");
 
   IStorage* current = chain.root.get();
   for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
     chain.storages.push_back(
-        current->OpenStorage(ComponentName(pieces[i]), nullptr, STGM_SHARE_DENY_WRITE, nullptr, 0));
+        current->OpenStorage(ComponentName(pieces[i]), nullptr, kModeShareDenyWrite, nullptr, 0));
     current = chain.storages.back().get();
   }
-  chain.stream = current->OpenStream(ComponentName(pieces.back()), nullptr, STGM_SHARE_EXCLUSIVE, 0);
+  chain.stream = current->OpenStream(ComponentName(pieces.back()), nullptr, kModeShareExclusive, 0);
 
   buffer.clear();
   std::size_t total = 0;
@@ -120,7 +120,7 @@ void ReadInternalFile(const std::filesystem::path& help_file, const std::string&
     count = 0;
     chain.stream->Read(request.data(), kReadRequest, &count);
     if (count > kReadRequest)
-      throw EStorageError(STG_E_READFAULT, file_name + ": " + internal_path +
+      throw StorageError(kReadFault, file_name + ": " + internal_path +
                                                ": the stream delivered more than was asked for");
     total += count;
   } while (count == kReadRequest);

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/HH_ITS.h"
+#include "storage/its_storage.h"
 
 namespace tarvolin {
 
@@ -26,7 +26,7 @@ namespace tarvolin {
 // the 399 characters that limit names inside a help file.
 std::filesystem::path HelpFileDiskPath(const std::string& file_name);
 
-// Makes the storage component. Throws EStorageError.
+// Makes the storage component. Throws StorageError.
 std::unique_ptr<ITStorage> CreateStorageComponent();
 
 // A name from the program's text as the component takes it: converted to
@@ -40,7 +40,7 @@ std::u16string ComponentName(const std::string& name);
 // the name converted to the system code page ("?" for what it cannot hold);
 // sub-storages are then walked with that path as their prefix, whatever
 // visit did. Pending window messages are processed after every element.
-// Throws EStorageError when a storage cannot be opened.
+// Throws StorageError when a storage cannot be opened.
 void WalkStorage(const std::string& prefix, IStorage& storage, char separator,
                  const std::function<void(const std::string& path, std::uint32_t type)>& visit);
 
@@ -48,7 +48,7 @@ void WalkStorage(const std::string& prefix, IStorage& storage, char separator,
 // help file anew, splits internal_path on "/" (SplitString: pieces of blanks
 // left out), opens every piece but the last as a storage and the last as a
 // stream, and reads it in requests of 64 bytes until one delivers fewer.
-// file_name names the help file in messages. Throws EStorageError when any
+// file_name names the help file in messages. Throws StorageError when any
 // open or read fails or the path leaves no piece.
 void ReadInternalFile(const std::filesystem::path& help_file, const std::string& file_name,
                       const std::string& internal_path, std::vector<std::uint8_t>& buffer);

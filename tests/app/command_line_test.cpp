@@ -38,7 +38,7 @@ TEST(CommandLineTest, SwitchAndPositions) {
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.params));
-    const TCommandLineRun run = ReadCommandLine(c.params);
+    const CommandLineRun run = ReadCommandLine(c.params);
     EXPECT_EQ(CheckMenuSwitch(c.params), c.create_menu);
     EXPECT_EQ(run.create_menu, c.create_menu);
     EXPECT_EQ(run.help_file, c.help_file);

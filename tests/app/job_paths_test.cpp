@@ -73,7 +73,7 @@ TEST(JobPathsTest, MapsOrRefusesInternalPaths) {
   };
   for (const MapCase& c : cases) {
     SCOPED_TRACE(c.entry);
-    const TMappedPath mapped = MapInternalPath("base", c.entry);
+    const MappedPath mapped = MapInternalPath("base", c.entry);
     if (c.relative.empty()) {
       EXPECT_TRUE(mapped.Refused());
       EXPECT_TRUE(mapped.target.empty());

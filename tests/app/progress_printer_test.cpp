@@ -10,10 +10,10 @@ namespace {
 
 // Runs a short job's worth of progress through a printer and returns what
 // it printed.
-std::string Print(TProgressStyle style, const std::string& file_name) {
+std::string Print(ProgressStyle style, const std::string& file_name) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
   {
-    TProgressPrinter printer(out.get(), style);
+    ProgressPrinter printer(out.get(), style);
     printer.SetMaximum(10);
     for (int i = 0; i < 4; ++i) {
       printer.SetPosition(i);
@@ -28,8 +28,8 @@ std::string Print(TProgressStyle style, const std::string& file_name) {
   return text;
 }
 
-TProgressStyle Terminal(int width, bool color) {
-  TProgressStyle style;
+ProgressStyle Terminal(int width, bool color) {
+  ProgressStyle style;
   style.terminal = true;
   style.width = width;
   style.color = color;
@@ -38,7 +38,7 @@ TProgressStyle Terminal(int width, bool color) {
 }
 
 TEST(ProgressPrinterTest, PipeGetsNothingPerFile) {
-  EXPECT_EQ(Print(TProgressStyle{}, "\\html\\intro.htm"), "");
+  EXPECT_EQ(Print(ProgressStyle{}, "\\html\\intro.htm"), "");
 }
 
 TEST(ProgressPrinterTest, TerminalLineIsOverprintedShortenedAndClearedAtTheEnd) {

@@ -16,7 +16,7 @@
 
 namespace tarvolin::test {
 
-class RecordingHost final : public TJobHost {
+class RecordingHost final : public JobHost {
  public:
   explicit RecordingHost(bool interactive) : interactive_(interactive) {}
 
@@ -42,15 +42,15 @@ class RecordingHost final : public TJobHost {
   }
   void SetBusy(bool busy) override { Record(busy ? "busy 1" : "busy 0"); }
   bool Interactive() const override { return interactive_; }
-  void ShowMessage(TMessageKind kind, const std::string& caption,
+  void ShowMessage(MessageKind kind, const std::string& caption,
                    const std::string& text) override {
-    Record(std::string("message ") + (kind == TMessageKind::Error ? "Error" : "Information") +
+    Record(std::string("message ") + (kind == MessageKind::Error ? "Error" : "Information") +
            "|" + caption + "|" + text);
   }
   void OpenDocument(const std::string& path) override { Record("open " + path); }
   void Terminate() override { Record("terminate"); }
-  void SetCursor(TCursorKind cursor) override {
-    Record(cursor == TCursorKind::Hourglass ? "cursor hourglass" : "cursor default");
+  void SetCursor(CursorKind cursor) override {
+    Record(cursor == CursorKind::Hourglass ? "cursor hourglass" : "cursor default");
   }
   void Synchronize(const std::function<void()>& fn) override {
     EXPECT_NE(std::this_thread::get_id(), main_thread_) << "hand-over from the main thread";
@@ -69,7 +69,7 @@ class RecordingHost final : public TJobHost {
   bool interactive_;
   std::thread::id main_thread_ = std::this_thread::get_id();
   std::atomic<int> shown_{0};
-  THandOverQueue queue_;
+  HandOverQueue queue_;
 };
 
 }  // namespace tarvolin::test

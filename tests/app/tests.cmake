@@ -5,7 +5,7 @@ tarvolin_add_test(app_paths_test
 )
 tarvolin_add_test(app_job_test
   app/recording_host.h
-  app/thread_process_test.cpp
+  app/decode_job_test.cpp
 )
 if(TARVOLIN_APPS)
   # The console front end: its progress printer, and the program end to end.

@@ -7,7 +7,7 @@
 
 #include "container/archive_test_util.h"
 #include "container/directory.h"
-#include "storage/HH_ITS.h"
+#include "storage/its_storage.h"
 
 namespace tarvolin::test {
 namespace {
@@ -192,7 +192,7 @@ TEST(ChmArchive, SectionZeroStaysReadableWithoutACompressedSection) {
   try {
     EntryReader reader(archive, *archive->FindEntry("/a.htm", false));
     FAIL() << "read a file of a missing section";
-  } catch (const EStorageError& e) {
+  } catch (const StorageError& e) {
     EXPECT_LT(e.ErrorCode(), 0);
     EXPECT_NE(std::string(e.what()).find("t.chm: /a.htm: compressed section unusable"), std::string::npos)
         << e.what();

@@ -1,4 +1,4 @@
-// Damaged and hostile help files: every one ends in a clear EStorageError
+// Damaged and hostile help files: every one ends in a clear StorageError
 // (or reads, when the damage hits nothing that matters) and never in a
 // crash, a hang or a huge allocation.
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include "common/byte_reader.h"
 #include "container/archive_test_util.h"
 #include "container/directory.h"
-#include "storage/HH_ITS.h"
+#include "storage/its_storage.h"
 
 namespace tarvolin::test {
 namespace {
@@ -32,7 +32,7 @@ std::string OpenAndReadAll(const std::string& file) {
     auto archive = Parse(file);
     ReadTree(archive);
     return "";
-  } catch (const EStorageError& e) {
+  } catch (const StorageError& e) {
     EXPECT_TRUE(Failed(e.ErrorCode())) << e.what();
     EXPECT_EQ(std::string(e.what()).rfind("t.chm: ", 0), 0u) << e.what();
     return e.what();
@@ -45,7 +45,7 @@ TEST(Damage, CutAtEveryPlaceEndsInAnErrorOrLess) {
   const std::string file = Sample().Build(options);
   for (std::size_t cut = 0; cut < file.size(); cut += (cut < 2000 ? 7 : 97)) {
     SCOPED_TRACE(cut);
-    OpenAndReadAll(file.substr(0, cut));  // any EStorageError is fine; anything else fails
+    OpenAndReadAll(file.substr(0, cut));  // any StorageError is fine; anything else fails
   }
   EXPECT_NE(OpenAndReadAll(file.substr(0, file.size() - 1)), "");
 }
@@ -134,7 +134,7 @@ TEST(Damage, LyingEntriesFailOnlyThemselves) {
     try {
       EntryReader reader(archive, *archive->FindEntry(name, false));
       ADD_FAILURE() << name;
-    } catch (const EStorageError& e) {
+    } catch (const StorageError& e) {
       EXPECT_EQ(std::string(e.what()), message);
     }
   }

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "container/archive_registry.h"
-#include "storage/HH_ITS.h"
+#include "storage/its_storage.h"
 #include "support/chm_writer.h"
 #include "support/temp_dir.h"
 
@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 
 std::unique_ptr<IStorage> OpenRoot(const fs::path& file) {
   CoInitialize(nullptr);
-  auto component = CoCreateInstance(CLSID_ITStorage, nullptr, CLSCTX_INPROC_SERVER, IID_ITStorage);
+  auto component = CoCreateInstance(CLSID_ITStorage, nullptr, kInprocServer, IID_ITStorage);
   const std::u8string utf8 = file.u8string();
-  return component->StgOpenStorage(std::u16string(utf8.begin(), utf8.end()), nullptr, STGM_SHARE_DENY_WRITE,
+  return component->StgOpenStorage(std::u16string(utf8.begin(), utf8.end()), nullptr, kModeShareDenyWrite,
                                    nullptr, 0);
 }
 
@@ -42,7 +42,7 @@ std::vector<STATSTG> Elements(IStorage& storage) {
   auto e = storage.EnumElements(0, nullptr, 0);
   STATSTG element;
   std::uint32_t fetched = 0;
-  while (e->Next(1, &element, &fetched) == S_OK) out.push_back(element);
+  while (e->Next(1, &element, &fetched) == kOk) out.push_back(element);
   return out;
 }
 
@@ -51,11 +51,11 @@ std::vector<STATSTG> Elements(IStorage& storage) {
 void Walk(IStorage& root, IStorage& storage, const std::u16string& prefix, std::map<std::string, std::string>& out) {
   for (const STATSTG& element : Elements(storage)) {
     const std::u16string path = prefix + u"\\" + element.pwcsName;
-    if (element.type == STGTY_STORAGE) {
-      auto sub = storage.OpenStorage(element.pwcsName, nullptr, STGM_SHARE_DENY_WRITE, nullptr, 0);
+    if (element.type == kTypeStorage) {
+      auto sub = storage.OpenStorage(element.pwcsName, nullptr, kModeShareDenyWrite, nullptr, 0);
       Walk(root, *sub, path, out);
     } else {
-      auto stream = root.OpenStream(path, nullptr, STGM_SHARE_EXCLUSIVE, 0);
+      auto stream = root.OpenStream(path, nullptr, kModeShareExclusive, 0);
       std::string key(path.begin(), path.end());  // ASCII names in these files
       out[key] = ReadAll(*stream);
       EXPECT_EQ(stream->Size(), out[key].size());
@@ -107,25 +107,25 @@ TEST(Storage, NamesLookUpLikeTheSystemComponent) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
     if (c.name == u"bad\uFFFD.htm") {
-      EXPECT_THROW(root->OpenStream(c.name, nullptr, STGM_SHARE_EXCLUSIVE, 0), EStorageError);
+      EXPECT_THROW(root->OpenStream(c.name, nullptr, kModeShareExclusive, 0), StorageError);
       continue;
     }
-    auto stream = root->OpenStream(c.name, nullptr, STGM_SHARE_EXCLUSIVE, 0);
+    auto stream = root->OpenStream(c.name, nullptr, kModeShareExclusive, 0);
     if (c.content) {
       EXPECT_EQ(ReadAll(*stream), c.content);
     }
   }
-  auto html = root->OpenStorage(u"Html", nullptr, STGM_SHARE_DENY_WRITE, nullptr, 0);
-  EXPECT_EQ(ReadAll(*html->OpenStream(u"intro.htm", nullptr, STGM_SHARE_EXCLUSIVE, 0)), "intro");
+  auto html = root->OpenStorage(u"Html", nullptr, kModeShareDenyWrite, nullptr, 0);
+  EXPECT_EQ(ReadAll(*html->OpenStream(u"intro.htm", nullptr, kModeShareExclusive, 0)), "intro");
 
   auto elements = Elements(*root);
   ASSERT_EQ(elements.size(), 4u);
   EXPECT_EQ(elements[0].pwcsName, u"#SYSTEM");
   EXPECT_EQ(elements[1].pwcsName, u"bad\uFFFD.htm");
   EXPECT_EQ(elements[2].pwcsName, u"html");
-  EXPECT_EQ(elements[2].type, STGTY_STORAGE);
+  EXPECT_EQ(elements[2].type, kTypeStorage);
   EXPECT_EQ(elements[3].pwcsName, u"\u4E2D\u6587.htm");
-  EXPECT_EQ(elements[3].type, STGTY_STREAM);
+  EXPECT_EQ(elements[3].type, kTypeStream);
   CoTaskMemFree(elements[0]);
   EXPECT_TRUE(elements[0].pwcsName.empty());
 }
@@ -143,24 +143,24 @@ TEST(Storage, FailuresCarryACodeAndSayWhere) {
     HRESULT code;
     std::string text;
   } cases[] = {
-      {[&] { OpenRoot(dir / "missing.chm"); }, STG_E_FILENOTFOUND, "missing.chm: cannot open the file"},
-      {[&] { OpenRoot(dir / "text.chm"); }, STG_E_INVALIDHEADER, "text.chm: not a help file (signature \"just\")"},
-      {[&] { root->OpenStream(u"b.htm", nullptr, 0x10, 0); }, STG_E_FILENOTFOUND, "ok.chm: /b.htm: no such stream"},
-      {[&] { root->OpenStorage(u"a.htm", nullptr, 0x20, nullptr, 0); }, STG_E_PATHNOTFOUND, "ok.chm: /a.htm: no such storage"},
-      {[&] { CoCreateInstance(IID_ITStorage, nullptr, 1, IID_ITStorage); }, REGDB_E_CLASSNOTREG, "class not registered"},
-      {[&] { OleCheck(E_FAIL, "what failed"); }, E_FAIL, "what failed"},
+      {[&] { OpenRoot(dir / "missing.chm"); }, kFileNotFound, "missing.chm: cannot open the file"},
+      {[&] { OpenRoot(dir / "text.chm"); }, kInvalidHeader, "text.chm: not a help file (signature \"just\")"},
+      {[&] { root->OpenStream(u"b.htm", nullptr, 0x10, 0); }, kFileNotFound, "ok.chm: /b.htm: no such stream"},
+      {[&] { root->OpenStorage(u"a.htm", nullptr, 0x20, nullptr, 0); }, kPathNotFound, "ok.chm: /a.htm: no such storage"},
+      {[&] { CoCreateInstance(IID_ITStorage, nullptr, 1, IID_ITStorage); }, kClassNotRegistered, "class not registered"},
+      {[&] { OleCheck(kFail, "what failed"); }, kFail, "what failed"},
   };
   for (const auto& c : cases) {
     try {
       c.call();
       ADD_FAILURE() << "no error for " << c.text;
-    } catch (const EStorageError& e) {
+    } catch (const StorageError& e) {
       EXPECT_EQ(e.ErrorCode(), c.code) << e.what();
       EXPECT_TRUE(Failed(e.ErrorCode()));
       EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
     }
   }
-  EXPECT_NO_THROW(OleCheck(S_FALSE, "not a failure"));
+  EXPECT_NO_THROW(OleCheck(kFalse, "not a failure"));
 }
 
 TEST(Storage, ReopenSharesTheParsedCopyAndNoticesChanges) {

@@ -7,7 +7,7 @@
 #include "common/message_pump.h"
 #include "menu/menu_page.h"
 #include "menu/menu_tree.h"
-#include "menu/uParserCHM.h"
+#include "menu/sitemap_parser.h"
 #include "menu_test_util.h"
 #include "support/codepage_override.h"
 
@@ -59,9 +59,9 @@ std::string ExpectedUtf8Page(const std::vector<std::string>& node_lines) {
 }
 
 TEST(MenuPage, WorkedExampleWhole) {
-  TMenuTree tree;
-  TTreeNode* root = tree.AddTopLevel(" My Help ");
-  TTreeNode* intro = tree.AddChild(root, "Intro", "intro.htm");
+  MenuTree tree;
+  MenuNode* root = tree.AddTopLevel(" My Help ");
+  MenuNode* intro = tree.AddChild(root, "Intro", "intro.htm");
   tree.AddChild(intro, "Sub", "sub.htm");
   EXPECT_EQ(RenderMenuPage(tree, codepage::kUtf8),
             ExpectedUtf8Page({"d.add(0,-1,\"My Help\",\"\");", "d.add(1,0,\"Intro\",\"intro.htm\");",
@@ -70,9 +70,9 @@ TEST(MenuPage, WorkedExampleWhole) {
 
 TEST(MenuPage, FlatFileListWhole) {
   CodePageOverride code_page(codepage::kUtf8);
-  TMenuTree tree;
-  TTreeNode* root = tree.AddTopLevel("Guide");
-  TParserCHMTree parser("", tree);
+  MenuTree tree;
+  MenuNode* root = tree.AddTopLevel("Guide");
+  SitemapParser parser("", tree);
   parser.AddFileList(root, {"/index.htm", "/dir/page.htm"});
   EXPECT_EQ(parser.RenderPage(),
             ExpectedUtf8Page({"d.add(0,-1,\"Guide\",\"\");", "d.add(1,0,\"index.htm\",\"index.htm\");",
@@ -80,7 +80,7 @@ TEST(MenuPage, FlatFileListWhole) {
 }
 
 TEST(MenuPage, RootOnlyIsTrimmedOfControls) {
-  TMenuTree tree;
+  MenuTree tree;
   tree.AddTopLevel(std::string("\t\r\n Title \0", 11));
   const std::string page = RenderMenuPage(tree, codepage::kUtf8);
   EXPECT_EQ(page, ExpectedUtf8Page({"d.add(0,-1,\"Title\",\"\");"}));
@@ -88,12 +88,12 @@ TEST(MenuPage, RootOnlyIsTrimmedOfControls) {
 }
 
 TEST(MenuPage, PreOrderIndexesAndParents) {
-  TMenuTree tree;
-  TTreeNode* root = tree.AddTopLevel("R");
-  TTreeNode* a = tree.AddChild(root, "A", "");
+  MenuTree tree;
+  MenuNode* root = tree.AddTopLevel("R");
+  MenuNode* a = tree.AddChild(root, "A", "");
   tree.AddChild(a, "A1", "a1.htm");
   tree.AddChild(a, "A2", "a2.htm");
-  TTreeNode* b = tree.AddChild(root, "B", "");
+  MenuNode* b = tree.AddChild(root, "B", "");
   tree.AddChild(b, "B1", "b1.htm");
   tree.AddChild(root, " C ", "c.htm");  // texts below the root keep their blanks
   const std::string page = RenderMenuPage(tree, codepage::kUtf8);
@@ -111,8 +111,8 @@ TEST(MenuPage, PreOrderIndexesAndParents) {
 }
 
 TEST(MenuPage, NamesAndLinksCannotBreakTheScript) {
-  TMenuTree tree;
-  TTreeNode* root = tree.AddTopLevel("say \"hi\"</script>");
+  MenuTree tree;
+  MenuNode* root = tree.AddTopLevel("say \"hi\"</script>");
   tree.AddChild(root, "a\\b \"q\" </script><script>alert(1)</script>", "x\\y.htm?q=\"1\"</");
   tree.AddChild(root, "<b>bold</b>\r\nnext", "z.htm");
   const std::string page = RenderMenuPage(tree, codepage::kUtf8);
@@ -130,10 +130,10 @@ TEST(MenuPage, NamesAndLinksCannotBreakTheScript) {
 
 TEST(MenuPage, GbkSystemGetsGbkTextsAndCharset) {
   CodePageOverride code_page(936);
-  TMenuTree tree;
-  TTreeNode* root = tree.AddTopLevel("\xB0\xEF\xD6\xFA");  // 帮助 in GBK, passed through
+  MenuTree tree;
+  MenuNode* root = tree.AddTopLevel("\xB0\xEF\xD6\xFA");  // 帮助 in GBK, passed through
   tree.AddChild(root, "\x81\x5C", "\x81\x5C.htm");           // trail byte 0x5C kept whole
-  const std::string page = TParserCHMTree("", tree).RenderPage();
+  const std::string page = SitemapParser("", tree).RenderPage();
   EXPECT_NE(page.find("charset=GBK\">\r\n"), std::string::npos);
   EXPECT_NE(page.find("\">\xC8\xAB\xB2\xBF\xD5\xB9\xBF\xAA</a>"), std::string::npos);  // 全部展开
   EXPECT_NE(page.find("d.add(0,-1,\"\xB0\xEF\xD6\xFA\",\"\");\r\n"
@@ -145,9 +145,9 @@ TEST(MenuPage, GbkSystemGetsGbkTextsAndCharset) {
 TEST(MenuPage, ProcessesMessagesOncePerNodeAfterTheFirst) {
   int calls = 0;
   SetProcessMessagesHook([&calls] { ++calls; });
-  TMenuTree tree;
-  TTreeNode* root = tree.AddTopLevel("R");
-  TTreeNode* a = tree.AddChild(root, "A", "a.htm");
+  MenuTree tree;
+  MenuNode* root = tree.AddTopLevel("R");
+  MenuNode* a = tree.AddChild(root, "A", "a.htm");
   tree.AddChild(a, "A1", "a1.htm");
   RenderMenuPage(tree, codepage::kUtf8);
   SetProcessMessagesHook({});

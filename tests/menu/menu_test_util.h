@@ -9,7 +9,7 @@ namespace tarvolin::test {
 
 // The children of node as "text=link" items separated by commas, each
 // followed by its own children in braces: "Intro=intro.htm{Sub=sub.htm}".
-inline std::string Dump(const TTreeNode& node) {
+inline std::string Dump(const MenuNode& node) {
   std::string out;
   for (const auto& child : node.Children()) {
     if (!out.empty()) out += ',';

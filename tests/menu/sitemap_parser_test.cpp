@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "menu/menu_tree.h"
-#include "menu/uParserCHM.h"
+#include "menu/sitemap_parser.h"
 #include "menu_test_util.h"
 #include "support/codepage_override.h"
 
@@ -17,9 +17,9 @@ using test::Dump;
 using test::CodePageOverride;
 
 std::string Parse(const std::string& text) {
-  TMenuTree tree;
-  TTreeNode* root = tree.AddTopLevel("R");
-  TParserCHMTree parser(text, tree);
+  MenuTree tree;
+  MenuNode* root = tree.AddTopLevel("R");
+  SitemapParser parser(text, tree);
   parser.BuildLevel(root);
   return Dump(*root);
 }
@@ -156,12 +156,12 @@ TEST(SitemapParser, DeepNestingNeedsNoStack) {
   std::string text;
   for (int i = 0; i < kDepth; ++i)
     text += "<UL><LI><param name=\"Name\" value=\"n\"><param name=\"Local\" value=\"n.htm\">";
-  TMenuTree tree;
-  TTreeNode* root = tree.AddTopLevel("R");
-  TParserCHMTree parser(text, tree);
+  MenuTree tree;
+  MenuNode* root = tree.AddTopLevel("R");
+  SitemapParser parser(text, tree);
   parser.BuildLevel(root);
   int depth = 0;
-  for (const TTreeNode* node = root; !node->Children().empty(); node = node->Children()[0].get()) {
+  for (const MenuNode* node = root; !node->Children().empty(); node = node->Children()[0].get()) {
     ASSERT_EQ(node->Children().size(), 1u);
     ++depth;
   }
@@ -196,9 +196,9 @@ TEST(SitemapParser, AddFileListRules) {
       {"", ""},
   };
   for (const FileCase& c : cases) {
-    TMenuTree tree;
-    TTreeNode* root = tree.AddTopLevel("R");
-    TParserCHMTree parser("", tree);
+    MenuTree tree;
+    MenuNode* root = tree.AddTopLevel("R");
+    SitemapParser parser("", tree);
     parser.AddFileList(root, {c.entry});
     EXPECT_EQ(Dump(*root), c.node) << "entry: " << c.entry;
   }
@@ -206,9 +206,9 @@ TEST(SitemapParser, AddFileListRules) {
 
 TEST(SitemapParser, AddFileListKeepsOrderAndSkips) {
   CodePageOverride code_page(1252);
-  TMenuTree tree;
-  TTreeNode* root = tree.AddTopLevel("R");
-  TParserCHMTree parser("", tree);
+  MenuTree tree;
+  MenuNode* root = tree.AddTopLevel("R");
+  SitemapParser parser("", tree);
   parser.AddFileList(root, {"/a.htm", "/b.HTML", "/c.txt", "/d.gif"});
   EXPECT_EQ(Dump(*root), "a.htm=a.htm,b.HTML=b.HTML,c.txt=c.txt");
 }
@@ -218,16 +218,16 @@ TEST(SitemapParser, AddFileListDoubleByteBackslashIsNoSeparator) {
   const std::string entry = "\\dir\\\x81\x5Cpage.htm";
   {
     CodePageOverride code_page(936);
-    TMenuTree tree;
-    TTreeNode* root = tree.AddTopLevel("R");
-    TParserCHMTree("", tree).AddFileList(root, {entry});
+    MenuTree tree;
+    MenuNode* root = tree.AddTopLevel("R");
+    SitemapParser("", tree).AddFileList(root, {entry});
     EXPECT_EQ(Dump(*root), "\x81\x5Cpage.htm=dir\\\x81\x5Cpage.htm");
   }
   {
     CodePageOverride code_page(1252);
-    TMenuTree tree;
-    TTreeNode* root = tree.AddTopLevel("R");
-    TParserCHMTree("", tree).AddFileList(root, {entry});
+    MenuTree tree;
+    MenuNode* root = tree.AddTopLevel("R");
+    SitemapParser("", tree).AddFileList(root, {entry});
     EXPECT_EQ(Dump(*root), "page.htm=dir\\\x81\x5Cpage.htm");
   }
 }

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "common/message_pump.h"
-#include "storage/HH_ITS.h"
+#include "storage/its_storage.h"
 #include "support/codepage_override.h"
 #include "storage/reader_fixtures.h"
-#include "storage/uCHM.h"
-#include "storage/uSystemHelper.h"
+#include "storage/chm_reader.h"
+#include "storage/system_data.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin {
@@ -21,10 +21,10 @@ using namespace std::string_literals;
 using test::FixturePath;
 using test::FixtureSource;
 
-std::string AsString(const TArrChar& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsString(const ByteArray& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 TEST(SplitStringTest, KeepsThePiecesBetweenSeparatorsThatAreNotBlank) {
-  const std::pair<std::string, TStringList> cases[] = {
+  const std::pair<std::string, StringList> cases[] = {
       {"a/b/c", {"a", "b", "c"}},
       {"/a//b/", {"a", "b"}},
       {"//a//", {"a"}},
@@ -38,7 +38,7 @@ TEST(SplitStringTest, KeepsThePiecesBetweenSeparatorsThatAreNotBlank) {
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
-    TStringList list = {"left over"};
+    StringList list = {"left over"};
     SplitString('/', text, list);
     EXPECT_EQ(list, expected);
   }
@@ -74,8 +74,8 @@ TEST(SaveStringToFileTest, FailureNamesTheFile) {
 
 // Entries of the help file's own bookkeeping ("\#SYSTEM", "\$OBJINST", ...)
 // and of the compiler ("\_#_README_#_") are left out when comparing walks.
-TStringList ContentEntries(const TStringList& files) {
-  TStringList out;
+StringList ContentEntries(const StringList& files) {
+  StringList out;
   std::copy_if(files.begin(), files.end(), std::back_inserter(out), [](const std::string& f) {
     return f.rfind("\\#", 0) != 0 && f.rfind("\\$", 0) != 0 && f.rfind("\\_#", 0) != 0;
   });
@@ -83,15 +83,15 @@ TStringList ContentEntries(const TStringList& files) {
 }
 
 TEST(ChmReaderTest, ListsEveryStreamDepthFirstInDirectoryOrder) {
-  TChmReader reader(FixturePath("nested"));
+  ChmReader reader(FixturePath("nested"));
   // Everything below a storage comes before the storage's next element.
-  const TStringList expected = {
+  const StringList expected = {
       "\\a\\a1.htm",       "\\a\\a2.htm",       "\\a\\b\\b1.htm",   "\\a\\b\\c\\c1.htm",
       "\\a\\b\\c\\d\\d1.htm", "\\a\\b\\c\\d\\d2.htm", "\\a\\b\\notes.txt", "\\contents.hhc",
       "\\index.htm",
   };
   EXPECT_EQ(ContentEntries(reader.Files()), expected);
-  const TStringList& files = reader.Files();
+  const StringList& files = reader.Files();
   EXPECT_NE(std::find(files.begin(), files.end(), "\\#SYSTEM"), files.end());
   for (const std::string& f : files) {
     EXPECT_EQ(f.front(), '\\') << f;
@@ -103,7 +103,7 @@ TEST(ChmReaderTest, ListsEveryStreamDepthFirstInDirectoryOrder) {
 }
 
 TEST(ChmReaderTest, ReadsStreamsOfEverySizeWhole) {
-  TChmReader reader(FixturePath("sizes"));
+  ChmReader reader(FixturePath("sizes"));
   // 0, 64, 100 and 128 bytes: around and on the 64-byte request size. The
   // 128-byte file ends in CR LF CR LF, which must all come through.
   for (const char* name : {"empty.txt", "exact64.txt", "exact100.txt", "exact128.htm"}) {
@@ -117,7 +117,7 @@ TEST(ChmReaderTest, ReadsStreamsOfEverySizeWhole) {
 }
 
 TEST(ChmReaderTest, FollowsSlashPathsThroughNestedStorages) {
-  TChmReader reader(FixturePath("nested"));
+  ChmReader reader(FixturePath("nested"));
   const std::string source = FixtureSource("nested", "a/b/c/d/d2.htm");
   for (const char* path : {"a/b/c/d/d2.htm", "/a//b/c/d/d2.htm/", "\\a\\b\\c\\d\\d2.htm"}) {
     SCOPED_TRACE(path);
@@ -126,13 +126,13 @@ TEST(ChmReaderTest, FollowsSlashPathsThroughNestedStorages) {
 }
 
 TEST(ChmReaderTest, ReadFailuresRaiseAndNameTheHelpFile) {
-  TChmReader reader(FixturePath("nested"));
+  ChmReader reader(FixturePath("nested"));
   for (const char* path : {"", "/ /\t/", "a/nothere.htm", "a/b", " a/a1.htm", "nothere/a1.htm"}) {
     SCOPED_TRACE(path);
     try {
       reader.ReadStream(path);
       ADD_FAILURE() << "no error";
-    } catch (const EStorageError& e) {
+    } catch (const StorageError& e) {
       EXPECT_TRUE(Failed(e.ErrorCode()));
       EXPECT_NE(std::string(e.what()).find("nested.chm"), std::string::npos) << e.what();
     }
@@ -149,8 +149,8 @@ TEST(ChmReaderTest, HelpFilesThatCannotBeOpenedFailTheConstruction) {
   for (const std::string& path :
        {no_system, (dir / "junk.chm").string(), (dir / "missing.chm").string()}) {
     SCOPED_TRACE(path);
-    EXPECT_THROW(TChmReader{path}, EStorageError);
-    EXPECT_THROW(TChmReaderNew{path}, EStorageError);
+    EXPECT_THROW(ChmReader{path}, StorageError);
+    EXPECT_THROW(ContentsReader{path}, StorageError);
   }
 }
 
@@ -161,11 +161,11 @@ TEST(ChmReaderTest, NamesLongerThan399Utf16CharactersCannotBeOpened) {
   const std::string path = test::WriteHelpFile(
       dir, "long.chm",
       {{"/#SYSTEM", test::SystemFile({{3, "T\0"s}})}, {"/" + name399, "399"}, {"/" + name400, "400"}});
-  TChmReader reader(path);
-  const TStringList& files = reader.Files();
+  ChmReader reader(path);
+  const StringList& files = reader.Files();
   EXPECT_NE(std::find(files.begin(), files.end(), "\\" + name400), files.end());  // listed
   EXPECT_EQ(AsString(reader.ReadStream(name399)), "399");
-  EXPECT_THROW(reader.ReadStream(name400), EStorageError);
+  EXPECT_THROW(reader.ReadStream(name400), StorageError);
 }
 
 TEST(ChmReaderTest, HelpFilePathOnDiskIsNotCut) {
@@ -175,7 +175,7 @@ TEST(ChmReaderTest, HelpFilePathOnDiskIsNotCut) {
   std::filesystem::create_directories(folder);
   const std::string path = (folder / "sizes.chm").string();
   std::filesystem::copy_file(FixturePath("sizes"), path);
-  TChmReader reader(path);
+  ChmReader reader(path);
   EXPECT_EQ(AsString(reader.ReadStream("data/exact64.txt")), FixtureSource("sizes", "data/exact64.txt"));
 }
 
@@ -211,20 +211,20 @@ TEST(ChmReaderTest, TitleComesInTheSystemCodePage) {
     SCOPED_TRACE(c.name);
     test::CodePageOverride system(c.system_code_page);
     const std::string path = test::WriteHelpFile(dir, "title.chm", {{"/#SYSTEM", c.system}, {"/a.htm", "a"}});
-    EXPECT_EQ(TChmReader(path).GetTitle(), c.title);
-    EXPECT_EQ(TChmReaderNew(path).GetTitle(), c.title);
+    EXPECT_EQ(ChmReader(path).GetTitle(), c.title);
+    EXPECT_EQ(ContentsReader(path).GetTitle(), c.title);
   }
 }
 
 // The walk follows directory order, which for these names is the order of
 // their UTF-8 bytes (文 E6 before 第 E7 before 说 E8).
 TEST(ChmReaderTest, CjkNamesAndTitleComeOutInTheSystemCodePage) {
-  const TStringList utf8_entries = {"\\文档\\第二章\\附录.htm", "\\文档\\说明.htm", "\\第一章.htm"};
+  const StringList utf8_entries = {"\\文档\\第二章\\附录.htm", "\\文档\\说明.htm", "\\第一章.htm"};
   {
     test::CodePageOverride utf8(codepage::kUtf8);
-    TChmReader reader(FixturePath("cjk"));
+    ChmReader reader(FixturePath("cjk"));
     EXPECT_EQ(reader.GetTitle(), "测试帮助");
-    TStringList entries = ContentEntries(reader.Files());
+    StringList entries = ContentEntries(reader.Files());
     entries.erase(std::remove_if(entries.begin(), entries.end(),
                                  [](const std::string& f) { return f.ends_with(".hhc"); }),
                   entries.end());
@@ -237,10 +237,10 @@ TEST(ChmReaderTest, CjkNamesAndTitleComeOutInTheSystemCodePage) {
     // On a GBK system names are GBK bytes, the title is the help file's own
     // bytes, and the GBK names open the same streams.
     test::CodePageOverride gbk(936);
-    TChmReader reader(FixturePath("cjk"));
+    ChmReader reader(FixturePath("cjk"));
     EXPECT_EQ(reader.GetTitle(), codepage::Convert("测试帮助", codepage::kUtf8, 936));
     const std::string gbk_path = codepage::Convert("\\文档\\第二章\\附录.htm", codepage::kUtf8, 936);
-    const TStringList& files = reader.Files();
+    const StringList& files = reader.Files();
     EXPECT_NE(std::find(files.begin(), files.end(), gbk_path), files.end());
     EXPECT_EQ(AsString(reader.ReadStream(gbk_path)), FixtureSource("cjk", "文档/第二章/附录.htm"));
   }
@@ -248,10 +248,10 @@ TEST(ChmReaderTest, CjkNamesAndTitleComeOutInTheSystemCodePage) {
 
 TEST(ChmReaderTest, NameOutsideTheSystemCodePageIsListedConverted) {
   test::CodePageOverride western(1252);
-  TChmReader reader(FixturePath("cjk"));
-  const TStringList& files = reader.Files();
+  ChmReader reader(FixturePath("cjk"));
+  const StringList& files = reader.Files();
   EXPECT_NE(std::find(files.begin(), files.end(), "\\???.htm"), files.end());
-  EXPECT_THROW(reader.ReadStream("\\???.htm"), EStorageError);
+  EXPECT_THROW(reader.ReadStream("\\???.htm"), StorageError);
 }
 
 // Changes the current folder for one test and back.
@@ -275,8 +275,8 @@ TEST(ChmReaderTest, SystemDataAreReadWithoutAnyScratchFile) {
     std::filesystem::permissions(dir / "readonly", std::filesystem::perms::owner_read |
                                                        std::filesystem::perms::owner_exec);
     CurrentFolder cwd(dir / "readonly");
-    TChmReader reader(help_file);
-    TChmReaderNew contents(help_file);
+    ChmReader reader(help_file);
+    ContentsReader contents(help_file);
     EXPECT_EQ(reader.GetTitle(), "Sitemap Example");
     EXPECT_EQ(contents.GetTitle(), "Sitemap Example");
   }
@@ -284,15 +284,15 @@ TEST(ChmReaderTest, SystemDataAreReadWithoutAnyScratchFile) {
     // A user's file of the scratch file's name is left alone.
     test::WriteFileBytes(dir / "#system", "the user's own file");
     CurrentFolder cwd(dir.path());
-    TChmReader reader(help_file);
-    TChmReaderNew contents(help_file);
+    ChmReader reader(help_file);
+    ContentsReader contents(help_file);
     EXPECT_EQ(test::ReadFileBytes(dir / "#system"), "the user's own file");
   }
   {
     std::filesystem::create_directory(dir / "empty");
     CurrentFolder cwd(dir / "empty");
-    TChmReader reader(help_file);
-    TChmReaderNew contents(help_file);
+    ChmReader reader(help_file);
+    ContentsReader contents(help_file);
     EXPECT_TRUE(std::filesystem::is_empty(dir / "empty"));
   }
 }
@@ -300,7 +300,7 @@ TEST(ChmReaderTest, SystemDataAreReadWithoutAnyScratchFile) {
 TEST(ChmReaderTest, WalkLetsTheWindowProcessMessages) {
   int calls = 0;
   SetProcessMessagesHook([&] { ++calls; });
-  TChmReader reader(FixturePath("nested"));
+  ChmReader reader(FixturePath("nested"));
   SetProcessMessagesHook(nullptr);
   // At least once per element listed.
   EXPECT_GE(calls, static_cast<int>(reader.Files().size()));
@@ -321,7 +321,7 @@ TEST(ChmReaderTest, VeryDeeplyNestedStoragesAreWalked) {
   test::TempDir dir;
   test::WriteFileBytes(dir / "deep.chm", writer.Build(options));
 
-  TChmReader reader((dir / "deep.chm").string());
+  ChmReader reader((dir / "deep.chm").string());
   std::string expected = name;
   std::replace(expected.begin(), expected.end(), '/', '\\');
   EXPECT_NE(std::find(reader.Files().begin(), reader.Files().end(), expected), reader.Files().end());

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "storage/HH_ITS.h"
+#include "storage/its_storage.h"
 #include "support/codepage_override.h"
 #include "storage/reader_fixtures.h"
-#include "storage/uCHM.h"
+#include "storage/chm_reader.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin {
@@ -20,10 +20,10 @@ using test::FixtureSource;
 std::string UpToZero(const std::string& text) { return text.substr(0, text.find('\0')); }
 
 TEST(ContentsReaderTest, ListsPagesByExtensionAndTakesTheLastContentsFile) {
-  TChmReaderNew reader(FixturePath("pages"));
+  ContentsReader reader(FixturePath("pages"));
   // d.htmx, e.shtml, f.txt and noext are passed over; the storage x.htm is
   // walked but not listed, and its plain stream takes no extension from it.
-  const TStringList expected = {"/a.htm", "/B.HTML", "/c.Htm", "/x.htm/inner.htm"};
+  const StringList expected = {"/a.htm", "/B.HTML", "/c.Htm", "/x.htm/inner.htm"};
   EXPECT_EQ(reader.Files(), expected);
   // /a.hhc comes first in walk order, /sub/b.hhc later: the later one wins,
   // and no contents file is listed as a page.
@@ -32,7 +32,7 @@ TEST(ContentsReaderTest, ListsPagesByExtensionAndTakesTheLastContentsFile) {
 }
 
 TEST(ContentsReaderTest, TextEndsAtTheFirstZeroByte) {
-  TChmReaderNew reader(FixturePath("pages"));
+  ContentsReader reader(FixturePath("pages"));
   const std::string source = FixtureSource("pages", "sub/b.hhc");
   ASSERT_NE(source.find('\0'), std::string::npos);
   EXPECT_EQ(reader.GetContentsText(), UpToZero(source));
@@ -49,8 +49,8 @@ TEST(ContentsReaderTest, ExtensionRulesForNamesACompilerWouldNotMake) {
        {"/h.HtMl", "mixed case"},
        {"/.htm", "only an extension"},
        {"/toc.HHC", ""}});
-  TChmReaderNew reader(path);
-  const TStringList expected = {"/.htm", "/h.HtMl"};
+  ContentsReader reader(path);
+  const StringList expected = {"/.htm", "/h.HtMl"};
   EXPECT_EQ(reader.Files(), expected);
   EXPECT_EQ(reader.ContentsPath(), "/toc.HHC");
   EXPECT_EQ(reader.GetContentsText(), "");  // an empty contents file
@@ -60,7 +60,7 @@ TEST(ContentsReaderTest, ContentsFileIsReadAnewAtEveryCall) {
   test::TempDir dir;
   const auto copy = dir / "help.chm";
   std::filesystem::copy_file(FixturePath("pages"), copy);
-  TChmReaderNew reader(copy.string());
+  ContentsReader reader(copy.string());
   EXPECT_EQ(reader.GetContentsText(), UpToZero(FixtureSource("pages", "sub/b.hhc")));
 
   test::ChmWriter replacement;
@@ -74,8 +74,8 @@ TEST(ContentsReaderTest, WithoutContentsFileTheTextIsEmptyAndTheFileUntouched) {
   test::TempDir dir;
   const auto copy = dir / "help.chm";
   std::filesystem::copy_file(FixturePath("nocontents"), copy);
-  TChmReaderNew reader(copy.string());
-  const TStringList expected = {"/docs/second.htm", "/docs/third.html", "/start.htm"};
+  ContentsReader reader(copy.string());
+  const StringList expected = {"/docs/second.htm", "/docs/third.html", "/start.htm"};
   EXPECT_EQ(reader.Files(), expected);
   EXPECT_EQ(reader.ContentsPath(), "");
   EXPECT_EQ(reader.GetTitle(), "");
@@ -87,8 +87,8 @@ TEST(ContentsReaderTest, CjkContentsComeOutInTheSystemCodePage) {
   const std::string gbk_source = FixtureSource("cjk", "目录.hhc");
   {
     test::CodePageOverride utf8(codepage::kUtf8);
-    TChmReaderNew reader(FixturePath("cjk"));
-    const TStringList expected = {"/文档/第二章/附录.htm", "/文档/说明.htm", "/第一章.htm"};
+    ContentsReader reader(FixturePath("cjk"));
+    const StringList expected = {"/文档/第二章/附录.htm", "/文档/说明.htm", "/第一章.htm"};
     EXPECT_EQ(reader.Files(), expected);
     EXPECT_EQ(reader.ContentsPath(), "/目录.hhc");
     const std::string text = reader.GetContentsText();
@@ -97,7 +97,7 @@ TEST(ContentsReaderTest, CjkContentsComeOutInTheSystemCodePage) {
   }
   {
     test::CodePageOverride gbk(936);
-    TChmReaderNew reader(FixturePath("cjk"));
+    ContentsReader reader(FixturePath("cjk"));
     EXPECT_EQ(reader.ContentsPath(), codepage::Convert("/目录.hhc", codepage::kUtf8, 936));
     EXPECT_EQ(reader.GetContentsText(), gbk_source);  // same code page: bytes untouched
   }

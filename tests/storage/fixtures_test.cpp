@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/utf.h"
-#include "storage/HH_ITS.h"
+#include "storage/its_storage.h"
 #include "support/fixture_content.h"
 #include "support/temp_dir.h"
 
@@ -95,8 +95,8 @@ std::map<std::string, std::string> ExpectedStreams(const std::string& name) {
 
 std::unique_ptr<IStorage> OpenHelpFile(const fs::path& chm) {
   CoInitialize(nullptr);
-  auto its = CoCreateInstance(CLSID_ITStorage, nullptr, CLSCTX_INPROC_SERVER, IID_ITStorage);
-  return its->StgOpenStorage(chm.u16string(), nullptr, STGM_SHARE_DENY_WRITE, nullptr, 0);
+  auto its = CoCreateInstance(CLSID_ITStorage, nullptr, kInprocServer, IID_ITStorage);
+  return its->StgOpenStorage(chm.u16string(), nullptr, kModeShareDenyWrite, nullptr, 0);
 }
 
 // Reads a whole stream in requests of the given size, checking the read
@@ -131,16 +131,16 @@ void Walk(IStorage& storage, const std::string& prefix, Walked& out) {
   auto elements = storage.EnumElements(0, nullptr, 0);
   STATSTG element;
   std::uint32_t fetched = 0;
-  while (elements->Next(1, &element, &fetched) == S_OK) {
+  while (elements->Next(1, &element, &fetched) == kOk) {
     ASSERT_EQ(fetched, 1u);
     ASSERT_FALSE(element.pwcsName.empty());
     const std::string path = prefix + "/" + Utf8(element.pwcsName);
-    if (element.type == STGTY_STORAGE) {
+    if (element.type == kTypeStorage) {
       EXPECT_TRUE(out.storages.insert(path + "/").second) << "storage listed twice: " << path;
-      auto sub = storage.OpenStorage(element.pwcsName, nullptr, STGM_SHARE_DENY_WRITE, nullptr, 0);
+      auto sub = storage.OpenStorage(element.pwcsName, nullptr, kModeShareDenyWrite, nullptr, 0);
       Walk(*sub, path, out);
     } else {
-      auto stream = storage.OpenStream(element.pwcsName, nullptr, STGM_SHARE_EXCLUSIVE, 0);
+      auto stream = storage.OpenStream(element.pwcsName, nullptr, kModeShareExclusive, 0);
       EXPECT_EQ(stream->Size(), element.cbSize) << path;
       EXPECT_FALSE(out.streams.contains(path)) << "stream listed twice: " << path;
       out.streams[path] = ReadAll(*stream, 64);
@@ -195,7 +195,7 @@ TEST_P(FixtureTest, EveryStreamMatchesItsSource) {
       EXPECT_TRUE(walked.storages.contains(path.substr(0, slash + 1))) << path.substr(0, slash + 1);
     }
     // The same bytes by the whole backslash path on the root.
-    auto stream = root->OpenStream(BackslashPath(path), nullptr, STGM_SHARE_EXCLUSIVE, 0);
+    auto stream = root->OpenStream(BackslashPath(path), nullptr, kModeShareExclusive, 0);
     EXPECT_TRUE(ReadAll(*stream, 64) == bytes) << "content by the whole path differs";
   }
 }
@@ -220,7 +220,7 @@ TEST(FixtureReads, SixtyFourByteRequestsEndAsTheReaderExpects) {
   auto root = OpenHelpFile(Locate("sizes").chm);
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.path));
-    auto stream = root->OpenStream(c.path, nullptr, STGM_SHARE_EXCLUSIVE, 0);
+    auto stream = root->OpenStream(c.path, nullptr, kModeShareExclusive, 0);
     std::vector<std::uint32_t> counts;
     char buffer[64];
     std::uint32_t got = 64;
@@ -240,7 +240,7 @@ TEST(FixtureReads, LargeStreamReadsTheSameInAnyRequestSize) {
   for (std::uint32_t request : {4093u, 65536u, 1u << 20, 8u << 20}) {
     SCOPED_TRACE(request);
     auto stream = root->OpenStream(BackslashPath("/" + std::string(test::kLargeFixturePath)), nullptr,
-                                   STGM_SHARE_EXCLUSIVE, 0);
+                                   kModeShareExclusive, 0);
     EXPECT_TRUE(ReadAll(*stream, request) == expected);
   }
 }
@@ -254,8 +254,8 @@ TEST(FixtureWalk, RootElementsComeInDirectoryOrder) {
   std::vector<std::string> names;
   STATSTG element;
   std::uint32_t fetched = 0;
-  while (elements->Next(1, &element, &fetched) == S_OK) {
-    names.push_back(Utf8(element.pwcsName) + (element.type == STGTY_STORAGE ? "/" : ""));
+  while (elements->Next(1, &element, &fetched) == kOk) {
+    names.push_back(Utf8(element.pwcsName) + (element.type == kTypeStorage ? "/" : ""));
   }
   const std::vector<std::string> expected = {
       "#IDXHDR", "#ITBITS", "#STRINGS", "#SYSTEM", "$OBJINST", "_#_README_#_", "a.hhc",
@@ -268,14 +268,14 @@ TEST(FixtureWalk, RootElementsComeInDirectoryOrder) {
 // element, fail with the component's error rather than with an empty result.
 TEST(FixtureWalk, MissingOrMismatchedNamesFail) {
   auto root = OpenHelpFile(Locate("sitemap").chm);
-  EXPECT_THROW(root->OpenStream(u"missing.htm", nullptr, STGM_SHARE_EXCLUSIVE, 0), EStorageError);
-  EXPECT_THROW(root->OpenStream(u"\\html\\missing.htm", nullptr, STGM_SHARE_EXCLUSIVE, 0), EStorageError);
-  EXPECT_THROW(root->OpenStream(u"html", nullptr, STGM_SHARE_EXCLUSIVE, 0), EStorageError);
-  EXPECT_THROW(root->OpenStorage(u"toc.hhc", nullptr, STGM_SHARE_DENY_WRITE, nullptr, 0), EStorageError);
-  EXPECT_THROW(root->OpenStorage(u"nothere", nullptr, STGM_SHARE_DENY_WRITE, nullptr, 0), EStorageError);
+  EXPECT_THROW(root->OpenStream(u"missing.htm", nullptr, kModeShareExclusive, 0), StorageError);
+  EXPECT_THROW(root->OpenStream(u"\\html\\missing.htm", nullptr, kModeShareExclusive, 0), StorageError);
+  EXPECT_THROW(root->OpenStream(u"html", nullptr, kModeShareExclusive, 0), StorageError);
+  EXPECT_THROW(root->OpenStorage(u"toc.hhc", nullptr, kModeShareDenyWrite, nullptr, 0), StorageError);
+  EXPECT_THROW(root->OpenStorage(u"nothere", nullptr, kModeShareDenyWrite, nullptr, 0), StorageError);
   try {
-    root->OpenStream(u"missing.htm", nullptr, STGM_SHARE_EXCLUSIVE, 0);
-  } catch (const EStorageError& e) {
+    root->OpenStream(u"missing.htm", nullptr, kModeShareExclusive, 0);
+  } catch (const StorageError& e) {
     EXPECT_TRUE(Failed(e.ErrorCode()));
     EXPECT_STRNE(e.what(), "");
   }

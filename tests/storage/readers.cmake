@@ -6,7 +6,7 @@ tarvolin_add_test(platform_test
 )
 # The system data reader and the two help-file readers.
 tarvolin_add_test(readers_test
-  storage/system_helper_test.cpp
+  storage/system_data_test.cpp
   storage/chm_reader_test.cpp
   storage/contents_reader_test.cpp
 )

@@ -1,4 +1,4 @@
-#include "storage/uSystemHelper.h"
+#include "storage/system_data.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ struct Case {
   Expected expected;
 };
 
-void ExpectValues(const TSystemHelper& s, const Expected& e) {
+void ExpectValues(const SystemData& s, const Expected& e) {
   EXPECT_EQ(s.Version(), e.version);
   EXPECT_EQ(s.ContentsFile(), e.contents);
   EXPECT_EQ(s.IndexFile(), e.index);
@@ -43,7 +43,7 @@ void ExpectValues(const TSystemHelper& s, const Expected& e) {
   EXPECT_EQ(s.LocaleOffset(), e.locale_offset);
 }
 
-TEST(SystemHelperTest, ParsesRecords) {
+TEST(SystemDataTest, ParsesRecords) {
   const std::string v3 = U32(3);
   const Case cases[] = {
       {"version alone", v3, {}},
@@ -76,14 +76,14 @@ TEST(SystemHelperTest, ParsesRecords) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TSystemHelper helper;
+    SystemData helper;
     helper.LoadFromBytes(Bytes(c.data));
     ExpectValues(helper, c.expected);
   }
 }
 
-TEST(SystemHelperTest, ClearAndReloadForgetEarlierValues) {
-  TSystemHelper helper;
+TEST(SystemDataTest, ClearAndReloadForgetEarlierValues) {
+  SystemData helper;
   helper.LoadFromBytes(Bytes(U32(3) + Record(3, "T\0"s) + Record(4, U32(0x0804))));
   helper.LoadFromBytes(Bytes(U32(2)));
   ExpectValues(helper, {.version = 2});
@@ -92,12 +92,12 @@ TEST(SystemHelperTest, ClearAndReloadForgetEarlierValues) {
   ExpectValues(helper, {.version = 0});
 }
 
-TEST(SystemHelperTest, LoadFromFileParsesTheFileAndIgnoresAMissingOne) {
+TEST(SystemDataTest, LoadFromFileParsesTheFileAndIgnoresAMissingOne) {
   test::TempDir dir;
   const std::string data = U32(3) + Record(3, "From disk\0"s) + Record(4, U32(0x0804));
   test::WriteFileBytes(dir / "#system", data);
 
-  TSystemHelper helper;
+  SystemData helper;
   helper.LoadFromFile((dir / "#system").string());
   ExpectValues(helper, {.title = "From disk", .locale_id = 0x0804, .locale_offset = 4 + 14 + 4});
 
@@ -107,9 +107,9 @@ TEST(SystemHelperTest, LoadFromFileParsesTheFileAndIgnoresAMissingOne) {
   ExpectValues(helper, {.version = 0});
 }
 
-TEST(SystemHelperTest, BytesToStringKeepsZeroBytes) {
-  EXPECT_EQ(TSystemHelper::BytesToString({'a', 0, 'b', 0}), "a\0b\0"s);
-  EXPECT_EQ(TSystemHelper::BytesToString({}), "");
+TEST(SystemDataTest, BytesToStringKeepsZeroBytes) {
+  EXPECT_EQ(SystemData::BytesToString({'a', 0, 'b', 0}), "a\0b\0"s);
+  EXPECT_EQ(SystemData::BytesToString({}), "");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "storage/uCHM.h"
+#include "storage/chm_reader.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "platform/codepage.h"
-#include "storage/HH_ITS.h"
+#include "storage/its_storage.h"
 #include "storage/storage_access.h"
-#include "storage/uSystemHelper.h"
+#include "storage/system_data.h"
 
 namespace tarvolin {
 namespace {
@@ -24,19 +24,19 @@ bool IsBlank(const std::string& text) {
 
 // The help file's code page follows from the locale record of its system
 // data; without one its text is taken to be in the system code page.
-unsigned HelpFileCodePage(const TSystemHelper& system) {
+unsigned HelpFileCodePage(const SystemData& system) {
   if (system.LocaleOffset() < 0) return codepage::SystemCodePage();
   return codepage::CodePageForLocale(static_cast<std::uint32_t>(system.LocaleId()));
 }
 
 // Text of the help file handed out in the system code page; unchanged when
 // both code pages are the same.
-std::string ToSystemText(const std::string& text, const TSystemHelper& system) {
+std::string ToSystemText(const std::string& text, const SystemData& system) {
   return codepage::Convert(text, HelpFileCodePage(system), codepage::SystemCodePage());
 }
 
 // The title is shown as zero-terminated text: it ends at its first zero byte.
-std::string TitleText(const TSystemHelper& system) {
+std::string TitleText(const SystemData& system) {
   const std::string& title = system.Title();
   return ToSystemText(title.substr(0, title.find('\0')), system);
 }
@@ -55,7 +55,7 @@ std::string UpperExtension(const std::string& path) {
 
 }  // namespace
 
-void SplitString(char separator, std::string text, TStringList& list) {
+void SplitString(char separator, std::string text, StringList& list) {
   list.clear();
   // Each piece is cut off the front of the text; a text without separator
   // is one piece. Pieces that are empty or only blanks and control
@@ -89,74 +89,74 @@ void SaveStringToFile(const std::string& file_name, const std::string& text) {
 }
 
 // ---------------------------------------------------------------------------
-// TChmReader
+// ChmReader
 
-TChmReader::TChmReader(const std::string& file_name)
-    : FSystem(std::make_unique<TSystemHelper>()), FPath(HelpFileDiskPath(file_name)), FFileName(file_name) {
+ChmReader::ChmReader(const std::string& file_name)
+    : system_(std::make_unique<SystemData>()), path_(HelpFileDiskPath(file_name)), file_name_(file_name) {
   // COM is initialised by the program at start; this needs no apartment.
   auto component = CreateStorageComponent();
-  auto root = component->StgOpenStorage(FPath, STGM_SHARE_DENY_WRITE);
+  auto root = component->StgOpenStorage(path_, kModeShareDenyWrite);
   ScanStorage(std::string(), *root);
   // The system data are parsed where they were read, in memory; no copy of
   // them goes to disk.
-  FSystem->LoadFromBytes(ReadStream("#SYSTEM"));
+  system_->LoadFromBytes(ReadStream("#SYSTEM"));
 }
 
-TChmReader::~TChmReader() = default;
+ChmReader::~ChmReader() = default;
 
-std::string TChmReader::GetTitle() const { return TitleText(*FSystem); }
+std::string ChmReader::GetTitle() const { return TitleText(*system_); }
 
-const TArrChar& TChmReader::ReadStream(const std::string& internal_path) {
-  ReadInternalFile(FPath, FFileName, internal_path, FBuffer);
-  return FBuffer;
+const ByteArray& ChmReader::ReadStream(const std::string& internal_path) {
+  ReadInternalFile(path_, file_name_, internal_path, buffer_);
+  return buffer_;
 }
 
-void TChmReader::ScanStorage(const std::string& prefix, IStorage& storage) {
+void ChmReader::ScanStorage(const std::string& prefix, IStorage& storage) {
   WalkStorage(prefix, storage, '\\', [this](const std::string& path, std::uint32_t type) {
-    if (type != STGTY_STORAGE) FFiles.push_back(path);
+    if (type != kTypeStorage) files_.push_back(path);
   });
 }
 
 // ---------------------------------------------------------------------------
-// TChmReaderNew
+// ContentsReader
 
-TChmReaderNew::TChmReaderNew(const std::string& file_name)
-    : FSystem(std::make_unique<TSystemHelper>()), FPath(HelpFileDiskPath(file_name)), FFileName(file_name) {
+ContentsReader::ContentsReader(const std::string& file_name)
+    : system_(std::make_unique<SystemData>()), path_(HelpFileDiskPath(file_name)), file_name_(file_name) {
   CoInitialize(nullptr);
   auto component = CreateStorageComponent();
-  auto root = component->StgOpenStorage(FPath, STGM_READ);
+  auto root = component->StgOpenStorage(path_, kModeRead);
   ScanStorage(std::string(), *root);
-  FSystem->LoadFromBytes(ReadStream("#SYSTEM"));
+  system_->LoadFromBytes(ReadStream("#SYSTEM"));
 }
 
-TChmReaderNew::~TChmReaderNew() = default;
+ContentsReader::~ContentsReader() = default;
 
-std::string TChmReaderNew::GetTitle() const { return TitleText(*FSystem); }
+std::string ContentsReader::GetTitle() const { return TitleText(*system_); }
 
-std::string TChmReaderNew::GetContentsText() {
-  if (FContentsPath.empty()) return std::string();
-  return ToSystemText(ReadStreamText(FContentsPath), *FSystem);
+std::string ContentsReader::GetContentsText() {
+  if (contents_path_.empty()) return std::string();
+  return ToSystemText(ReadStreamText(contents_path_), *system_);
 }
 
-std::string TChmReaderNew::ReadStreamText(const std::string& internal_path) {
-  const TArrCharNew& bytes = ReadStream(internal_path);
+std::string ContentsReader::ReadStreamText(const std::string& internal_path) {
+  const ByteArray& bytes = ReadStream(internal_path);
   std::string text = ArrayToString(bytes);
   return text.substr(0, text.find('\0'));
 }
 
-const TArrCharNew& TChmReaderNew::ReadStream(const std::string& internal_path) {
-  ReadInternalFile(FPath, FFileName, internal_path, FBuffer);
-  return FBuffer;
+const ByteArray& ContentsReader::ReadStream(const std::string& internal_path) {
+  ReadInternalFile(path_, file_name_, internal_path, buffer_);
+  return buffer_;
 }
 
-void TChmReaderNew::ScanStorage(const std::string& prefix, IStorage& storage) {
+void ContentsReader::ScanStorage(const std::string& prefix, IStorage& storage) {
   WalkStorage(prefix, storage, '/', [this](const std::string& path, std::uint32_t type) {
-    if (type == STGTY_STORAGE) return;  // walked whatever its name, never listed
+    if (type == kTypeStorage) return;  // walked whatever its name, never listed
     const std::string extension = UpperExtension(path);
     if (extension == ".HTM" || extension == ".HTML")
-      FFiles.push_back(path);
+      files_.push_back(path);
     else if (extension == ".HHC")
-      FContentsPath = path;  // the last contents file met wins
+      contents_path_ = path;  // the last contents file met wins
   });
 }
 

@@ -1,6 +1,6 @@
 // The storage component over the container layer: storages are nodes of the
 // parsed help file's folder tree, streams are EntryReaders.
-#include "storage/HH_ITS.h"
+#include "storage/its_storage.h"
 
 #include <algorithm>
 #include <string>
@@ -16,9 +16,9 @@ namespace {
 // What a name that is not valid UTF-8 (or UTF-16) shows in its place.
 constexpr char16_t kReplacement = u'\uFFFD';
 
-class TStream final : public IStream {
+class ArchiveStream final : public IStream {
  public:
-  TStream(std::shared_ptr<const ChmArchive> archive, const DirectoryEntry& entry)
+  ArchiveStream(std::shared_ptr<const ChmArchive> archive, const DirectoryEntry& entry)
       : reader_(std::move(archive), entry) {}
 
   void Read(void* buffer, std::uint32_t cb, std::uint32_t* pcbRead) override {
@@ -33,9 +33,9 @@ class TStream final : public IStream {
 
 // Hands out a snapshot of one storage's children: the tree never changes,
 // so the enumerator only needs the archive and a position.
-class TEnumSTATSTG final : public IEnumSTATSTG {
+class ArchiveEnumerator final : public IEnumSTATSTG {
  public:
-  TEnumSTATSTG(std::shared_ptr<const ChmArchive> archive, std::uint32_t storage)
+  ArchiveEnumerator(std::shared_ptr<const ChmArchive> archive, std::uint32_t storage)
       : archive_(std::move(archive)), children_(archive_->node(storage).children) {}
 
   HRESULT Next(std::uint32_t celt, STATSTG* rgelt, std::uint32_t* pceltFetched) override {
@@ -44,13 +44,13 @@ class TEnumSTATSTG final : public IEnumSTATSTG {
       const ChmArchive::Node& node = archive_->node(children_[next_]);
       STATSTG& out = rgelt[fetched];
       out.pwcsName = codepage::Utf8ToUtf16(node.name, kReplacement);
-      out.type = node.storage ? STGTY_STORAGE : STGTY_STREAM;
+      out.type = node.storage ? kTypeStorage : kTypeStream;
       out.cbSize = node.storage || node.entry < 0
                        ? 0
                        : archive_->entries()[static_cast<std::size_t>(node.entry)].length;
     }
     if (pceltFetched != nullptr) *pceltFetched = fetched;
-    return fetched == celt ? S_OK : S_FALSE;
+    return fetched == celt ? kOk : kFalse;
   }
 
  private:
@@ -59,28 +59,28 @@ class TEnumSTATSTG final : public IEnumSTATSTG {
   std::size_t next_ = 0;
 };
 
-class TStorage final : public IStorage {
+class ArchiveStorage final : public IStorage {
  public:
-  TStorage(std::shared_ptr<const ChmArchive> archive, std::uint32_t node)
+  ArchiveStorage(std::shared_ptr<const ChmArchive> archive, std::uint32_t node)
       : archive_(std::move(archive)), node_(node) {}
 
   std::unique_ptr<IEnumSTATSTG> EnumElements(std::uint32_t, void*, std::uint32_t) override {
-    return std::make_unique<TEnumSTATSTG>(archive_, node_);
+    return std::make_unique<ArchiveEnumerator>(archive_, node_);
   }
 
   std::unique_ptr<IStorage> OpenStorage(std::u16string_view name, void*, std::uint32_t, void*,
                                         std::uint32_t) override {
     const std::string utf8 = codepage::Utf16ToUtf8(name, kReplacement);
     auto child = archive_->FindChild(node_, utf8, true);
-    if (!child) throw EStorageError(STG_E_PATHNOTFOUND, Where(utf8) + ": no such storage");
-    return std::make_unique<TStorage>(archive_, *child);
+    if (!child) throw StorageError(kPathNotFound, Where(utf8) + ": no such storage");
+    return std::make_unique<ArchiveStorage>(archive_, *child);
   }
 
   std::unique_ptr<IStream> OpenStream(std::u16string_view name, void*, std::uint32_t,
                                       std::uint32_t) override {
     const std::string utf8 = codepage::Utf16ToUtf8(name, kReplacement);
-    if (auto entry = Lookup(utf8)) return std::make_unique<TStream>(archive_, *entry);
-    throw EStorageError(STG_E_FILENOTFOUND, Where(utf8) + ": no such stream");
+    if (auto entry = Lookup(utf8)) return std::make_unique<ArchiveStream>(archive_, *entry);
+    throw StorageError(kFileNotFound, Where(utf8) + ": no such stream");
   }
 
  private:
@@ -118,7 +118,7 @@ class TStorage final : public IStorage {
   std::uint32_t node_;
 };
 
-class TITStorage final : public ITStorage {
+class StorageComponent final : public ITStorage {
  public:
   std::unique_ptr<IStorage> StgOpenStorage(std::u16string_view path, IStorage*, std::uint32_t mode, void*,
                                            std::uint32_t) override {
@@ -128,23 +128,23 @@ class TITStorage final : public ITStorage {
   }
 
   std::unique_ptr<IStorage> StgOpenStorage(const std::filesystem::path& path, std::uint32_t) override {
-    if (path.empty()) throw EStorageError(STG_E_INVALIDNAME, "cannot open a help file with an empty name");
-    return std::make_unique<TStorage>(ArchiveRegistry::Instance().Open(path), ChmArchive::kRoot);
+    if (path.empty()) throw StorageError(kInvalidName, "cannot open a help file with an empty name");
+    return std::make_unique<ArchiveStorage>(ArchiveRegistry::Instance().Open(path), ChmArchive::kRoot);
   }
 };
 
 }  // namespace
 
 void OleCheck(HRESULT hr, const std::string& what) {
-  if (Failed(hr)) throw EStorageError(hr, what);
+  if (Failed(hr)) throw StorageError(hr, what);
 }
 
 void CoInitialize(void*) {}
 
 std::unique_ptr<ITStorage> CoCreateInstance(const GUID& clsid, void*, std::uint32_t, const GUID& iid) {
-  if (!(clsid == CLSID_ITStorage)) throw EStorageError(REGDB_E_CLASSNOTREG, "class not registered");
-  if (!(iid == IID_ITStorage)) throw EStorageError(E_NOINTERFACE, "interface not supported");
-  return std::make_unique<TITStorage>();
+  if (!(clsid == CLSID_ITStorage)) throw StorageError(kClassNotRegistered, "class not registered");
+  if (!(iid == IID_ITStorage)) throw StorageError(kNoInterface, "interface not supported");
+  return std::make_unique<StorageComponent>();
 }
 
 void CoTaskMemFree(STATSTG& element) {

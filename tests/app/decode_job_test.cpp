@@ -1,4 +1,4 @@
-#include "app/thread_process.h"
+#include "app/decode_job.h"
 
 #include <gtest/gtest.h>
 
@@ -45,16 +45,16 @@ std::vector<test::FixtureFile> FixtureSources(const std::string& name) {
 }
 
 struct JobResult {
-  TJobOutcome outcome;
+  JobOutcome outcome;
   std::size_t written;
-  std::vector<TFailedEntry> failures;
+  std::vector<FailedEntry> failures;
   std::string error_reason;
   int exit_status;
 };
 
-JobResult RunJob(std::shared_ptr<TChmReader> reader, const std::string& output_dir, bool menu,
+JobResult RunJob(std::shared_ptr<ChmReader> reader, const std::string& output_dir, bool menu,
                  RecordingHost& host) {
-  TThreadProcess job(std::move(reader), output_dir, menu, host);
+  DecodeJob job(std::move(reader), output_dir, menu, host);
   host.Run();
   job.WaitFor();
   return {job.Outcome(), job.Written(), job.Failures(), job.ErrorReason(), job.ExitStatus()};
@@ -62,7 +62,7 @@ JobResult RunJob(std::shared_ptr<TChmReader> reader, const std::string& output_d
 
 std::vector<std::string> FailedNames(const JobResult& result) {
   std::vector<std::string> names;
-  for (const TFailedEntry& failure : result.failures) names.push_back(failure.name);
+  for (const FailedEntry& failure : result.failures) names.push_back(failure.name);
   return names;
 }
 
@@ -86,18 +86,18 @@ struct ExtractCase {
   bool trailing_separator;
 };
 
-TEST(ThreadProcessTest, EveryFileByteForByteBelowTheBaseFolder) {
+TEST(DecodeJobTest, EveryFileByteForByteBelowTheBaseFolder) {
   const ExtractCase cases[] = {{"sitemap", false}, {"nested", true}, {"cjk", false},
                                {"sizes", true},    {"large", false}, {"many", false}};
   for (const ExtractCase& c : cases) {
     SCOPED_TRACE(c.fixture);
     test::TempDir dir;
-    auto reader = std::make_shared<TChmReader>(FixturePath(c.fixture));
+    auto reader = std::make_shared<ChmReader>(FixturePath(c.fixture));
     RecordingHost host(false);
     const std::string output = dir.path().string() + (c.trailing_separator ? "/" : "");
     const JobResult result = RunJob(reader, output, false, host);
 
-    EXPECT_EQ(result.outcome, TJobOutcome::Completed);
+    EXPECT_EQ(result.outcome, JobOutcome::Completed);
     EXPECT_EQ(result.failures.size(), 0u);
     EXPECT_EQ(result.written, reader->Files().size());
     EXPECT_EQ(result.exit_status, 0);
@@ -112,9 +112,9 @@ TEST(ThreadProcessTest, EveryFileByteForByteBelowTheBaseFolder) {
   }
 }
 
-TEST(ThreadProcessTest, HostCallsOfACommandLineRun) {
+TEST(DecodeJobTest, HostCallsOfACommandLineRun) {
   test::TempDir dir;
-  auto reader = std::make_shared<TChmReader>(FixturePath("sizes"));
+  auto reader = std::make_shared<ChmReader>(FixturePath("sizes"));
   RecordingHost host(false);
   RunJob(reader, dir.path().string(), false, host);
 
@@ -129,9 +129,9 @@ TEST(ThreadProcessTest, HostCallsOfACommandLineRun) {
   EXPECT_EQ(host.calls, expected);
 }
 
-TEST(ThreadProcessTest, HostCallsOfAnInteractiveRunWithMenu) {
+TEST(DecodeJobTest, HostCallsOfAnInteractiveRunWithMenu) {
   test::TempDir dir;
-  auto reader = std::make_shared<TChmReader>(FixturePath("sitemap"));
+  auto reader = std::make_shared<ChmReader>(FixturePath("sitemap"));
   RecordingHost host(true);
   RunJob(reader, dir.path().string(), true, host);
 
@@ -148,9 +148,9 @@ TEST(ThreadProcessTest, HostCallsOfAnInteractiveRunWithMenu) {
   EXPECT_EQ(host.calls, expected);
 }
 
-TEST(ThreadProcessTest, MenuFilesBesideTheExtractedPages) {
+TEST(DecodeJobTest, MenuFilesBesideTheExtractedPages) {
   test::TempDir dir;
-  auto reader = std::make_shared<TChmReader>(FixturePath("sitemap"));
+  auto reader = std::make_shared<ChmReader>(FixturePath("sitemap"));
   RecordingHost host(false);
   ASSERT_EQ(RunJob(reader, dir.path().string(), true, host).exit_status, 0);
 
@@ -171,9 +171,9 @@ TEST(ThreadProcessTest, MenuFilesBesideTheExtractedPages) {
   EXPECT_TRUE(fs::is_regular_file(base / "html" / "intro.htm"));
 }
 
-TEST(ThreadProcessTest, MenuWithoutContentsFileOrTitleListsThePagesFlat) {
+TEST(DecodeJobTest, MenuWithoutContentsFileOrTitleListsThePagesFlat) {
   test::TempDir dir;
-  auto reader = std::make_shared<TChmReader>(FixturePath("nocontents"));
+  auto reader = std::make_shared<ChmReader>(FixturePath("nocontents"));
   RecordingHost host(false);
   // A trailing separator on the output folder changes none of the places.
   ASSERT_EQ(RunJob(reader, dir.path().string() + "/", true, host).exit_status, 0);
@@ -207,24 +207,24 @@ std::string WriteHelpFile(const fs::path& file, const std::string& title,
   return file.string();
 }
 
-TEST(ThreadProcessTest, FramesetTitleEscapedAsHtml) {
+TEST(DecodeJobTest, FramesetTitleEscapedAsHtml) {
   test::TempDir dir;
   const std::string help = WriteHelpFile(dir / "t.chm", "A & <B>", {{"/a.htm", "<p>a</p>"}});
   RecordingHost host(false);
-  RunJob(std::make_shared<TChmReader>(help), (dir / "out").string(), true, host);
+  RunJob(std::make_shared<ChmReader>(help), (dir / "out").string(), true, host);
   const std::string frameset = test::ReadFileBytes(dir / "out" / "t.html");
   EXPECT_NE(frameset.find("<TITLE>A &amp; &lt;B&gt;</TITLE>"), std::string::npos) << frameset;
 }
 
-TEST(ThreadProcessTest, CompiledNameClimbingOutIsNotWrittenAndReported) {
+TEST(DecodeJobTest, CompiledNameClimbingOutIsNotWrittenAndReported) {
   test::TempDir dir;
-  auto reader = std::make_shared<TChmReader>(FixturePath("hostile"));
+  auto reader = std::make_shared<ChmReader>(FixturePath("hostile"));
   ASSERT_NE(std::find(reader->Files().begin(), reader->Files().end(), "\\..\\x.htm"),
             reader->Files().end());
   RecordingHost host(true);
   const JobResult result = RunJob(reader, (dir / "out").string(), false, host);
 
-  EXPECT_EQ(result.outcome, TJobOutcome::Completed);
+  EXPECT_EQ(result.outcome, JobOutcome::Completed);
   EXPECT_EQ(FailedNames(result), std::vector<std::string>{"\\..\\x.htm"});
   EXPECT_EQ(result.written, reader->Files().size() - 1);
   EXPECT_EQ(result.exit_status, 1);
@@ -236,7 +236,7 @@ TEST(ThreadProcessTest, CompiledNameClimbingOutIsNotWrittenAndReported) {
   EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), message), host.calls.end());
 }
 
-TEST(ThreadProcessTest, HostileWriterNamesStayInsideTheBaseFolder) {
+TEST(DecodeJobTest, HostileWriterNamesStayInsideTheBaseFolder) {
   test::TempDir dir;
   const std::string help = WriteHelpFile(dir / "in" / "h.chm", "H",
                                          {{"/ok.htm", "ok"},
@@ -244,7 +244,7 @@ TEST(ThreadProcessTest, HostileWriterNamesStayInsideTheBaseFolder) {
                                           {"/sub/..\\..\\up2.htm", "up2"},
                                           {"/\\abs.htm", "abs"},
                                           {"/C:\\drive.htm", "drive"}});
-  auto reader = std::make_shared<TChmReader>(help);
+  auto reader = std::make_shared<ChmReader>(help);
   RecordingHost host(false);
   const JobResult result = RunJob(reader, (dir / "out").string(), false, host);
 
@@ -257,7 +257,7 @@ TEST(ThreadProcessTest, HostileWriterNamesStayInsideTheBaseFolder) {
   EXPECT_EQ(result.exit_status, 1);
 }
 
-TEST(ThreadProcessTest, FailedReadIsSkippedCountedAndNamed) {
+TEST(DecodeJobTest, FailedReadIsSkippedCountedAndNamed) {
   test::TempDir dir;
   test::ChmWriter writer;
   writer.AddFile("/#SYSTEM", test::SystemFile({{3, std::string("T\0", 2)}}),
@@ -266,11 +266,11 @@ TEST(ThreadProcessTest, FailedReadIsSkippedCountedAndNamed) {
   writer.AddRawEntry("/broken.htm", test::Section::Uncompressed, 1u << 30, 100);
   writer.AddFile("/z.htm", "z", test::Section::Uncompressed);
   test::WriteFileBytes(dir / "t.chm", writer.Build());
-  auto reader = std::make_shared<TChmReader>((dir / "t.chm").string());
+  auto reader = std::make_shared<ChmReader>((dir / "t.chm").string());
   RecordingHost host(true);
   const JobResult result = RunJob(reader, (dir / "out").string(), false, host);
 
-  EXPECT_EQ(result.outcome, TJobOutcome::Completed);
+  EXPECT_EQ(result.outcome, JobOutcome::Completed);
   ASSERT_EQ(FailedNames(result), std::vector<std::string>{"\\broken.htm"});
   EXPECT_FALSE(result.failures[0].reason.empty());
   EXPECT_EQ(result.written, reader->Files().size() - 1);
@@ -278,9 +278,9 @@ TEST(ThreadProcessTest, FailedReadIsSkippedCountedAndNamed) {
   EXPECT_FALSE(fs::exists(dir / "out" / "t" / "broken.htm"));
 }
 
-TEST(ThreadProcessTest, FailureOutsideAnEntryEndsTheJobWithReadError) {
+TEST(DecodeJobTest, FailureOutsideAnEntryEndsTheJobWithReadError) {
   test::TempDir dir;
-  auto reader = std::make_shared<TChmReader>(FixturePath("sizes"));
+  auto reader = std::make_shared<ChmReader>(FixturePath("sizes"));
   RecordingHost host(false);
   const std::string second = reader->Files().at(1);
   host.on_current_file = [&](const std::string& text) {
@@ -288,7 +288,7 @@ TEST(ThreadProcessTest, FailureOutsideAnEntryEndsTheJobWithReadError) {
   };
   const JobResult result = RunJob(reader, dir.path().string(), false, host);
 
-  EXPECT_EQ(result.outcome, TJobOutcome::ReadError);
+  EXPECT_EQ(result.outcome, JobOutcome::ReadError);
   EXPECT_EQ(result.error_reason, "the label is gone");
   EXPECT_EQ(result.written, 1u);
   EXPECT_EQ(result.exit_status, 1);
@@ -297,15 +297,15 @@ TEST(ThreadProcessTest, FailureOutsideAnEntryEndsTheJobWithReadError) {
                                             "busy 0", "progress 0", "file ", "busy 0"}));
 }
 
-TEST(ThreadProcessTest, MenuFailureIsReportedAndEndsACommandLineRun) {
+TEST(DecodeJobTest, MenuFailureIsReportedAndEndsACommandLineRun) {
   test::TempDir dir;
   fs::copy_file(FixturePath("sitemap"), dir / "gone.chm");
-  auto reader = std::make_shared<TChmReader>((dir / "gone.chm").string());
+  auto reader = std::make_shared<ChmReader>((dir / "gone.chm").string());
   fs::remove(dir / "gone.chm");  // the menu step opens the help file again and fails
   RecordingHost host(false);
   const JobResult result = RunJob(reader, (dir / "out").string(), true, host);
 
-  EXPECT_EQ(result.outcome, TJobOutcome::MenuError);
+  EXPECT_EQ(result.outcome, JobOutcome::MenuError);
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_FALSE(result.error_reason.empty());
   ASSERT_EQ(host.calls.size(), 9u) << ::testing::PrintToString(host.calls);
@@ -318,15 +318,15 @@ TEST(ThreadProcessTest, MenuFailureIsReportedAndEndsACommandLineRun) {
   EXPECT_FALSE(fs::exists(dir / "out" / "gone" / "#SYSTEM"));  // nothing extracted
 }
 
-TEST(ThreadProcessTest, CancelStopsBetweenEntries) {
+TEST(DecodeJobTest, CancelStopsBetweenEntries) {
   test::TempDir dir;
-  auto reader = std::make_shared<TChmReader>(FixturePath("nested"));
+  auto reader = std::make_shared<ChmReader>(FixturePath("nested"));
   ASSERT_GT(reader->Files().size(), 3u);
   RecordingHost host(false);
   host.cancel_after = 2;
   const JobResult result = RunJob(reader, dir.path().string(), false, host);
 
-  EXPECT_EQ(result.outcome, TJobOutcome::Cancelled);
+  EXPECT_EQ(result.outcome, JobOutcome::Cancelled);
   EXPECT_EQ(result.exit_status, 130);
   EXPECT_EQ(result.written, 2u);
   EXPECT_EQ(FilesBelow(dir / "nested").size(), 2u);
@@ -335,11 +335,11 @@ TEST(ThreadProcessTest, CancelStopsBetweenEntries) {
                                             "busy 0"}));
 }
 
-TEST(ThreadProcessTest, PictureThatCannotBeWrittenIsLeftOut) {
+TEST(DecodeJobTest, PictureThatCannotBeWrittenIsLeftOut) {
   test::TempDir dir;
   // A folder in the place of one picture: that file cannot be created.
   fs::create_directories(dir / "sitemap" / "img" / "join.gif");
-  auto reader = std::make_shared<TChmReader>(FixturePath("sitemap"));
+  auto reader = std::make_shared<ChmReader>(FixturePath("sitemap"));
   RecordingHost host(false);
   EXPECT_EQ(RunJob(reader, dir.path().string(), true, host).exit_status, 0);
   EXPECT_TRUE(fs::is_directory(dir / "sitemap" / "img" / "join.gif"));
@@ -347,12 +347,12 @@ TEST(ThreadProcessTest, PictureThatCannotBeWrittenIsLeftOut) {
   EXPECT_TRUE(fs::is_regular_file(dir / "sitemap" / "html" / "intro.htm"));
 }
 
-TEST(ThreadProcessTest, DestroyedWhileTheHostTakesNoMoreWork) {
+TEST(DecodeJobTest, DestroyedWhileTheHostTakesNoMoreWork) {
   test::TempDir dir;
-  auto reader = std::make_shared<TChmReader>(FixturePath("nested"));
+  auto reader = std::make_shared<ChmReader>(FixturePath("nested"));
   RecordingHost host(true);
   {
-    TThreadProcess job(reader, dir.path().string(), true, host);
+    DecodeJob job(reader, dir.path().string(), true, host);
     host.Shutdown();  // a closing window: its loop runs no more hand-overs
   }  // must not wait forever for the worker
   EXPECT_EQ(host.calls, (std::vector<std::string>{"busy 1", "busy 0"}));
@@ -360,7 +360,7 @@ TEST(ThreadProcessTest, DestroyedWhileTheHostTakesNoMoreWork) {
 }
 
 TEST(HandOverQueueTest, RunsOnTheOwnerThreadAndCarriesFailuresBack) {
-  THandOverQueue queue;
+  HandOverQueue queue;
   const std::thread::id owner = std::this_thread::get_id();
   std::thread::id ran_on;
   std::string caught;
@@ -374,7 +374,7 @@ TEST(HandOverQueueTest, RunsOnTheOwnerThreadAndCarriesFailuresBack) {
     queue.Close();
     try {
       queue.Synchronize([] {});
-    } catch (const EHandOverClosed&) {
+    } catch (const HandOverClosed&) {
       caught += " | closed";
     }
   });
@@ -396,10 +396,10 @@ class CurrentFolder {
   fs::path previous_;
 };
 
-TEST(ThreadProcessTest, EmptyOutputFolderMeansTheCurrentFolder) {
+TEST(DecodeJobTest, EmptyOutputFolderMeansTheCurrentFolder) {
   test::TempDir dir;
   CurrentFolder here(dir.path());
-  auto reader = std::make_shared<TChmReader>(FixturePath("sitemap"));
+  auto reader = std::make_shared<ChmReader>(FixturePath("sitemap"));
   RecordingHost host(true);
   EXPECT_EQ(RunJob(reader, "", true, host).exit_status, 0);
   EXPECT_TRUE(fs::is_regular_file(dir / "sitemap" / "html" / "intro.htm"));
@@ -408,17 +408,17 @@ TEST(ThreadProcessTest, EmptyOutputFolderMeansTheCurrentFolder) {
   EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "open sitemap.html"), host.calls.end());
 }
 
-TEST(ThreadProcessTest, SaveBytesToFileWritesWholeOrNamesTheFile) {
+TEST(DecodeJobTest, SaveBytesToFileWritesWholeOrNamesTheFile) {
   test::TempDir dir;
   const std::string file = (dir / "f.bin").string();
   test::WriteFileBytes(file, "old content");
-  TThreadProcess::SaveBytesToFile(file, {});
+  DecodeJob::SaveBytesToFile(file, {});
   EXPECT_EQ(test::ReadFileBytes(file), "");
-  TThreadProcess::SaveBytesToFile(file, {'a', 0, 'b'});
+  DecodeJob::SaveBytesToFile(file, {'a', 0, 'b'});
   EXPECT_EQ(test::ReadFileBytes(file), std::string("a\0b", 3));
   const std::string missing = (dir / "no" / "f.bin").string();
   try {
-    TThreadProcess::SaveBytesToFile(missing, {'x'});
+    DecodeJob::SaveBytesToFile(missing, {'x'});
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();

@@ -1,5 +1,5 @@
 #pragma once
-// TParserCHMTree: turns the text of a sitemap contents file (.hhc) into a
+// SitemapParser: turns the text of a sitemap contents file (.hhc) into a
 // menu tree, and renders that tree as the menu page.
 //
 // A forgiving single-pass scanner: it never reports an error; whatever the
@@ -16,18 +16,18 @@
 
 namespace tarvolin {
 
-class TMenuTree;
-class TTreeNode;
+class MenuTree;
+class MenuNode;
 
-class TParserCHMTree {
+class SitemapParser {
  public:
-  TParserCHMTree(std::string text, TMenuTree& tree);
+  SitemapParser(std::string text, MenuTree& tree);
 
   // Parses the whole text and adds its items below parent (the root).
-  void BuildLevel(TTreeNode* parent);
+  void BuildLevel(MenuNode* parent);
   // Adds one child of parent per page in files (the flat menu used when a
   // help file has no contents file).
-  void AddFileList(TTreeNode* parent, const std::vector<std::string>& files);
+  void AddFileList(MenuNode* parent, const std::vector<std::string>& files);
   // The menu page: head, one script line per node in pre-order, tail.
   std::string RenderPage() const;
 
@@ -39,15 +39,15 @@ class TParserCHMTree {
   bool IsListItem();
   bool IsEndList();
 
-  std::string FText;
-  TMenuTree& FTree;
-  std::int32_t FPos = 1;
-  std::int32_t FSize = 0;
-  bool FNewLevel = false;
-  bool FInItem = false;
-  // The 0-based offsets of every '"' in FText, ascending: ReadQuoted looks its
+  std::string text_;
+  MenuTree& tree_;
+  std::int32_t pos_ = 1;
+  std::int32_t size_ = 0;
+  bool new_level_ = false;
+  bool in_item_ = false;
+  // The 0-based offsets of every '"' in text_, ascending: ReadQuoted looks its
   // quotes up here, so that text with unmatched quotes costs no rescans.
-  std::vector<std::int32_t> FQuotes;
+  std::vector<std::int32_t> quotes_;
 };
 
 }  // namespace tarvolin

@@ -1,4 +1,4 @@
-#include "menu/uParserCHM.h"
+#include "menu/sitemap_parser.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -58,68 +58,68 @@ std::string ZeroTerminatedCopy(std::string_view s) { return std::string(s.substr
 
 }  // namespace
 
-TParserCHMTree::TParserCHMTree(std::string text, TMenuTree& tree)
-    : FText(std::move(text)), FTree(tree) {
-  if (FText.size() > kMaxText) FText.resize(kMaxText);
-  FSize = static_cast<std::int32_t>(FText.size());
-  for (std::size_t i = FText.find('"'); i != std::string::npos; i = FText.find('"', i + 1))
-    FQuotes.push_back(static_cast<std::int32_t>(i));
+SitemapParser::SitemapParser(std::string text, MenuTree& tree)
+    : text_(std::move(text)), tree_(tree) {
+  if (text_.size() > kMaxText) text_.resize(kMaxText);
+  size_ = static_cast<std::int32_t>(text_.size());
+  for (std::size_t i = text_.find('"'); i != std::string::npos; i = text_.find('"', i + 1))
+    quotes_.push_back(static_cast<std::int32_t>(i));
 }
 
-bool TParserCHMTree::IsList() {
-  if (std::int64_t{FPos} + 3 > FSize || !FollowedBy(FText, FPos, "UL")) return false;
-  FNewLevel = true;
-  FInItem = false;
-  FPos += 2;
+bool SitemapParser::IsList() {
+  if (std::int64_t{pos_} + 3 > size_ || !FollowedBy(text_, pos_, "UL")) return false;
+  new_level_ = true;
+  in_item_ = false;
+  pos_ += 2;
   return true;
 }
 
-bool TParserCHMTree::IsListItem() {
-  if (std::int64_t{FPos} + 3 > FSize || !FollowedBy(FText, FPos, "LI")) return false;
-  FInItem = true;
-  FPos += 2;
+bool SitemapParser::IsListItem() {
+  if (std::int64_t{pos_} + 3 > size_ || !FollowedBy(text_, pos_, "LI")) return false;
+  in_item_ = true;
+  pos_ += 2;
   return true;
 }
 
-bool TParserCHMTree::IsEndList() {
-  if (std::int64_t{FPos} + 4 > FSize || !FollowedBy(FText, FPos, "/UL")) return false;
-  FNewLevel = false;
-  FPos += 3;
+bool SitemapParser::IsEndList() {
+  if (std::int64_t{pos_} + 4 > size_ || !FollowedBy(text_, pos_, "/UL")) return false;
+  new_level_ = false;
+  pos_ += 3;
   return true;
 }
 
-std::string TParserCHMTree::ReadQuoted() {
-  // The first quote at or after FPos, then the first one after it.
-  auto open = std::lower_bound(FQuotes.begin(), FQuotes.end(), FPos - 1);
-  if (open == FQuotes.end()) return {};
+std::string SitemapParser::ReadQuoted() {
+  // The first quote at or after pos_, then the first one after it.
+  auto open = std::lower_bound(quotes_.begin(), quotes_.end(), pos_ - 1);
+  if (open == quotes_.end()) return {};
   auto close = std::next(open);
-  if (close == FQuotes.end()) return {};
+  if (close == quotes_.end()) return {};
   const std::string_view inside =
-      std::string_view(FText).substr(static_cast<std::size_t>(*open) + 1,
+      std::string_view(text_).substr(static_cast<std::size_t>(*open) + 1,
                                      static_cast<std::size_t>(*close - *open - 1));
-  FPos = *close + 1;  // on the closing quote
+  pos_ = *close + 1;  // on the closing quote
   return std::string(TrimControls(inside));
 }
 
-bool TParserCHMTree::ReadParam(std::string& name, std::string& value) {
-  if (std::int64_t{FPos} + 6 > FSize || !FollowedBy(FText, FPos, "PARAM")) return false;
-  FPos += 5;
+bool SitemapParser::ReadParam(std::string& name, std::string& value) {
+  if (std::int64_t{pos_} + 6 > size_ || !FollowedBy(text_, pos_, "PARAM")) return false;
+  pos_ += 5;
   // The attribute words are found anywhere inside the tag; a quoted value is
   // skipped whole because ReadQuoted leaves the position on its closing quote.
   do {
-    if (FollowedBy(FText, FPos, "NAME")) name = ReadQuoted();
-    if (FollowedBy(FText, FPos, "VALUE")) value = ReadQuoted();
-    ++FPos;
-  } while (CharAt(FText, FPos) != '>' && FPos <= FSize);
+    if (FollowedBy(text_, pos_, "NAME")) name = ReadQuoted();
+    if (FollowedBy(text_, pos_, "VALUE")) value = ReadQuoted();
+    ++pos_;
+  } while (CharAt(text_, pos_) != '>' && pos_ <= size_);
   return true;
 }
 
-bool TParserCHMTree::ReadObject(std::string& item_name, std::string& item_link) {
+bool SitemapParser::ReadObject(std::string& item_name, std::string& item_link) {
   std::string param_name;
   std::string param_value;
   bool result = false;
   do {
-    if (CharAt(FText, FPos) == '<' && ReadParam(param_name, param_value)) {
+    if (CharAt(text_, pos_) == '<' && ReadParam(param_name, param_value)) {
       const std::string key = AsciiUpper(param_name);
       if (key == "NAME") {
         item_name = param_value;
@@ -128,25 +128,25 @@ bool TParserCHMTree::ReadObject(std::string& item_name, std::string& item_link) 
       }
       if (!item_name.empty() && !item_link.empty()) result = true;
     }
-    if (FollowedBy(FText, FPos, "</OBJECT>")) result = true;
-    ++FPos;
-  } while (!result && FPos <= FSize);
+    if (FollowedBy(text_, pos_, "</OBJECT>")) result = true;
+    ++pos_;
+  } while (!result && pos_ <= size_);
   return result;
 }
 
-void TParserCHMTree::BuildLevel(TTreeNode* parent) {
+void SitemapParser::BuildLevel(MenuNode* parent) {
   // One flat loop instead of one nested call per list level: a nested call
   // never returns before the end of the text, so it only ever replaces the
   // state of its caller. Keeping that state here yields the same tree for
   // any depth without growing the stack.
-  TTreeNode* current_parent = parent;
-  TTreeNode* last_item = nullptr;
+  MenuNode* current_parent = parent;
+  MenuNode* last_item = nullptr;
   std::string item_name;
   std::string item_link;
-  while (FPos <= FSize) {
-    if (CharAt(FText, FPos) == '<') {
+  while (pos_ <= size_) {
+    if (CharAt(text_, pos_) == '<') {
       if (IsList()) {
-        FNewLevel = false;
+        new_level_ = false;
         // A list start descends under the item just added; without one it
         // is ignored. The new level starts with no item and no name.
         if (last_item != nullptr) {
@@ -158,20 +158,20 @@ void TParserCHMTree::BuildLevel(TTreeNode* parent) {
         if (ReadObject(item_name, item_link)) {
           // Step back so that the advance below resumes at the last position
           // ReadObject examined.
-          FPos -= 2;
-          last_item = FTree.AddChild(current_parent, item_name, ZeroTerminatedCopy(item_link));
-          FInItem = false;
+          pos_ -= 2;
+          last_item = tree_.AddChild(current_parent, item_name, ZeroTerminatedCopy(item_link));
+          in_item_ = false;
           item_link.clear();  // the name carries over to the next item
         }
       } else if (IsEndList()) {
         if (current_parent->Parent() != nullptr) current_parent = current_parent->Parent();
       }
     }
-    ++FPos;
+    ++pos_;
   }
 }
 
-void TParserCHMTree::AddFileList(TTreeNode* parent, const std::vector<std::string>& files) {
+void SitemapParser::AddFileList(MenuNode* parent, const std::vector<std::string>& files) {
   const unsigned code_page = codepage::SystemCodePage();
   for (const std::string& file : files) {
     // The extension runs from the last '.' to the end unless a backslash or
@@ -187,12 +187,12 @@ void TParserCHMTree::AddFileList(TTreeNode* parent, const std::vector<std::strin
 
     const std::size_t separator = codepage::FindLastDelimiter(path, "\\:", code_page);
     const std::string_view text = separator == std::string_view::npos ? path : path.substr(separator + 1);
-    FTree.AddChild(parent, std::string(text), ZeroTerminatedCopy(path));
+    tree_.AddChild(parent, std::string(text), ZeroTerminatedCopy(path));
   }
 }
 
-std::string TParserCHMTree::RenderPage() const {
-  return RenderMenuPage(FTree, codepage::SystemCodePage());
+std::string SitemapParser::RenderPage() const {
+  return RenderMenuPage(tree_, codepage::SystemCodePage());
 }
 
 }  // namespace tarvolin

@@ -1,5 +1,5 @@
 #pragma once
-// TSystemHelper: the records of a help file's "#SYSTEM" data (title,
+// SystemData: the records of a help file's "#SYSTEM" data (title,
 // contents file, locale, ...).
 //
 // The data: a 32-bit version, then records of (16-bit code, 16-bit length,
@@ -24,12 +24,12 @@
 namespace tarvolin {
 
 // Holds the data of one record while it is parsed.
-using TArrayChar = std::vector<std::uint8_t>;
+using ByteArray = std::vector<std::uint8_t>;
 
-class TSystemHelper {
+class SystemData {
  public:
-  TSystemHelper();
-  ~TSystemHelper();
+  SystemData();
+  ~SystemData();
 
   // Resets every value: version 0, empty strings, locale offset -1, no data.
   void Clear();
@@ -40,27 +40,27 @@ class TSystemHelper {
   // Parses the bytes of "#SYSTEM" held in memory.
   void LoadFromBytes(const std::vector<std::uint8_t>& data);
   // The bytes as a string of the same length, zero bytes included.
-  static std::string BytesToString(const TArrayChar& bytes);
+  static std::string BytesToString(const ByteArray& bytes);
 
-  std::int32_t Version() const { return FVersion; }
-  const std::string& ContentsFile() const { return FContentsFile; }
-  const std::string& IndexFile() const { return FIndexFile; }
-  const std::string& DefaultTopic() const { return FDefaultTopic; }
-  const std::string& Title() const { return FTitle; }
-  std::int32_t LocaleId() const { return FLocaleId; }
-  std::int32_t LocaleOffset() const { return FLocaleOffset; }
+  std::int32_t Version() const { return version_; }
+  const std::string& ContentsFile() const { return contents_file_; }
+  const std::string& IndexFile() const { return index_file_; }
+  const std::string& DefaultTopic() const { return default_topic_; }
+  const std::string& Title() const { return title_; }
+  std::int32_t LocaleId() const { return locale_id_; }
+  std::int32_t LocaleOffset() const { return locale_offset_; }
 
  private:
   void Parse();
 
-  std::int32_t FVersion = 0;
-  std::string FContentsFile;
-  std::string FIndexFile;
-  std::string FDefaultTopic;
-  std::string FTitle;
-  std::int32_t FLocaleId = 0;
-  std::int32_t FLocaleOffset = -1;
-  std::vector<std::uint8_t> FStream;
+  std::int32_t version_ = 0;
+  std::string contents_file_;
+  std::string index_file_;
+  std::string default_topic_;
+  std::string title_;
+  std::int32_t locale_id_ = 0;
+  std::int32_t locale_offset_ = -1;
+  std::vector<std::uint8_t> stream_;
 };
 
 }  // namespace tarvolin

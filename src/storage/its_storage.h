@@ -5,7 +5,7 @@
 // The shape follows the structured-storage interfaces (ITStorage, IStorage,
 // IEnumSTATSTG, IStream) so that the readers above it can be written against
 // them, but the inside is plain C++: objects are owned through unique_ptr
-// instead of reference counting, and a failing call throws EStorageError,
+// instead of reference counting, and a failing call throws StorageError,
 // which carries a result code with its top bit set and a text that names what
 // was wrong and where.
 //
@@ -25,35 +25,38 @@ namespace tarvolin {
 
 using HRESULT = std::int32_t;
 
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u);
-constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
-constexpr HRESULT STG_E_FILENOTFOUND = static_cast<HRESULT>(0x80030002u);
-constexpr HRESULT STG_E_PATHNOTFOUND = static_cast<HRESULT>(0x80030003u);
-constexpr HRESULT STG_E_ACCESSDENIED = static_cast<HRESULT>(0x80030005u);
-constexpr HRESULT STG_E_INVALIDNAME = static_cast<HRESULT>(0x800300FCu);
-constexpr HRESULT STG_E_READFAULT = static_cast<HRESULT>(0x8003001Eu);
-constexpr HRESULT STG_E_FILEALREADYEXISTS = static_cast<HRESULT>(0x80030050u);
-constexpr HRESULT STG_E_INVALIDHEADER = static_cast<HRESULT>(0x800300FBu);
-constexpr HRESULT STG_E_DOCFILECORRUPT = static_cast<HRESULT>(0x80030109u);
+// Result codes, with the values that the structured-storage interfaces give
+// them. They carry names of their own so that they can never meet the
+// macros that <windows.h> defines for the same codes (S_OK, STG_E_...).
+constexpr HRESULT kOk = 0;
+constexpr HRESULT kFalse = 1;
+constexpr HRESULT kFail = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT kInvalidArgument = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT kOutOfMemory = static_cast<HRESULT>(0x8007000Eu);
+constexpr HRESULT kClassNotRegistered = static_cast<HRESULT>(0x80040154u);
+constexpr HRESULT kNoInterface = static_cast<HRESULT>(0x80004002u);
+constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80030002u);
+constexpr HRESULT kPathNotFound = static_cast<HRESULT>(0x80030003u);
+constexpr HRESULT kAccessDenied = static_cast<HRESULT>(0x80030005u);
+constexpr HRESULT kInvalidName = static_cast<HRESULT>(0x800300FCu);
+constexpr HRESULT kReadFault = static_cast<HRESULT>(0x8003001Eu);
+constexpr HRESULT kFileAlreadyExists = static_cast<HRESULT>(0x80030050u);
+constexpr HRESULT kInvalidHeader = static_cast<HRESULT>(0x800300FBu);
+constexpr HRESULT kFileCorrupt = static_cast<HRESULT>(0x80030109u);
 
 inline bool Failed(HRESULT hr) { return hr < 0; }
 
 // The error raised by every failing call of the storage component.
-class EStorageError : public std::runtime_error {
+class StorageError : public std::runtime_error {
  public:
-  EStorageError(HRESULT code, const std::string& text) : std::runtime_error(text), code_(code) {}
+  StorageError(HRESULT code, const std::string& text) : std::runtime_error(text), code_(code) {}
   HRESULT ErrorCode() const { return code_; }
 
  private:
   HRESULT code_;
 };
 
-// Throws EStorageError when hr has its top bit set.
+// Throws StorageError when hr has its top bit set.
 void OleCheck(HRESULT hr, const std::string& what);
 
 struct GUID {
@@ -66,19 +69,21 @@ struct GUID {
 
 constexpr GUID CLSID_ITStorage = {0x5D02926A, 0x212E, 0x11D0, {0x9D, 0xF9, 0x00, 0xA0, 0xC9, 0x22, 0xE6, 0xEC}};
 constexpr GUID IID_ITStorage = {0x88CC31DE, 0x27AB, 0x11D0, {0x9D, 0xF9, 0x00, 0xA0, 0xC9, 0x22, 0xE6, 0xEC}};
-constexpr std::uint32_t CLSCTX_INPROC_SERVER = 1;
+constexpr std::uint32_t kInprocServer = 1;  // the context that CoCreateInstance takes
 
-constexpr std::uint32_t STGTY_STORAGE = 1;
-constexpr std::uint32_t STGTY_STREAM = 2;
+// Element types in STATSTG::type.
+constexpr std::uint32_t kTypeStorage = 1;
+constexpr std::uint32_t kTypeStream = 2;
 
-constexpr std::uint32_t STGM_READ = 0x00;
-constexpr std::uint32_t STGM_SHARE_EXCLUSIVE = 0x10;
-constexpr std::uint32_t STGM_SHARE_DENY_WRITE = 0x20;
+// Open modes; every access is read-only, so they are taken and ignored.
+constexpr std::uint32_t kModeRead = 0x00;
+constexpr std::uint32_t kModeShareExclusive = 0x10;
+constexpr std::uint32_t kModeShareDenyWrite = 0x20;
 
 // One element of a storage as the enumerator hands it out.
 struct STATSTG {
   std::u16string pwcsName;  // the element's own name, no separators
-  std::uint32_t type = 0;   // STGTY_STORAGE or STGTY_STREAM
+  std::uint32_t type = 0;   // kTypeStorage or kTypeStream
   std::uint64_t cbSize = 0; // a stream's length in bytes; 0 for a storage
 };
 
@@ -87,7 +92,7 @@ class IStream {
   virtual ~IStream() = default;
   // Copies up to cb bytes into buffer; *pcbRead receives the count. Fewer
   // than cb bytes only at the stream's end (0 at the very end). Throws
-  // EStorageError when the data cannot be decoded.
+  // StorageError when the data cannot be decoded.
   virtual void Read(void* buffer, std::uint32_t cb, std::uint32_t* pcbRead) = 0;
   // The stream's length in bytes.
   virtual std::uint64_t Size() const = 0;
@@ -96,8 +101,8 @@ class IStream {
 class IEnumSTATSTG {
  public:
   virtual ~IEnumSTATSTG() = default;
-  // Fills up to celt elements; returns S_OK when all celt came back,
-  // S_FALSE when fewer (0 at the end of the storage).
+  // Fills up to celt elements; returns kOk when all celt came back,
+  // kFalse when fewer (0 at the end of the storage).
   virtual HRESULT Next(std::uint32_t celt, STATSTG* rgelt, std::uint32_t* pceltFetched) = 0;
 };
 
@@ -119,7 +124,7 @@ class IStorage {
 class ITStorage {
  public:
   virtual ~ITStorage() = default;
-  // Opens a help file; returns its root storage. Throws EStorageError.
+  // Opens a help file; returns its root storage. Throws StorageError.
   virtual std::unique_ptr<IStorage> StgOpenStorage(std::u16string_view path, IStorage* priority,
                                                    std::uint32_t mode, void* exclude,
                                                    std::uint32_t reserved) = 0;
@@ -131,8 +136,8 @@ class ITStorage {
 // Kept for the shape of the interface: there is no apartment to set up.
 void CoInitialize(void* reserved);
 
-// Makes the component. Throws EStorageError (REGDB_E_CLASSNOTREG,
-// E_NOINTERFACE) for any class or interface other than ITStorage's.
+// Makes the component. Throws StorageError (kClassNotRegistered,
+// kNoInterface) for any class or interface other than ITStorage's.
 std::unique_ptr<ITStorage> CoCreateInstance(const GUID& clsid, void* outer, std::uint32_t context,
                                             const GUID& iid);
 

@@ -1,13 +1,13 @@
 #pragma once
 // The help-file readers.
 //
-// TChmReader lists every internal file (stream) of a help file and reads any
-// of them into memory. TChmReaderNew lists only the HTML pages and finds the
+// ChmReader lists every internal file (stream) of a help file and reads any
+// of them into memory. ContentsReader lists only the HTML pages and finds the
 // sitemap contents file, for the contents menu.
 //
 // Paths and names are 8-bit text in the system code page (see
-// platform/codepage.h). TChmReader's internal paths look like
-// "\html\intro.htm", TChmReaderNew's like "/html/intro.htm".
+// platform/codepage.h). ChmReader's internal paths look like
+// "\html\intro.htm", ContentsReader's like "/html/intro.htm".
 //
 // Each reader opens the help file once to walk it and again for every read,
 // so nothing stays open between calls; reading "#SYSTEM" during construction
@@ -33,16 +33,16 @@
 namespace tarvolin {
 
 class IStorage;
-class TSystemHelper;
+class SystemData;
 
-using TArrChar = std::vector<std::uint8_t>;
-using TArrCharNew = std::vector<std::uint8_t>;
-using TStringList = std::vector<std::string>;
+using ByteArray = std::vector<std::uint8_t>;
+using ByteArray = std::vector<std::uint8_t>;
+using StringList = std::vector<std::string>;
 
 // Fills list with the pieces of text between separators, leaving out every
 // piece that is empty or made only of characters of code 0 to 32. The pieces
 // that are kept are not trimmed.
-void SplitString(char separator, std::string text, TStringList& list);
+void SplitString(char separator, std::string text, StringList& list);
 
 // The bytes as a string of the same length, zero bytes included.
 std::string ArrayToString(const std::vector<std::uint8_t>& bytes);
@@ -52,51 +52,51 @@ std::string ArrayToString(const std::vector<std::uint8_t>& bytes);
 // the file and the reason when it cannot be created or written.
 void SaveStringToFile(const std::string& file_name, const std::string& text);
 
-class TChmReader {
+class ChmReader {
  public:
   // Opens the help file, lists every stream ("\html\intro.htm", every
   // entry starting with a backslash, in walk order) and reads its system data.
-  // Throws EStorageError when the file cannot be opened or walked or has no
+  // Throws StorageError when the file cannot be opened or walked or has no
   // #SYSTEM; a reader that fails to build leaves nothing behind.
-  explicit TChmReader(const std::string& file_name);
-  ~TChmReader();
-  TChmReader(const TChmReader&) = delete;
-  TChmReader& operator=(const TChmReader&) = delete;
+  explicit ChmReader(const std::string& file_name);
+  ~ChmReader();
+  ChmReader(const ChmReader&) = delete;
+  ChmReader& operator=(const ChmReader&) = delete;
 
   // The title from the system data, in the system code page.
   std::string GetTitle() const;
   // The bytes of one internal file; valid until the next ReadStream. The path
   // is split on "/" only (pieces of blanks left out): "a/b/c" opens storage
   // a, storage b in it, then stream c; this reader's own entries are one
-  // piece and go to the root whole. Throws EStorageError when any open or
+  // piece and go to the root whole. Throws StorageError when any open or
   // read fails or the path leaves no piece.
-  const TArrChar& ReadStream(const std::string& internal_path);
+  const ByteArray& ReadStream(const std::string& internal_path);
 
-  const TStringList& Files() const { return FFiles; }
-  const std::string& FileName() const { return FFileName; }
-  const TSystemHelper& System() const { return *FSystem; }
+  const StringList& Files() const { return files_; }
+  const std::string& FileName() const { return file_name_; }
+  const SystemData& System() const { return *system_; }
 
  private:
   void ScanStorage(const std::string& prefix, IStorage& storage);
 
-  TStringList FFiles;
-  std::unique_ptr<TSystemHelper> FSystem;
-  std::filesystem::path FPath;  // the help file on disk, its bytes as given, not cut
-  std::string FFileName;
-  TArrChar FBuffer;
+  StringList files_;
+  std::unique_ptr<SystemData> system_;
+  std::filesystem::path path_;  // the help file on disk, its bytes as given, not cut
+  std::string file_name_;
+  ByteArray buffer_;
 };
 
-class TChmReaderNew {
+class ContentsReader {
  public:
   // Opens the help file and lists its pages: streams whose extension
   // (after the last full stop, when no backslash or colon follows it) is
   // .htm or .html in any letter case, as "/html/intro.htm"; remembers the
   // last .hhc file met in walk order as the contents file. Throws as
-  // TChmReader does.
-  explicit TChmReaderNew(const std::string& file_name);
-  ~TChmReaderNew();
-  TChmReaderNew(const TChmReaderNew&) = delete;
-  TChmReaderNew& operator=(const TChmReaderNew&) = delete;
+  // ChmReader does.
+  explicit ContentsReader(const std::string& file_name);
+  ~ContentsReader();
+  ContentsReader(const ContentsReader&) = delete;
+  ContentsReader& operator=(const ContentsReader&) = delete;
 
   std::string GetTitle() const;
   // The contents file as text in the system code page; empty without one.
@@ -104,22 +104,22 @@ class TChmReaderNew {
   std::string GetContentsText();
   // The file's bytes before the first zero byte, as text (not converted).
   std::string ReadStreamText(const std::string& internal_path);
-  // As TChmReader::ReadStream.
-  const TArrCharNew& ReadStream(const std::string& internal_path);
+  // As ChmReader::ReadStream.
+  const ByteArray& ReadStream(const std::string& internal_path);
 
-  const TStringList& Files() const { return FFiles; }
-  const std::string& FileName() const { return FFileName; }
-  const std::string& ContentsPath() const { return FContentsPath; }
+  const StringList& Files() const { return files_; }
+  const std::string& FileName() const { return file_name_; }
+  const std::string& ContentsPath() const { return contents_path_; }
 
  private:
   void ScanStorage(const std::string& prefix, IStorage& storage);
 
-  TStringList FFiles;
-  std::unique_ptr<TSystemHelper> FSystem;
-  std::filesystem::path FPath;  // the help file on disk, its bytes as given, not cut
-  std::string FFileName;
-  TArrCharNew FBuffer;
-  std::string FContentsPath;
+  StringList files_;
+  std::unique_ptr<SystemData> system_;
+  std::filesystem::path path_;  // the help file on disk, its bytes as given, not cut
+  std::string file_name_;
+  ByteArray buffer_;
+  std::string contents_path_;
 };
 
 }  // namespace tarvolin

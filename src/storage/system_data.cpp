@@ -1,4 +1,4 @@
-#include "storage/uSystemHelper.h"
+#include "storage/system_data.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,7 +31,7 @@ std::uint32_t ReadAvailableLe(ByteReader& in, std::size_t n) {
 
 // The strings of the records normally end in a zero byte that the length
 // counts. It is no part of the text, so it is left out of the value.
-std::string RecordText(const TArrayChar& data) {
+std::string RecordText(const ByteArray& data) {
   std::size_t end = data.size();
   while (end > 0 && data[end - 1] == 0) --end;
   return std::string(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(end));
@@ -46,45 +46,45 @@ std::string TrimControlAndBlank(const std::string& text) {
 
 }  // namespace
 
-TSystemHelper::TSystemHelper() = default;
-TSystemHelper::~TSystemHelper() = default;
+SystemData::SystemData() = default;
+SystemData::~SystemData() = default;
 
-void TSystemHelper::Clear() {
-  FVersion = 0;
-  FContentsFile.clear();
-  FIndexFile.clear();
-  FDefaultTopic.clear();
-  FTitle.clear();
-  FLocaleId = 0;
-  FLocaleOffset = -1;
-  FStream.clear();
+void SystemData::Clear() {
+  version_ = 0;
+  contents_file_.clear();
+  index_file_.clear();
+  default_topic_.clear();
+  title_.clear();
+  locale_id_ = 0;
+  locale_offset_ = -1;
+  stream_.clear();
 }
 
-void TSystemHelper::LoadFromFile(const std::string& file_name) {
+void SystemData::LoadFromFile(const std::string& file_name) {
   Clear();
   std::error_code ec;
   const std::filesystem::path path(file_name);
   if (!std::filesystem::is_regular_file(path, ec)) return;
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error(file_name + ": cannot open: " + std::strerror(errno));
-  FStream.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  stream_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) throw std::runtime_error(file_name + ": cannot read: " + std::strerror(errno));
   Parse();
 }
 
-void TSystemHelper::LoadFromBytes(const std::vector<std::uint8_t>& data) {
+void SystemData::LoadFromBytes(const std::vector<std::uint8_t>& data) {
   Clear();
-  FStream = data;
+  stream_ = data;
   Parse();
 }
 
-std::string TSystemHelper::BytesToString(const TArrayChar& bytes) {
+std::string SystemData::BytesToString(const ByteArray& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-void TSystemHelper::Parse() {
-  ByteReader in(FStream);
-  FVersion = static_cast<std::int32_t>(ReadAvailableLe(in, 4));
+void SystemData::Parse() {
+  ByteReader in(stream_);
+  version_ = static_cast<std::int32_t>(ReadAvailableLe(in, 4));
   bool locale_seen = false;
   // Every record moves the position by at least its four header bytes, and
   // a record's data is at most 65535 bytes, so the loop ends and allocates
@@ -94,28 +94,28 @@ void TSystemHelper::Parse() {
     const std::uint16_t length = in.u16();
     if (code == kCodeLocale) {
       // The offset of the record's data, taken before the data are read.
-      FLocaleOffset = static_cast<std::int32_t>(in.position() & 0xFFFFFFFFu);
+      locale_offset_ = static_cast<std::int32_t>(in.position() & 0xFFFFFFFFu);
       locale_seen = true;
     }
     // A record cut short by the end of the data yields the bytes that are
     // there; nothing follows it.
     const auto bytes = in.bytes(std::min<std::size_t>(length, in.remaining()));
-    const TArrayChar data(bytes.begin(), bytes.end());
+    const ByteArray data(bytes.begin(), bytes.end());
     switch (code) {
-      case kCodeContentsFile: FContentsFile = RecordText(data); break;
-      case kCodeIndexFile: FIndexFile = RecordText(data); break;
-      case kCodeDefaultTopic: FDefaultTopic = TrimControlAndBlank(BytesToString(data)); break;
-      case kCodeTitle: FTitle = RecordText(data); break;
+      case kCodeContentsFile: contents_file_ = RecordText(data); break;
+      case kCodeIndexFile: index_file_ = RecordText(data); break;
+      case kCodeDefaultTopic: default_topic_ = TrimControlAndBlank(BytesToString(data)); break;
+      case kCodeTitle: title_ = RecordText(data); break;
       case kCodeLocale: {
         ByteReader locale(data);
-        FLocaleId = static_cast<std::int32_t>(ReadAvailableLe(locale, 4));
+        locale_id_ = static_cast<std::int32_t>(ReadAvailableLe(locale, 4));
         break;
       }
       default: break;  // other records are passed over by their length
     }
   }
   // Fewer than four bytes left cannot hold a record header: they are ignored.
-  if (!locale_seen) FLocaleOffset = -1;
+  if (!locale_seen) locale_offset_ = -1;
 }
 
 }  // namespace tarvolin
