@@ -1,4 +1,5 @@
 target_sources(tarvolin_core PRIVATE
+  common/blank_text.h
   common/byte_reader.h
   common/version.h
   common/version.cpp

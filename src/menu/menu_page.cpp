@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/blank_text.h"
 #include "common/message_pump.h"
 #include "menu/menu_tree.h"
 #include "menu/script_escape.h"
@@ -62,13 +63,6 @@ std::string TailUtf8() {
   return t;
 }
 
-std::string_view TrimControls(std::string_view s) {
-  auto is_control = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  while (!s.empty() && is_control(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_control(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 void AppendNumber(std::string& out, std::int64_t n) {
   char buffer[24];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
@@ -114,7 +108,7 @@ std::string RenderMenuPage(const MenuTree& tree, unsigned code_page) {
     const Pending item = stack.back();
     stack.pop_back();
     if (index == 0) {
-      AppendNodeLine(page, index, item.parent_index, TrimControls(item.node->Text()),
+      AppendNodeLine(page, index, item.parent_index, TrimBlanks(item.node->Text()),
                      item.node->Data(), code_page);
     } else {
       // Lets a window repaint during a long render.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/blank_text.h"
 #include "menu/menu_page.h"
 #include "menu/menu_tree.h"
 #include "platform/codepage.h"
@@ -42,15 +43,6 @@ bool FollowedBy(std::string_view text, std::int64_t p, std::string_view keyword)
     if (c == kNoChar || AsciiUpper(static_cast<char>(c)) != keyword[i]) return false;
   }
   return true;
-}
-
-// Removes leading and trailing bytes of code 32 or less (blanks, line breaks,
-// control characters).
-std::string_view TrimControls(std::string_view s) {
-  auto is_control = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  while (!s.empty() && is_control(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_control(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 // A node's link is kept as a zero-terminated copy: it ends at the first NUL.
@@ -98,7 +90,7 @@ std::string SitemapParser::ReadQuoted() {
       std::string_view(text_).substr(static_cast<std::size_t>(*open) + 1,
                                      static_cast<std::size_t>(*close - *open - 1));
   pos_ = *close + 1;  // on the closing quote
-  return std::string(TrimControls(inside));
+  return std::string(TrimBlanks(inside));
 }
 
 bool SitemapParser::ReadParam(std::string& name, std::string& value) {

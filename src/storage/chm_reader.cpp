@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/blank_text.h"
 #include "platform/codepage.h"
 #include "storage/its_storage.h"
 #include "storage/storage_access.h"
@@ -13,14 +14,6 @@
 
 namespace tarvolin {
 namespace {
-
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-bool IsBlank(const std::string& text) {
-  for (char c : text)
-    if (!IsBlankOrControl(c)) return false;
-  return true;
-}
 
 // The help file's code page follows from the locale record of its system
 // data; without one its text is taken to be in the system code page.
@@ -70,7 +63,7 @@ void SplitString(char separator, std::string text, StringList& list) {
       piece = text.substr(0, at);
       text.erase(0, at + 1);
     }
-    if (!IsBlank(piece)) list.push_back(std::move(piece));
+    if (!IsBlankText(piece)) list.push_back(std::move(piece));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "common/blank_text.h"
 #include "common/byte_reader.h"
 
 namespace tarvolin {
@@ -35,13 +36,6 @@ std::string RecordText(const ByteArray& data) {
   std::size_t end = data.size();
   while (end > 0 && data[end - 1] == 0) --end;
   return std::string(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(end));
-}
-
-std::string TrimControlAndBlank(const std::string& text) {
-  const auto keep = [](char c) { return static_cast<unsigned char>(c) > 32; };
-  const auto first = std::find_if(text.begin(), text.end(), keep);
-  const auto last = std::find_if(text.rbegin(), text.rend(), keep).base();
-  return first < last ? std::string(first, last) : std::string();
 }
 
 }  // namespace
@@ -104,7 +98,7 @@ void SystemData::Parse() {
     switch (code) {
       case kCodeContentsFile: contents_file_ = RecordText(data); break;
       case kCodeIndexFile: index_file_ = RecordText(data); break;
-      case kCodeDefaultTopic: default_topic_ = TrimControlAndBlank(BytesToString(data)); break;
+      case kCodeDefaultTopic: default_topic_ = std::string(TrimBlanks(BytesToString(data))); break;
       case kCodeTitle: title_ = RecordText(data); break;
       case kCodeLocale: {
         ByteReader locale(data);
