@@ -14,6 +14,7 @@
 #include "assets/resources.h"
 #include "menu/sitemap_parser.h"
 #include "storage/chm_reader.h"
+#include "storage/contents_reader.h"
 
 namespace tarvolin {
 

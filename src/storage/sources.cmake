@@ -3,8 +3,13 @@ include(storage/its.cmake)
 target_sources(tarvolin_core PRIVATE
   storage/system_data.h
   storage/system_data.cpp
+  storage/reader_types.h
+  storage/help_file_reader.h
+  storage/help_file_reader.cpp
   storage/chm_reader.h
   storage/chm_reader.cpp
+  storage/contents_reader.h
+  storage/contents_reader.cpp
   storage/storage_access.h
   storage/storage_access.cpp
 )

@@ -101,7 +101,7 @@ void ReadInternalFile(const std::filesystem::path& help_file, const std::string&
   SplitString('/', internal_path, pieces);
   if (pieces.empty())
     throw StorageError(kInvalidName,
-                        file_name + ": \"" + internal_path + "\" names no internal file");
+                       file_name + ": \"" + internal_path + "\" names no internal file");
 
   IStorage* current = chain.root.get();
   for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
@@ -111,6 +111,11 @@ void ReadInternalFile(const std::filesystem::path& help_file, const std::string&
   }
   chain.stream = current->OpenStream(ComponentName(pieces.back()), nullptr, kModeShareExclusive, 0);
 
+  ReadWholeStream(*chain.stream, file_name, internal_path, buffer);
+}
+
+void ReadWholeStream(IStream& stream, const std::string& file_name, const std::string& internal_path,
+                     std::vector<std::uint8_t>& buffer) {
   buffer.clear();
   std::size_t total = 0;
   std::uint32_t count = 0;
@@ -118,10 +123,10 @@ void ReadInternalFile(const std::filesystem::path& help_file, const std::string&
     buffer.resize(total + kReadRequest);
     const std::span<std::uint8_t> request = std::span(buffer).subspan(total, kReadRequest);
     count = 0;
-    chain.stream->Read(request.data(), kReadRequest, &count);
+    stream.Read(request.data(), kReadRequest, &count);
     if (count > kReadRequest)
       throw StorageError(kReadFault, file_name + ": " + internal_path +
-                                               ": the stream delivered more than was asked for");
+                                             ": the stream delivered more than was asked for");
     total += count;
   } while (count == kReadRequest);
   buffer.resize(total);

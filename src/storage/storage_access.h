@@ -53,4 +53,10 @@ void WalkStorage(const std::string& prefix, IStorage& storage, char separator,
 void ReadInternalFile(const std::filesystem::path& help_file, const std::string& file_name,
                       const std::string& internal_path, std::vector<std::uint8_t>& buffer);
 
+// The read loop of ReadInternalFile: reads the whole stream into buffer
+// (replacing what it held) in requests of 64 bytes until one delivers fewer.
+// Throws StorageError when a read delivers more than it was asked for.
+void ReadWholeStream(IStream& stream, const std::string& file_name, const std::string& internal_path,
+                     std::vector<std::uint8_t>& buffer);
+
 }  // namespace tarvolin

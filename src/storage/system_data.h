@@ -21,10 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "storage/reader_types.h"
+
 namespace tarvolin {
 
 // Holds the data of one record while it is parsed.
-using ByteArray = std::vector<std::uint8_t>;
 
 class SystemData {
  public:

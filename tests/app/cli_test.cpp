@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "storage/chm_reader.h"
 #include "support/fixture_content.h"
 #include "support/temp_dir.h"
 
@@ -157,10 +158,13 @@ TEST(CliTest, ListCatTestAndInfo) {
 
   const CliResult check = RunCli(dir, {"--test", Fixture("large")});
   EXPECT_EQ(check.status, 0) << check.err;
-  EXPECT_TRUE(Contains(check.out, " files, ")) << check.out;
-  EXPECT_TRUE(Contains(check.out, std::to_string(test::LargeFixtureContent().size())) ||
-              Contains(check.out, " bytes checked"))
-      << check.out;
+  // Every stream counted and its bytes added up, as the reader lists them.
+  ChmReader large(Fixture("large"));
+  std::uint64_t large_bytes = 0;
+  for (const std::string& entry : large.Files()) large_bytes += large.ReadStream(entry).size();
+  EXPECT_GT(large_bytes, test::LargeFixtureContent().size());
+  EXPECT_EQ(check.out, std::to_string(large.Files().size()) + " files, " + std::to_string(large_bytes) +
+                           " bytes checked\n");
 
   const CliResult info = RunCli(dir, {"--info", Fixture("cjk")});
   EXPECT_EQ(info.status, 0) << info.err;

@@ -8,9 +8,11 @@
 
 #include "common/message_pump.h"
 #include "storage/its_storage.h"
+#include "storage/storage_access.h"
 #include "support/codepage_override.h"
 #include "storage/reader_fixtures.h"
 #include "storage/chm_reader.h"
+#include "storage/contents_reader.h"
 #include "storage/system_data.h"
 #include "support/temp_dir.h"
 
@@ -114,6 +116,42 @@ TEST(ChmReaderTest, ReadsStreamsOfEverySizeWhole) {
     }
   }
   EXPECT_EQ(AsString(reader.ReadStream("\\data\\exact128.htm")).substr(124), "\r\n\r\n");
+}
+
+// Passes every request on to a real stream of the help file and notes the
+// size asked for and the count delivered.
+class RecordingStream final : public IStream {
+ public:
+  explicit RecordingStream(std::unique_ptr<IStream> inner) : inner_(std::move(inner)) {}
+  void Read(void* buffer, std::uint32_t cb, std::uint32_t* pcbRead) override {
+    inner_->Read(buffer, cb, pcbRead);
+    requests.push_back({cb, *pcbRead});
+  }
+  std::uint64_t Size() const override { return inner_->Size(); }
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> requests;  // asked, delivered
+
+ private:
+  std::unique_ptr<IStream> inner_;
+};
+
+TEST(ChmReaderTest, ReadsInRequestsOf64BytesUntilOneDeliversFewer) {
+  using Requests = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+  const std::pair<const char*, Requests> cases[] = {
+      {"empty.txt", {{64, 0}}},
+      {"exact64.txt", {{64, 64}, {64, 0}}},
+      {"exact100.txt", {{64, 64}, {64, 36}}},
+      {"exact128.htm", {{64, 64}, {64, 64}, {64, 0}}},
+  };
+  auto component = CreateStorageComponent();
+  auto root = component->StgOpenStorage(std::filesystem::path(FixturePath("sizes")), kModeShareDenyWrite);
+  for (const auto& [name, expected] : cases) {
+    SCOPED_TRACE(name);
+    RecordingStream stream(root->OpenStream(ComponentName("\\data\\"s + name), nullptr, kModeShareExclusive, 0));
+    ByteArray buffer = {1, 2, 3};
+    ReadWholeStream(stream, "sizes.chm", name, buffer);
+    EXPECT_EQ(stream.requests, expected);
+    EXPECT_EQ(AsString(buffer), FixtureSource("sizes", "data/"s + name));
+  }
 }
 
 TEST(ChmReaderTest, FollowsSlashPathsThroughNestedStorages) {

@@ -8,6 +8,7 @@
 #include "support/codepage_override.h"
 #include "storage/reader_fixtures.h"
 #include "storage/chm_reader.h"
+#include "storage/contents_reader.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin {

@@ -1,0 +1,48 @@
+#include "storage/help_file_reader.h"
+
+#include "platform/codepage.h"
+#include "storage/its_storage.h"
+#include "storage/storage_access.h"
+#include "storage/system_data.h"
+
+namespace tarvolin {
+namespace {
+
+// The help file's code page follows from the locale record of its system
+// data; without one its text is taken to be in the system code page.
+unsigned HelpFileCodePage(const SystemData& system) {
+  if (system.LocaleOffset() < 0) return codepage::SystemCodePage();
+  return codepage::CodePageForLocale(static_cast<std::uint32_t>(system.LocaleId()));
+}
+
+}  // namespace
+
+HelpFileReader::HelpFileReader(const std::string& file_name)
+    : system_(std::make_unique<SystemData>()), path_(HelpFileDiskPath(file_name)), file_name_(file_name) {}
+
+HelpFileReader::~HelpFileReader() = default;
+
+void HelpFileReader::Load(std::uint32_t open_mode, char separator, const Visit& visit) {
+  auto component = CreateStorageComponent();
+  auto root = component->StgOpenStorage(path_, open_mode);
+  WalkStorage(std::string(), *root, separator, visit);
+  // The system data are parsed where they were read, in memory; no copy of
+  // them goes to disk.
+  system_->LoadFromBytes(ReadStream("#SYSTEM"));
+}
+
+std::string HelpFileReader::ToSystemText(const std::string& text) const {
+  return codepage::Convert(text, HelpFileCodePage(*system_), codepage::SystemCodePage());
+}
+
+std::string HelpFileReader::GetTitle() const {
+  const std::string& title = system_->Title();
+  return ToSystemText(title.substr(0, title.find('\0')));
+}
+
+const ByteArray& HelpFileReader::ReadStream(const std::string& internal_path) {
+  ReadInternalFile(path_, file_name_, internal_path, buffer_);
+  return buffer_;
+}
+
+}  // namespace tarvolin

@@ -1,0 +1,76 @@
+#pragma once
+// HelpFileReader: what both help-file readers share. A reader opens the help
+// file once to walk its storage tree, keeps the internal paths its walk
+// accepts, and reads "#SYSTEM" into its system data (title, locale), parsed
+// in memory. Every later read opens the help file anew, so nothing stays
+// open between calls.
+//
+// Paths and names are 8-bit text in the system code page (see
+// platform/codepage.h). Text out of the help file (title, contents) is handed
+// out in the system code page, converted from the help file's own code page
+// (from its locale record) when the two differ. Internal names longer than
+// 399 UTF-16 characters cannot be opened (they convert to the empty name);
+// the help file's own path has no such limit.
+//
+// Thread safety: a reader is built on one thread; while it is built its walk
+// calls ProcessMessages() (common/message_pump.h) after every element.
+// Afterwards its lists may be read from any thread, and ReadStream may be
+// called from one thread at a time (it replaces the reader's buffer).
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "storage/reader_types.h"
+
+namespace tarvolin {
+
+class SystemData;
+
+class HelpFileReader {
+ public:
+  virtual ~HelpFileReader();
+  HelpFileReader(const HelpFileReader&) = delete;
+  HelpFileReader& operator=(const HelpFileReader&) = delete;
+
+  // The title from the system data, in the system code page; it ends at its
+  // first zero byte.
+  std::string GetTitle() const;
+  // The bytes of one internal file; valid until the next ReadStream. The path
+  // is split on "/" only (pieces of blanks left out): "a/b/c" opens storage
+  // a, storage b in it, then stream c; a path without "/" goes to the root
+  // whole, so "\html\intro.htm" opens as one name. Throws StorageError when
+  // any open or read fails or the path leaves no piece.
+  const ByteArray& ReadStream(const std::string& internal_path);
+
+  // The internal paths the walk accepted, in walk order.
+  const StringList& Files() const { return files_; }
+  // The help file's path as the reader received it.
+  const std::string& FileName() const { return file_name_; }
+  const SystemData& System() const { return *system_; }
+
+ protected:
+  // Called for every element of the walk with its path (prefix, separator,
+  // name) and its type (kTypeStorage or kTypeStream).
+  using Visit = std::function<void(const std::string& path, std::uint32_t type)>;
+
+  explicit HelpFileReader(const std::string& file_name);
+  // Walks the help file, opened in open_mode, joining names with separator,
+  // then reads its system data. Throws StorageError when the file cannot be
+  // opened or walked or has no #SYSTEM.
+  void Load(std::uint32_t open_mode, char separator, const Visit& visit);
+  // Text of the help file converted to the system code page.
+  std::string ToSystemText(const std::string& text) const;
+
+  StringList files_;
+
+ private:
+  std::unique_ptr<SystemData> system_;
+  std::filesystem::path path_;  // the help file on disk, its bytes as given, not cut
+  std::string file_name_;
+  ByteArray buffer_;
+};
+
+}  // namespace tarvolin
