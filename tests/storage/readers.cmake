@@ -9,4 +9,5 @@ tarvolin_add_test(readers_test
   storage/system_data_test.cpp
   storage/chm_reader_test.cpp
   storage/contents_reader_test.cpp
+  storage/windows_macros_test.cpp
 )
