@@ -43,7 +43,20 @@ CommandLineRun ReadCommandLine(const std::vector<std::string>& params) {
   run.help_file = Param(params, first);
   run.target = Param(params, first + 1);
   if (run.target.empty()) run.target = FolderPart(run.help_file);
+  for (std::size_t n = 1; n <= params.size(); ++n) {
+    if (n != first && n != first + 1 && !IsMenuSwitch(params[n - 1])) {
+      run.ignored.push_back(params[n - 1]);
+    }
+  }
   return run;
+}
+
+std::string IgnoredParametersWarning(const CommandLineRun& run) {
+  if (run.ignored.empty()) return {};
+  std::string text = run.ignored.size() == 1 ? "ignoring the extra parameter"
+                                             : "ignoring the extra parameters";
+  for (const std::string& param : run.ignored) text += " \"" + param + "\"";
+  return text;
 }
 
 bool HelpFileExists(const std::string& path) {
@@ -52,14 +65,22 @@ bool HelpFileExists(const std::string& path) {
   return !error && fs::exists(status) && !fs::is_directory(status);
 }
 
-std::string PrepareTargetFolder(const CommandLineRun& run) {
-  if (run.target.empty()) return run.target;
-  std::error_code error;
-  fs::create_directories(fs::path(run.target), error);
+TargetFolder PrepareTargetFolder(const CommandLineRun& run) {
+  if (run.target.empty()) return {run.target, {}};
+  std::error_code created;
+  fs::create_directories(fs::path(run.target), created);
   // The result of the creation says little (the folder may have existed);
   // what counts is whether a folder is there now.
-  if (fs::is_directory(fs::path(run.target), error)) return run.target;
-  return FolderPart(run.help_file);
+  std::error_code ignored;
+  if (fs::is_directory(fs::path(run.target), ignored)) return {run.target, {}};
+  TargetFolder fallback{FolderPart(run.help_file), {}};
+  const std::string reason = created ? created.message() : "it is no folder";
+  fallback.warning = "cannot create the target folder \"" + run.target + "\" (" + reason +
+                     "); writing into " +
+                     (fallback.folder.empty() ? std::string("the current folder")
+                                              : "\"" + fallback.folder + "\"") +
+                     " instead";
+  return fallback;
 }
 
 }  // namespace tarvolin

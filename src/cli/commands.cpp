@@ -42,7 +42,9 @@ int RunHelp(const std::vector<std::string>&) {
                 command.name.data(), static_cast<int>(command.usage.size()),
                 command.usage.data());
   }
-  std::printf("Exit status: 0 all files written, 1 some failed, 2 cannot start, 130 interrupted.\n");
+  std::printf(
+      "Exit status: 0 all files written, 1 some failed, 2 cannot start,\n"
+      "             130, 143, 129 stopped by Ctrl-C, SIGTERM, SIGHUP.\n");
   return kExitOk;
 }
 

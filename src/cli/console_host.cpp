@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/terminal_text.h"
 #include "platform/interrupt.h"
 #include "platform/shell_open.h"
 
@@ -15,7 +16,9 @@ void ConsoleHost::SetProgress(int position) { progress_.SetPosition(position); }
 
 void ConsoleHost::SetProgressMax(int maximum) { progress_.SetMaximum(maximum); }
 
-void ConsoleHost::SetCurrentFile(const std::string& text) { progress_.SetCurrentFile(text); }
+void ConsoleHost::SetCurrentFile(const std::string& text) {
+  progress_.SetCurrentFile(EscapeForTerminal(text));
+}
 
 // The console has no controls to disable while a job runs.
 void ConsoleHost::SetBusy(bool) {}
@@ -24,7 +27,7 @@ bool ConsoleHost::Interactive() const { return false; }
 
 void ConsoleHost::ShowMessage(MessageKind kind, const std::string&, const std::string& text) {
   std::FILE* out = kind == MessageKind::Error ? stderr : stdout;
-  std::fprintf(out, "%s\n", text.c_str());
+  std::fprintf(out, "%s\n", EscapeLinesForTerminal(text).c_str());
   std::fflush(out);
 }
 

@@ -5,8 +5,9 @@
 // functions that the job's worker hands over, one at a time, until the job
 // has ended, exactly as a window's message loop would. Progress goes to the
 // progress printer, messages to standard output (information) or standard
-// error (errors). A console run is never interactive. Ctrl-C, once the
-// interrupt handler is installed, asks the job to stop.
+// error (errors), both with the control characters of their text escaped.
+// A console run is never interactive. Ctrl-C, SIGTERM and SIGHUP, once the
+// interrupt handler is installed, ask the job to stop.
 //
 // Ownership: the printer is borrowed and must outlive the host.
 // Threads: see JobHost; Run on the thread that created the job.

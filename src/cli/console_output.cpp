@@ -7,6 +7,7 @@
 
 #include "app/job_messages.h"
 #include "app/job_paths.h"
+#include "cli/terminal_text.h"
 #include "platform/number_format.h"
 #include "storage/chm_reader.h"
 
@@ -14,7 +15,11 @@ namespace tarvolin::cli {
 
 void PrintError(const std::string& text) {
   std::fflush(stdout);  // keep the order of the two streams on a shared terminal
-  std::fprintf(stderr, "tarvolin-cli: %s\n", text.c_str());
+  std::fprintf(stderr, "tarvolin-cli: %s\n", EscapeForTerminal(text).c_str());
+}
+
+void PrintWarning(const std::string& text) {
+  if (!text.empty()) PrintError("warning: " + text);
 }
 
 void PrintFileError(const std::string& file, const std::string& reason) {
@@ -37,8 +42,10 @@ void PrintInfo(const ChmReader& reader) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(reader.FileName(), error);
   const std::string size_text = error ? std::string("?") : FormatNumber(size);
-  std::printf("%s %s\n", SystemText("文件名:").c_str(), FileNamePart(reader.FileName()).c_str());
-  std::printf("%s %s\n", SystemText("CHM名称:").c_str(), reader.GetTitle().c_str());
+  std::printf("%s %s\n", SystemText("文件名:").c_str(),
+              EscapeForTerminal(FileNamePart(reader.FileName())).c_str());
+  std::printf("%s %s\n", SystemText("CHM名称:").c_str(),
+              EscapeForTerminal(reader.GetTitle()).c_str());
   std::printf("%s %s\n", SystemText("文件大小（字节）:").c_str(), size_text.c_str());
   std::printf("%s %s\n", SystemText("内置文件数:").c_str(),
               FormatNumber(reader.Files().size()).c_str());

@@ -3,6 +3,8 @@
 // help file with a clear message, and the four lines about a help file.
 //
 // Output goes to the C streams stdout and stderr; call from the main thread.
+// Text that may come from a help file (titles, names, reasons naming them)
+// is shown with its control characters escaped (cli/terminal_text.h).
 
 #include <memory>
 #include <string>
@@ -17,8 +19,11 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitSomeFailed = 1;
 inline constexpr int kExitCannotStart = 2;  // wrong arguments, or the help file cannot be opened
 
-// "tarvolin-cli: TEXT" on standard error.
+// "tarvolin-cli: TEXT" on standard error, TEXT escaped as one line.
 void PrintError(const std::string& text);
+// "tarvolin-cli: warning: TEXT" on standard error, TEXT escaped; nothing for
+// an empty text.
+void PrintWarning(const std::string& text);
 // "tarvolin-cli: FILE: REASON" on standard error.
 void PrintFileError(const std::string& file, const std::string& reason);
 

@@ -9,6 +9,7 @@
 #include "cli/console_host.h"
 #include "cli/console_output.h"
 #include "cli/progress_printer.h"
+#include "cli/terminal_text.h"
 #include "platform/interrupt.h"
 #include "storage/chm_reader.h"
 
@@ -22,7 +23,9 @@ void ReportJob(const DecodeJob& job, const ChmReader& reader) {
   for (const FailedEntry& failure : job.Failures()) PrintFileError(failure.name, failure.reason);
   switch (job.Outcome()) {
     case JobOutcome::Completed:
-      std::printf("%s\n", CompletionSummary(job.Written(), job.Failures().size()).c_str());
+      std::printf("%s\n", EscapeLinesForTerminal(
+                               CompletionSummary(job.Written(), job.Failures().size()))
+                               .c_str());
       break;
     case JobOutcome::ReadError:
       PrintFileError(reader.FileName(), job.ErrorReason());
@@ -40,9 +43,11 @@ void ReportJob(const DecodeJob& job, const ChmReader& reader) {
 }  // namespace
 
 int RunDecode(const std::vector<std::string>& params) {
-  // From here on Ctrl-C only asks to stop; the job stops before its next file.
+  // From here on Ctrl-C, SIGTERM and SIGHUP only ask to stop; the job stops
+  // before its next file.
   InstallInterruptHandler();
   const CommandLineRun run = ReadCommandLine(params);
+  PrintWarning(IgnoredParametersWarning(run));
   if (run.help_file.empty()) {
     PrintError("no help file given (try --help)");
     return kExitCannotStart;
@@ -54,17 +59,22 @@ int RunDecode(const std::vector<std::string>& params) {
   }
   const std::shared_ptr<ChmReader> reader = OpenHelpFile(run.help_file);
   if (!reader) return kExitCannotStart;
-  const std::string output_dir = PrepareTargetFolder(run);
+  const TargetFolder target = PrepareTargetFolder(run);
+  PrintWarning(target.warning);
   PrintInfo(*reader);
 
   ProgressPrinter progress(stderr, ProgressPrinter::StyleFor(stderr));
   ConsoleHost host(progress);
   // As a window does when it opens a help file: the bar's range is the list.
   host.SetProgressMax(static_cast<int>(reader->Files().size()));
-  DecodeJob job(reader, output_dir, run.create_menu, host);
+  DecodeJob job(reader, target.folder, run.create_menu, host);
   host.Run();
   job.WaitFor();
   ReportJob(job, *reader);
+  // A stopped job tells which signal stopped it, as a shell would.
+  if (job.Outcome() == JobOutcome::Cancelled && InterruptExitStatus() != 0) {
+    return InterruptExitStatus();
+  }
   return job.ExitStatus();
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/job_paths.h"
 #include "cli/console_output.h"
+#include "cli/terminal_text.h"
 #include "platform/codepage.h"
 #include "storage/its_storage.h"
 #include "storage/chm_reader.h"
@@ -26,9 +27,10 @@ std::string SlashPath(const std::string& entry) {
   return path;
 }
 
-// "html/intro.htm" or "/html/intro.htm" as the reader lists it.
+// "html/intro.htm" or "/html/intro.htm", control characters escaped or
+// not, as the reader lists it.
 std::string ReaderPath(const std::string& path) {
-  std::string entry = path;
+  std::string entry = UnescapeTerminalText(path);
   for (char& c : entry) {
     if (c == '/') c = '\\';  // "/" is never the trail byte of a double-byte character
   }
@@ -52,6 +54,17 @@ class StreamSizes {
   std::unique_ptr<IStorage> root_;
 };
 
+// Why an entry could not be read, without the help file's name and the
+// storage's own form of the path, which the caller shows as given.
+std::string CatFailure(const std::string& file, const StorageError& error) {
+  if (error.ErrorCode() == kFileNotFound || error.ErrorCode() == kPathNotFound) {
+    return "no such file in the help file";
+  }
+  std::string reason = error.what();
+  if (reason.rfind(file + ": ", 0) == 0) reason.erase(0, file.size() + 2);
+  return reason;
+}
+
 }  // namespace
 
 int RunInfo(const std::vector<std::string>& args) {
@@ -70,7 +83,7 @@ int RunList(const std::vector<std::string>& args) {
     for (const std::string& entry : reader->Files()) {
       try {
         std::printf("%llu\t%s\n", static_cast<unsigned long long>(sizes.Size(entry)),
-                    SlashPath(entry).c_str());
+                    EscapeForTerminal(SlashPath(entry)).c_str());
       } catch (const std::exception& e) {
         PrintFileError(entry, e.what());
         status = kExitSomeFailed;
@@ -114,8 +127,11 @@ int RunCat(const std::vector<std::string>& args) {
       return kExitSomeFailed;
     }
     std::fflush(stdout);
+  } catch (const StorageError& e) {
+    PrintFileError(reader->FileName(), args.at(1) + ": " + CatFailure(reader->FileName(), e));
+    return kExitSomeFailed;
   } catch (const std::exception& e) {
-    PrintFileError(reader->FileName() + ": " + args.at(1), e.what());
+    PrintFileError(reader->FileName(), args.at(1) + ": " + e.what());
     return kExitSomeFailed;
   }
   return kExitOk;

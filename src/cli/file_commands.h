@@ -11,11 +11,12 @@ namespace tarvolin::cli {
 // The file's name, title, size and number of internal files.
 int RunInfo(const std::vector<std::string>& args);
 // One line per internal file in list order: its size, a tab, its path with
-// "/" between names and no leading "/".
+// "/" between names and no leading "/", control characters escaped.
 int RunList(const std::vector<std::string>& args);
 // Decodes every internal file and writes nothing; 1 when some failed.
 int RunTest(const std::vector<std::string>& args);
-// The bytes of one internal file on standard output.
+// The bytes of one internal file on standard output; the path may be given
+// as --list shows it.
 int RunCat(const std::vector<std::string>& args);
 
 }  // namespace tarvolin::cli

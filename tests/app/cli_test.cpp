@@ -9,9 +9,15 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 
+#include "cli/console_host.h"
+#include "cli/progress_printer.h"
 #include "storage/chm_reader.h"
+#include "support/chm_writer.h"
 #include "support/fixture_content.h"
 #include "support/temp_dir.h"
 
@@ -95,6 +101,20 @@ TEST(CliTest, DefaultTargetsAndFallback) {
       RunCli(dir, {(dir / "sub" / "other.chm").string(), (dir / "help.chm" / "x").string()});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(fs::is_regular_file(dir / "sub" / "other" / "start.htm"));
+  // ... and says what it could not create, why, and where it writes instead.
+  EXPECT_EQ(result.err, "tarvolin-cli: warning: cannot create the target folder \"" +
+                            (dir / "help.chm" / "x").string() + "\" (Not a directory); writing into \"" +
+                            (dir / "sub").string() + "\" instead\n");
+}
+
+TEST(CliTest, ExtraParametersAreNamedInAWarningAndIgnored) {
+  test::TempDir dir;
+  const CliResult result =
+      RunCli(dir, {"-menu", Fixture("nocontents"), (dir / "out").string(), "extra", "--verbose"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "tarvolin-cli: warning: ignoring the extra parameters \"extra\" \"--verbose\"\n");
+  EXPECT_TRUE(fs::is_regular_file(dir / "out" / "nocontents" / "start.htm"));
+  EXPECT_FALSE(fs::exists(dir / "extra"));
 }
 
 TEST(CliTest, HostileEntryNamedAndFailureStatus) {
@@ -152,9 +172,13 @@ TEST(CliTest, ListCatTestAndInfo) {
     EXPECT_EQ(cat.status, 0) << cat.err;
     EXPECT_TRUE(cat.out == source) << path;
   }
-  const CliResult missing = RunCli(dir, {"--cat", Fixture("sizes"), "nope.htm"});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_TRUE(Contains(missing.err, "nope.htm")) << missing.err;
+  // The help file named once, the path as written.
+  for (const char* path : {"nope.htm", "/data/nope.htm", "data/nope/deeper.htm"}) {
+    const CliResult missing = RunCli(dir, {"--cat", Fixture("sizes"), path});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "tarvolin-cli: " + Fixture("sizes") + ": " + path +
+                               ": no such file in the help file\n");
+  }
 
   const CliResult check = RunCli(dir, {"--test", Fixture("large")});
   EXPECT_EQ(check.status, 0) << check.err;
@@ -173,48 +197,146 @@ TEST(CliTest, ListCatTestAndInfo) {
   EXPECT_TRUE(Contains(RunCli(dir, {"--help"}).out, "[-menu]"));
 }
 
-TEST(CliTest, InterruptStopsBetweenFilesWithStatus130) {
+struct StopCase {
+  int signal_number;
+  int status;
+};
+
+// Ctrl-C, SIGTERM and SIGHUP stop the job after the current file, with the
+// status a shell gives a program ended by that signal.
+TEST(CliTest, StopSignalsStopBetweenFilesWithTheirStatus) {
+  for (const StopCase& c : {StopCase{SIGINT, 130}, StopCase{SIGTERM, 143}, StopCase{SIGHUP, 129}}) {
+    SCOPED_TRACE(c.signal_number);
+    test::TempDir dir;
+    int out_pipe[2];
+    ASSERT_EQ(pipe(out_pipe), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // The signals as a terminal's foreground job gets them, whatever this
+    // test inherited (a background job starts with SIGINT ignored).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal_number);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const std::string target = (dir / "out").string();
+    const std::string help = Fixture("many");
+    std::vector<char*> argv = {const_cast<char*>(kCli.c_str()), const_cast<char*>(help.c_str()),
+                               const_cast<char*>(target.c_str()), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, kCli.c_str(), &actions, &attributes, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(out_pipe[1]);
+    // The four lines about the file come before the job starts.
+    std::string out;
+    char ch = 0;
+    int lines = 0;
+    while (lines < 4 && read(out_pipe[0], &ch, 1) == 1) {
+      out += ch;
+      if (ch == '\n') ++lines;
+    }
+    kill(pid, c.signal_number);
+    while (read(out_pipe[0], &ch, 1) == 1) out += ch;
+    close(out_pipe[0]);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by the signal itself";
+    EXPECT_EQ(WEXITSTATUS(raw), c.status) << out;
+    EXPECT_FALSE(Contains(out, "保存为"));
+    // Whatever was written is whole.
+    std::size_t checked = 0;
+    for (const test::FixtureFile& file : test::ManyFixtureFiles()) {
+      const fs::path written = dir / "out" / "many" / file.path;
+      if (!fs::exists(written)) continue;
+      EXPECT_EQ(fs::file_size(written), file.bytes.size()) << file.path;
+      ++checked;
+    }
+    EXPECT_LT(checked, test::ManyFixtureFiles().size());
+  }
+}
+
+// A help file whose title and names hold terminal control sequences: clear
+// the screen, rename the window, ring the bell, and a C1 control sequence
+// introducer.
+const std::string kHostileTitle = "Evil\x1B]0;owned\x07\x1B[2J\xC2\x9B" "31m";
+
+fs::path WriteHostileHelpFile(const test::TempDir& dir) {
+  test::ChmWriter writer;
+  writer.AddFile("/#SYSTEM", test::SystemFile({{3, kHostileTitle + '\0'}}),
+                 test::Section::Uncompressed);
+  writer.AddFile("/\x1B[2Jclear.htm", "clear", test::Section::Uncompressed);
+  writer.AddFile("/bell\x07.htm", "bell");
+  // Refused (it would climb out): its error line names it.
+  writer.AddFile("/../\x1B]0;out\x07.htm", "out", test::Section::Uncompressed);
+  const fs::path file = dir / "evil.chm";
+  test::WriteFileBytes(file, writer.Build());
+  return file;
+}
+
+bool HasRawControls(const std::string& text) {
+  return Contains(text, "\x1B") || Contains(text, "\x07") || Contains(text, "\xC2\x9B");
+}
+
+TEST(CliTest, ControlCharactersFromTheHelpFileReachTheTerminalEscaped) {
   test::TempDir dir;
-  int out_pipe[2];
-  ASSERT_EQ(pipe(out_pipe), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const std::string target = (dir / "out").string();
-  const std::string help = Fixture("many");
-  std::vector<char*> argv = {const_cast<char*>(kCli.c_str()), const_cast<char*>(help.c_str()),
-                             const_cast<char*>(target.c_str()), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, kCli.c_str(), &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out_pipe[1]);
-  // The four lines about the file come before the job starts.
-  std::string out;
-  char c = 0;
-  int lines = 0;
-  while (lines < 4 && read(out_pipe[0], &c, 1) == 1) {
-    out += c;
-    if (c == '\n') ++lines;
+  const std::string help = WriteHostileHelpFile(dir).string();
+
+  const CliResult decode = RunCli(dir, {"-menu", help, (dir / "out").string()});
+  EXPECT_EQ(decode.status, 1) << decode.err;
+  EXPECT_FALSE(HasRawControls(decode.out + decode.err)) << decode.out << decode.err;
+  EXPECT_TRUE(Contains(decode.out, "CHM名称: Evil\\x1B]0;owned\\x07\\x1B[2J\\xC2\\x9B31m\n"))
+      << decode.out;
+  EXPECT_TRUE(Contains(decode.err, "\\..\\\\x1B]0;out\\x07.htm")) << decode.err;
+  // On disk the names are the help file's own.
+  EXPECT_EQ(test::ReadFileBytes(dir / "out" / "evil" / "\x1B[2Jclear.htm"), "clear");
+
+  const CliResult info = RunCli(dir, {"--info", help});
+  EXPECT_FALSE(HasRawControls(info.out)) << info.out;
+
+  const CliResult list = RunCli(dir, {"--list", help});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_FALSE(HasRawControls(list.out + list.err)) << list.out;
+  EXPECT_TRUE(Contains(list.out, "5\t\\x1B[2Jclear.htm\n")) << list.out;
+  EXPECT_TRUE(Contains(list.out, "4\tbell\\x07.htm\n")) << list.out;
+
+  // --cat takes a name as --list shows it, and as the help file holds it.
+  for (const std::string& name : {std::string("\\x1B[2Jclear.htm"), std::string("\x1B[2Jclear.htm")}) {
+    const CliResult cat = RunCli(dir, {"--cat", help, name});
+    EXPECT_EQ(cat.status, 0) << cat.err;
+    EXPECT_EQ(cat.out, "clear");
   }
-  kill(pid, SIGINT);
-  while (read(out_pipe[0], &c, 1) == 1) out += c;
-  close(out_pipe[0]);
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  ASSERT_TRUE(WIFEXITED(raw)) << "ended by the signal itself";
-  EXPECT_EQ(WEXITSTATUS(raw), 130) << out;
-  EXPECT_FALSE(Contains(out, "保存为"));
-  // Whatever was written is whole.
-  std::size_t checked = 0;
-  for (const test::FixtureFile& file : test::ManyFixtureFiles()) {
-    const fs::path written = dir / "out" / "many" / file.path;
-    if (!fs::exists(written)) continue;
-    EXPECT_EQ(fs::file_size(written), file.bytes.size()) << file.path;
-    ++checked;
-  }
-  EXPECT_LT(checked, test::ManyFixtureFiles().size());
+  EXPECT_EQ(RunCli(dir, {"--cat", help, "bell\\x07.htm"}).out, "bell");
+  const CliResult missing = RunCli(dir, {"--cat", help, "\x1B[2Jnope"});
+  EXPECT_EQ(missing.err, "tarvolin-cli: " + help + ": \\x1B[2Jnope: no such file in the help file\n");
+}
+
+// The progress line keeps its own cursor control and shows the name escaped.
+TEST(CliTest, ProgressLineShowsNamesEscaped) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
+  ASSERT_TRUE(out);
+  cli::ProgressStyle style;
+  style.terminal = true;
+  style.width = 200;
+  style.min_interval = std::chrono::milliseconds(0);
+  cli::ProgressPrinter printer(out.get(), style);
+  cli::ConsoleHost host(printer);
+  host.SetProgressMax(2);
+  host.SetCurrentFile("\\html\\\x1B]0;owned\x07.htm");
+  std::rewind(out.get());
+  std::string shown;
+  for (int ch = std::fgetc(out.get()); ch != EOF; ch = std::fgetc(out.get())) shown += static_cast<char>(ch);
+  EXPECT_EQ(shown.rfind("\r\x1B[K", 0), 0u) << "the line is overprinted";
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), '\x1B'), 1) << shown;
+  EXPECT_TRUE(Contains(shown, "\\html\\\\x1B]0;owned\\x07.htm")) << shown;
 }
 
 }  // namespace

@@ -55,14 +55,51 @@ TEST(CommandLineTest, TargetCreatedWithParentsOrReplacedByHelpFileFolder) {
   EXPECT_FALSE(HelpFileExists((dir / "missing.chm").string()));
 
   const std::string deep = (dir / "a" / "b" / "c").string();
-  EXPECT_EQ(PrepareTargetFolder(ReadCommandLine({help, deep})), deep);
+  const TargetFolder made = PrepareTargetFolder(ReadCommandLine({help, deep}));
+  EXPECT_EQ(made.folder, deep);
+  EXPECT_EQ(made.warning, "");
   EXPECT_TRUE(fs::is_directory(deep));
 
-  // Below a plain file no folder can be made: the help file's folder serves.
+  // Below a plain file no folder can be made: the help file's folder
+  // serves, and the warning says what, why and where instead.
   const std::string impossible = (dir / "help.chm" / "sub").string();
-  EXPECT_EQ(PrepareTargetFolder(ReadCommandLine({"-menu", help, impossible})),
-            dir.path().string());
-  EXPECT_EQ(PrepareTargetFolder(ReadCommandLine({"help.chm"})), "");
+  const TargetFolder fallback = PrepareTargetFolder(ReadCommandLine({"-menu", help, impossible}));
+  EXPECT_EQ(fallback.folder, dir.path().string());
+  EXPECT_EQ(fallback.warning, "cannot create the target folder \"" + impossible +
+                                  "\" (Not a directory); writing into \"" + dir.path().string() +
+                                  "\" instead");
+  // A file standing where the folder should be; a bare help file name falls
+  // back to the current folder.
+  const TargetFolder in_the_way = PrepareTargetFolder(ReadCommandLine({"help.chm", help}));
+  EXPECT_EQ(in_the_way.folder, "");
+  EXPECT_EQ(in_the_way.warning, "cannot create the target folder \"" + help +
+                                    "\" (Not a directory); writing into the current folder instead");
+  EXPECT_EQ(PrepareTargetFolder(ReadCommandLine({"help.chm"})).folder, "");
+}
+
+struct IgnoredCase {
+  std::vector<std::string> params;
+  std::vector<std::string> ignored;
+  std::string warning;
+};
+
+TEST(CommandLineTest, ParametersTheRunIgnoresAreNamed) {
+  const IgnoredCase cases[] = {
+      {{"-menu", "h.chm", "/out"}, {}, ""},
+      {{"h.chm"}, {}, ""},
+      {{"h.chm", "/out", "x"}, {"x"}, "ignoring the extra parameter \"x\""},
+      {{"-menu", "h.chm", "/out", "x", "-y"}, {"x", "-y"},
+       "ignoring the extra parameters \"x\" \"-y\""},
+      // The switch is used wherever it stands, and never ignored.
+      {{"h.chm", "/out", "-menu"}, {"h.chm"}, "ignoring the extra parameter \"h.chm\""},
+      {{"-menu", "h.chm", "/out", "-MENU"}, {}, ""},
+  };
+  for (const IgnoredCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.params));
+    const CommandLineRun run = ReadCommandLine(c.params);
+    EXPECT_EQ(run.ignored, c.ignored);
+    EXPECT_EQ(IgnoredParametersWarning(run), c.warning);
+  }
 }
 
 }  // namespace

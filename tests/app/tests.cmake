@@ -11,6 +11,7 @@ if(TARVOLIN_APPS)
   # The console front end: its progress printer, and the program end to end.
   tarvolin_add_test(app_cli_test
     app/progress_printer_test.cpp
+    app/terminal_text_test.cpp
     app/cli_test.cpp
   )
   target_link_libraries(app_cli_test PRIVATE tarvolin_cli_lib)
