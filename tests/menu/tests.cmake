@@ -4,4 +4,5 @@ tarvolin_add_test(menu_tests
   menu/menu_page_test.cpp
   menu/script_escape_test.cpp
   menu/contents_layouts_test.cpp
+  menu/frameset_test.cpp
 )
