@@ -12,6 +12,13 @@
 // constructor, so that name must be the global variable holding it. Names
 // are inserted as HTML, as the contents file wrote them. Every page link
 // opens in the frame named "body", the right half of the frameset page.
+//
+// Above the tree the menu writes a filter box: typing narrows the tree to
+// the items whose names contain the text (any letter case; full-width and
+// half-width forms alike), with their ancestors shown and opened; clearing
+// it brings back the tree as it was. The tree is one Tab stop: the arrow
+// keys move between the items that can be seen, Right and Left open and
+// close, Enter opens an item's page.
 
 // Remembers which nodes are open and which is selected. Browsers keep no
 // cookies for pages opened from a file, so there the page's local storage,
@@ -95,8 +102,12 @@ class dTree {
       nlMinus: 'img/nolines_minus.gif',
     };
     this.nodes = [];
+    this.roots = [];
     this.selected = -1;
     this.store = null;
+    this.current = -1;     // the item that holds the tree's Tab stop
+    this.texts = null;     // each node's shown name, folded for the filter
+    this.savedOpen = null; // the open nodes before a filter, while one is set
   }
 
   // A node `id` under the node `pid` (-1 for a root). All but the first four
@@ -124,7 +135,106 @@ class dTree {
     node.open = !node.open;
     if (node.open && this.config.closeSameLevel) this.closeSiblings(node);
     this.showState(node);
+    this.keepTabStopVisible();
     this.saveState();
+  }
+
+  // Narrows the tree to the nodes whose names contain `text`, or brings back
+  // the whole tree when `text` is blank.
+  filter(text) {
+    const query = dTree.fold(String(text).trim());
+    if (query === '') {
+      this.clearFilter();
+      return;
+    }
+    if (!this.texts) this.texts = this.nodes.map(n => dTree.fold(this.labelText(n)));
+    if (!this.savedOpen) this.savedOpen = this.nodes.map(n => n.open);
+    // Children follow their parents in this.order, so one backward pass
+    // finds every node that matches or has a match below it.
+    const shown = new Array(this.nodes.length).fill(false);
+    for (let i = this.order.length - 1; i >= 0; i--) {
+      const node = this.order[i];
+      if (this.isRoot(node) || this.texts[node.index].includes(query)) shown[node.index] = true;
+      if (shown[node.index] && node.parent) shown[node.parent.index] = true;
+    }
+    for (const node of this.order) {
+      node.hidden = !shown[node.index];
+      const hasShownChild = node.children.some(c => shown[c.index]);
+      if (!this.isRoot(node) && node.children.length > 0) node.open = hasShownChild;
+      this.showLine(node);
+      this.showState(node);
+    }
+    this.keepTabStopVisible();
+  }
+
+  clearFilter() {
+    if (!this.savedOpen) return;
+    for (const node of this.order) {
+      node.hidden = false;
+      node.open = this.savedOpen[node.index];
+      this.showLine(node);
+      this.showState(node);
+    }
+    this.savedOpen = null;
+    this.keepTabStopVisible();
+  }
+
+  // Keys of the filter box: Down enters the tree, Escape clears the box.
+  filterKey(event) {
+    if (event.key === 'ArrowDown') {
+      const first = this.roots.find(n => !n.hidden);
+      const next = first && (this.nextVisible(first) || first);
+      if (next) this.focusNode(next);
+      event.preventDefault();
+    } else if (event.key === 'Escape') {
+      event.target.value = '';
+      this.clearFilter();
+    }
+  }
+
+  // Keys of the tree, on the item that has the focus.
+  key(event) {
+    const node = this.eventNode(event);
+    if (!node || event.altKey || event.ctrlKey || event.metaKey) return;
+    let to = null;
+    switch (event.key) {
+      case 'ArrowDown': to = this.nextVisible(node); break;
+      case 'ArrowUp': to = this.previousVisible(node); break;
+      case 'Home': to = this.roots.find(n => !n.hidden) || null; break;
+      case 'End': to = this.lastVisible(); break;
+      case 'ArrowRight':
+        if (this.canFold(node) && !node.open) this.toggle(node.index);
+        else if (this.isOpen(node)) to = node.children.find(c => !c.hidden) || null;
+        break;
+      case 'ArrowLeft':
+        if (this.canFold(node) && node.open) this.toggle(node.index);
+        else to = node.parent;
+        break;
+      case 'Enter': {
+        const label = document.getElementById(this.domId('s', node));
+        if (node.url && label && label.tagName === 'A') label.click();
+        else if (this.canFold(node)) this.toggle(node.index);
+        break;
+      }
+      default:
+        return;
+    }
+    event.preventDefault();
+    if (to) this.focusNode(to);
+  }
+
+  // A click or Tab that puts the focus into a line makes it the Tab stop.
+  focusLine(event) {
+    const node = this.eventNode(event);
+    if (node) this.setTabStop(node.index);
+  }
+
+  // The node whose line holds the event's target, or null.
+  eventNode(event) {
+    const line = event.target.closest ? event.target.closest('.dTreeNode') : null;
+    const prefix = this.obj + '_n';
+    if (!line || !line.id.startsWith(prefix)) return null;
+    return this.nodes[Number(line.id.substring(prefix.length))] || null;
   }
 
   // Marks the node at `index` as the one whose page is shown.
@@ -146,20 +256,29 @@ class dTree {
   toString() {
     this.linkNodes();
     this.restoreState();
+    const selected = this.selected >= 0 ? this.nodes[this.selected] : null;
+    const start = selected && this.isShown(selected) ? selected : this.roots[0];
+    this.current = start ? start.index : -1;
     const html = [];
-    const roots = this.nodes.filter(n => this.isRoot(n));
-    const pending = roots.reverse().map(node => ({ node, indent: null }));
+    const pending = this.roots.slice().reverse().map(node => ({ node, indent: null, level: 1 }));
     while (pending.length > 0) {
       const item = pending.pop();
-      html.push(item.node ? this.nodeHtml(item.node, item.indent, pending) : item.html);
+      html.push(item.node ? this.nodeHtml(item.node, item.indent, item.level, pending) : item.html);
     }
-    return '<div class="dtree">' + html.join('') + '</div>';
+    const label = '\u7b5b\u9009\u76ee\u5f55'; // "filter the contents"
+    return '<div class="dtreeFilter"><input type="search" id="' + this.obj + '_filter"' +
+      ' placeholder="' + label + '" aria-label="' + label + '" autocomplete="off" spellcheck="false"' +
+      ' oninput="' + this.obj + '.filter(this.value);"' +
+      ' onkeydown="' + this.obj + '.filterKey(event);" /></div>' +
+      '<div class="dtree" role="tree" onkeydown="' + this.obj + '.key(event);"' +
+      ' onfocusin="' + this.obj + '.focusLine(event);">' + html.join('') + '</div>';
   }
 
   // --- structure and state ---
 
   // Finds every node's parent (the first node with its pid as id); children
   // keep the order in which they were added, wherever their parent stands.
+  // Also lists the roots and every node in the order the menu shows them.
   linkNodes() {
     const byId = new Map();
     this.nodes.forEach(n => { n.parent = null; n.children = []; if (!byId.has(n.id)) byId.set(n.id, n); });
@@ -167,8 +286,17 @@ class dTree {
       const parent = node.pid === -1 ? undefined : byId.get(node.pid);
       if (parent) { node.parent = parent; parent.children.push(node); }
     }
+    this.roots = this.nodes.filter(n => this.isRoot(n));
+    this.roots.forEach((n, i) => { n.position = i; });
     for (const node of this.nodes) {
-      node.children.forEach((c, i) => { c.last = i === node.children.length - 1; });
+      node.children.forEach((c, i) => { c.last = i === node.children.length - 1; c.position = i; });
+    }
+    this.order = [];
+    const pending = this.roots.slice().reverse();
+    while (pending.length > 0) {
+      const node = pending.pop();
+      this.order.push(node);
+      for (let i = node.children.length - 1; i >= 0; i--) pending.push(node.children[i]);
     }
   }
 
@@ -187,7 +315,112 @@ class dTree {
       node.open = open;
       this.showState(node);
     }
+    this.keepTabStopVisible();
     this.saveState();
+  }
+
+  // --- moving between the items that can be seen ---
+
+  canFold(node) {
+    return node.children.length > 0 && !this.isRoot(node);
+  }
+
+  // True when the node's children are shown (a root always shows them).
+  isOpen(node) {
+    return node.children.length > 0 && (this.isRoot(node) || node.open);
+  }
+
+  // True when the node's line can be seen: not filtered out, all ancestors open.
+  isShown(node) {
+    if (node.hidden) return false;
+    for (let p = node.parent; p; p = p.parent) if (!this.isOpen(p) || p.hidden) return false;
+    return true;
+  }
+
+  siblings(node) {
+    return node.parent ? node.parent.children : this.roots;
+  }
+
+  nextSibling(node) {
+    const list = this.siblings(node);
+    for (let i = node.position + 1; i < list.length; i++) if (!list[i].hidden) return list[i];
+    return null;
+  }
+
+  previousSibling(node) {
+    const list = this.siblings(node);
+    for (let i = node.position - 1; i >= 0; i--) if (!list[i].hidden) return list[i];
+    return null;
+  }
+
+  lastShownChild(node) {
+    if (!this.isOpen(node)) return null;
+    for (let i = node.children.length - 1; i >= 0; i--) if (!node.children[i].hidden) return node.children[i];
+    return null;
+  }
+
+  nextVisible(node) {
+    const child = this.isOpen(node) ? node.children.find(c => !c.hidden) : null;
+    if (child) return child;
+    for (let n = node; n; n = n.parent) {
+      const next = this.nextSibling(n);
+      if (next) return next;
+    }
+    return null;
+  }
+
+  previousVisible(node) {
+    let before = this.previousSibling(node);
+    if (!before) return node.parent;
+    for (let last = this.lastShownChild(before); last; last = this.lastShownChild(before)) before = last;
+    return before;
+  }
+
+  lastVisible() {
+    let node = null;
+    for (let i = this.roots.length - 1; i >= 0 && !node; i--) if (!this.roots[i].hidden) node = this.roots[i];
+    for (let last = node && this.lastShownChild(node); last; last = this.lastShownChild(node)) node = last;
+    return node;
+  }
+
+  focusNode(node) {
+    this.setTabStop(node.index);
+    const line = document.getElementById(this.domId('n', node));
+    if (line) line.focus();
+  }
+
+  // Moves the tree's one Tab stop to the node at `index`.
+  setTabStop(index) {
+    if (index === this.current) return;
+    const old = this.current >= 0 ? document.getElementById(this.domId('n', this.nodes[this.current])) : null;
+    if (old) old.tabIndex = -1;
+    const line = document.getElementById(this.domId('n', this.nodes[index]));
+    if (line) line.tabIndex = 0;
+    this.current = index;
+  }
+
+  // After a filter or a closing hid the Tab stop, moves it to its nearest
+  // ancestor that can be seen, so that Tab still reaches the tree.
+  // One walk up: the line above the highest node that cannot be seen.
+  keepTabStopVisible() {
+    if (this.current < 0) return;
+    let target = this.nodes[this.current];
+    for (let p = target; p; p = p.parent) {
+      if (p.hidden || (p.parent && !this.isOpen(p.parent))) target = p.parent;
+    }
+    if (target) this.setTabStop(target.index);
+  }
+
+  // The name as the menu shows it (names are HTML).
+  labelText(node) {
+    const label = document.getElementById(this.domId('s', node));
+    return label ? label.textContent : node.name.replace(/<[^>]*>/g, '');
+  }
+
+  // Text as the filter compares it: compatibility forms folded (full-width
+  // letters and digits as ASCII) and lower case.
+  static fold(text) {
+    return text.normalize('NFKC').toLowerCase();
   }
 
   closeSiblings(node) {
@@ -217,6 +450,7 @@ class dTree {
   }
 
   saveState() {
+    if (this.savedOpen) return; // a filter's opening is not the user's
     const store = this.storeOrNull();
     if (!store) return;
     const selected = this.selected >= 0 ? this.nodes[this.selected].id : null;
@@ -228,11 +462,14 @@ class dTree {
   // One node's line and the start of the block holding its children, which
   // are queued on `pending` to follow, with the block's end after them.
   // `indent` holds the pictures that continue the lines of the ancestors;
-  // it is null for a root, which has no block and stays open.
-  nodeHtml(node, indent, pending) {
+  // it is null for a root, which has no block and stays open. `level`
+  // counts from 1 at the roots.
+  nodeHtml(node, indent, level, pending) {
     const root = indent === null;
-    let html = '<div class="dTreeNode">' + (root ? '' : indent + this.toggleHtml(node)) +
-      this.iconHtml(node) + this.labelHtml(node) + '</div>';
+    let html = '<div id="' + this.domId('n', node) + '" class="dTreeNode" role="treeitem" tabindex="' +
+      (node.index === this.current ? 0 : -1) + '" aria-level="' + level + '"' +
+      (this.canFold(node) ? ' aria-expanded="' + node.open + '"' : '') + '>' +
+      (root ? '' : indent + this.toggleHtml(node)) + this.iconHtml(node) + this.labelHtml(node) + '</div>';
     if (node.children.length === 0) return html;
     let childIndent = '';
     if (!root) {
@@ -242,7 +479,7 @@ class dTree {
       childIndent = indent + this.img(this.config.useLines && !node.last ? this.icon.line : this.icon.empty);
     }
     for (let i = node.children.length - 1; i >= 0; i--) {
-      pending.push({ node: node.children[i], indent: childIndent });
+      pending.push({ node: node.children[i], indent: childIndent, level: level + 1 });
     }
     return html;
   }
@@ -252,7 +489,7 @@ class dTree {
       if (!this.config.useLines) return this.img(this.icon.empty);
       return this.img(node.last ? this.icon.joinBottom : this.icon.join);
     }
-    return '<a href="' + this.call('toggle', node) + '">' +
+    return '<a href="' + this.call('toggle', node) + '" tabindex="-1">' +
       this.img(this.togglePicture(node), this.domId('j', node)) + '</a>';
   }
 
@@ -264,7 +501,7 @@ class dTree {
     const id = this.domId('s', node);
     if (node.url && (this.config.folderLinks || node.children.length === 0)) {
       const cls = node.index === this.selected ? 'nodeSel' : 'node';
-      let html = '<a id="' + id + '" class="' + cls + '" target="body" href="' + this.attr(node.url) + '"';
+      let html = '<a id="' + id + '" class="' + cls + '" target="body" href="' + this.attr(node.url) + '" tabindex="-1"';
       if (node.title) html += ' title="' + this.attr(node.title) + '"';
       if (this.config.useSelection) html += ' onclick="' + this.obj + '.select(' + node.index + ');"';
       if (this.config.useStatusText) {
@@ -274,9 +511,10 @@ class dTree {
       return html + '>' + node.name + '</a>';
     }
     if (node.children.length > 0 && !this.isRoot(node)) {
-      return '<a id="' + id + '" class="node" href="' + this.call('toggle', node) + '">' + node.name + '</a>';
+      return '<a id="' + id + '" class="node" href="' + this.call('toggle', node) + '" tabindex="-1">' +
+        node.name + '</a>';
     }
-    return node.name;
+    return '<span id="' + id + '">' + node.name + '</span>';
   }
 
   togglePicture(node) {
@@ -292,11 +530,19 @@ class dTree {
     return node.icon || this.icon.folder;
   }
 
+  // Shows or hides a written node's line as the filter decides.
+  showLine(node) {
+    const line = document.getElementById(this.domId('n', node));
+    if (line) line.style.display = node.hidden ? 'none' : '';
+  }
+
   // Brings a written node's pictures and children in line with its state.
   showState(node) {
     const clip = document.getElementById(this.domId('c', node));
     if (!clip) return; // not written yet: the state shows when it is
     clip.style.display = node.open ? 'block' : 'none';
+    const line = document.getElementById(this.domId('n', node));
+    if (line) line.setAttribute('aria-expanded', String(node.open));
     const toggle = document.getElementById(this.domId('j', node));
     if (toggle) toggle.src = this.togglePicture(node);
     const icon = document.getElementById(this.domId('i', node));
