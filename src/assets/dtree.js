@@ -20,22 +20,24 @@
 // keys move between the items that can be seen, Right and Left open and
 // close, Enter opens an item's page.
 
-// Remembers which nodes are open and which is selected. Browsers keep no
-// cookies for pages opened from a file, so there the page's local storage,
-// keyed by the page's path, takes their place.
+// Remembers which nodes are open and which is selected, in the page's local
+// storage keyed by the page's path. Where a browser has no local storage for
+// the page, a cookie takes its place. (Local storage comes first: browsers
+// keep no cookies for pages opened from a file, and finding that out costs
+// a tenth of a second on every opening.)
 class dTreeStore {
   constructor(objName) {
     this.cookieName = 'dtree_' + objName;
     this.storageKey = 'dtree:' + objName + ':' + window.location.pathname;
-    this.useCookie = dTreeStore.cookiesWork();
+    this.useCookie = !dTreeStore.localStorageWorks();
   }
 
-  static cookiesWork() {
+  static localStorageWorks() {
     try {
-      document.cookie = 'dtree_probe=1';
-      const works = document.cookie.indexOf('dtree_probe=1') >= 0;
-      document.cookie = 'dtree_probe=; expires=Thu, 01 Jan 1970 00:00:00 GMT';
-      return works;
+      const storage = window.localStorage;
+      storage.setItem('dtree_probe', '1');
+      storage.removeItem('dtree_probe');
+      return true;
     } catch (e) {
       return false;
     }
@@ -72,6 +74,9 @@ class dTreeStore {
 }
 
 class dTree {
+  // Milliseconds the filter waits for the next letter.
+  static filterDelay = 150;
+
   constructor(objName) {
     this.obj = objName;
     this.config = {
@@ -108,6 +113,7 @@ class dTree {
     this.current = -1;     // the item that holds the tree's Tab stop
     this.texts = null;     // each node's shown name, folded for the filter
     this.savedOpen = null; // the open nodes before a filter, while one is set
+    this.filterTimer = 0;
   }
 
   // A node `id` under the node `pid` (-1 for a root). All but the first four
@@ -134,14 +140,23 @@ class dTree {
     const node = this.nodes[index];
     node.open = !node.open;
     if (node.open && this.config.closeSameLevel) this.closeSiblings(node);
+    if (node.open) this.writeChildren(node);
     this.showState(node);
     this.keepTabStopVisible();
     this.saveState();
   }
 
+  // What the filter box calls on every change: the tree follows once typing
+  // pauses, so that a fast typist does not wait for every letter's tree.
+  filterSoon(text) {
+    clearTimeout(this.filterTimer);
+    this.filterTimer = setTimeout(() => this.filter(text), dTree.filterDelay);
+  }
+
   // Narrows the tree to the nodes whose names contain `text`, or brings back
   // the whole tree when `text` is blank.
   filter(text) {
+    clearTimeout(this.filterTimer);
     const query = dTree.fold(String(text).trim());
     if (query === '') {
       this.clearFilter();
@@ -159,8 +174,10 @@ class dTree {
     }
     for (const node of this.order) {
       node.hidden = !shown[node.index];
-      const hasShownChild = node.children.some(c => shown[c.index]);
-      if (!this.isRoot(node) && node.children.length > 0) node.open = hasShownChild;
+      if (this.canFold(node)) node.open = node.children.some(c => shown[c.index]);
+    }
+    this.writeOpen();
+    for (const node of this.order) {
       this.showLine(node);
       this.showState(node);
     }
@@ -172,6 +189,9 @@ class dTree {
     for (const node of this.order) {
       node.hidden = false;
       node.open = this.savedOpen[node.index];
+    }
+    this.writeOpen();
+    for (const node of this.order) {
       this.showLine(node);
       this.showState(node);
     }
@@ -188,7 +208,9 @@ class dTree {
       event.preventDefault();
     } else if (event.key === 'Escape') {
       event.target.value = '';
-      this.clearFilter();
+      this.filter('');
+    } else if (event.key === 'Enter') {
+      this.filter(event.target.value);
     }
   }
 
@@ -250,28 +272,54 @@ class dTree {
     window.status = index >= 0 ? this.nodes[index].name : '';
   }
 
-  // The menu as HTML; `document.write(d)` writes it. Built in pre-order from
-  // a list of pending work rather than by recursion, so that no depth of
-  // contents can exhaust the script's stack.
+  // The menu as HTML; `document.write(d)` writes it. Only the lines that can
+  // be seen are written: the children of a closed node are written when it
+  // is first opened, so that a large contents file opens quickly.
   toString() {
     this.linkNodes();
     this.restoreState();
     const selected = this.selected >= 0 ? this.nodes[this.selected] : null;
     const start = selected && this.isShown(selected) ? selected : this.roots[0];
     this.current = start ? start.index : -1;
+    const html = this.linesHtml(this.roots, null, 1);
+    const label = '\u7b5b\u9009\u76ee\u5f55'; // "filter the contents"
+    // Lines out of sight are not laid out until they scroll into view.
+    return '<style>.dtree .dTreeNode { content-visibility: auto; contain-intrinsic-size: auto 18px; }</style>' +
+      '<div class="dtreeFilter"><input type="search" id="' + this.obj + '_filter"' +
+      ' placeholder="' + label + '" aria-label="' + label + '" autocomplete="off" spellcheck="false"' +
+      ' oninput="' + this.obj + '.filterSoon(this.value);"' +
+      ' onkeydown="' + this.obj + '.filterKey(event);" /></div>' +
+      '<div class="dtree" role="tree" onkeydown="' + this.obj + '.key(event);"' +
+      ' onfocusin="' + this.obj + '.focusLine(event);">' + html + '</div>';
+  }
+
+  // The lines of `nodes` (siblings) and of everything open below them, in
+  // pre-order. Built from a list of pending work rather than by recursion,
+  // so that no depth of contents can exhaust the script's stack.
+  linesHtml(nodes, indent, level) {
     const html = [];
-    const pending = this.roots.slice().reverse().map(node => ({ node, indent: null, level: 1 }));
+    const pending = [];
+    for (let i = nodes.length - 1; i >= 0; i--) pending.push({ node: nodes[i], indent, level });
     while (pending.length > 0) {
       const item = pending.pop();
       html.push(item.node ? this.nodeHtml(item.node, item.indent, item.level, pending) : item.html);
     }
-    const label = '\u7b5b\u9009\u76ee\u5f55'; // "filter the contents"
-    return '<div class="dtreeFilter"><input type="search" id="' + this.obj + '_filter"' +
-      ' placeholder="' + label + '" aria-label="' + label + '" autocomplete="off" spellcheck="false"' +
-      ' oninput="' + this.obj + '.filter(this.value);"' +
-      ' onkeydown="' + this.obj + '.filterKey(event);" /></div>' +
-      '<div class="dtree" role="tree" onkeydown="' + this.obj + '.key(event);"' +
-      ' onfocusin="' + this.obj + '.focusLine(event);">' + html.join('') + '</div>';
+    return html.join('');
+  }
+
+  // Writes the children of a node whose line is written but whose children
+  // are not yet (it has been closed so far).
+  writeChildren(node) {
+    if (node.written !== false) return;
+    const clip = document.getElementById(this.domId('c', node));
+    if (!clip) return;
+    node.written = true;
+    clip.innerHTML = this.linesHtml(node.children, node.childIndent, node.childLevel);
+  }
+
+  // Writes the children of every open node, parents first.
+  writeOpen() {
+    for (const node of this.order) if (node.open && node.written === false) this.writeChildren(node);
   }
 
   // --- structure and state ---
@@ -311,10 +359,10 @@ class dTree {
 
   setAll(open) {
     this.linkNodes(); // also before the menu is written
-    for (const node of this.foldable()) {
-      node.open = open;
-      this.showState(node);
-    }
+    const foldable = this.foldable();
+    for (const node of foldable) node.open = open;
+    if (open) this.writeOpen();
+    for (const node of foldable) this.showState(node);
     this.keepTabStopVisible();
     this.saveState();
   }
@@ -411,10 +459,13 @@ class dTree {
     if (target) this.setTabStop(target.index);
   }
 
-  // The name as the menu shows it (names are HTML).
+  // The name as the menu shows it (names are HTML), read in an inert
+  // template so that nothing in a name loads or runs.
   labelText(node) {
-    const label = document.getElementById(this.domId('s', node));
-    return label ? label.textContent : node.name.replace(/<[^>]*>/g, '');
+    if (!/[<&]/.test(node.name)) return node.name;
+    if (!this.scratch) this.scratch = document.createElement('template');
+    this.scratch.innerHTML = node.name;
+    return this.scratch.content.textContent;
   }
 
   // Text as the filter compares it: compatibility forms folded (full-width
@@ -463,12 +514,14 @@ class dTree {
   // are queued on `pending` to follow, with the block's end after them.
   // `indent` holds the pictures that continue the lines of the ancestors;
   // it is null for a root, which has no block and stays open. `level`
-  // counts from 1 at the roots.
+  // counts from 1 at the roots. The children of a closed node are left out
+  // (node.written false) and kept for writeChildren.
   nodeHtml(node, indent, level, pending) {
     const root = indent === null;
     let html = '<div id="' + this.domId('n', node) + '" class="dTreeNode" role="treeitem" tabindex="' +
       (node.index === this.current ? 0 : -1) + '" aria-level="' + level + '"' +
-      (this.canFold(node) ? ' aria-expanded="' + node.open + '"' : '') + '>' +
+      (this.canFold(node) ? ' aria-expanded="' + node.open + '"' : '') +
+      (node.hidden ? ' style="display:none"' : '') + '>' +
       (root ? '' : indent + this.toggleHtml(node)) + this.iconHtml(node) + this.labelHtml(node) + '</div>';
     if (node.children.length === 0) return html;
     let childIndent = '';
@@ -477,6 +530,12 @@ class dTree {
         (node.open ? 'block' : 'none') + '">';
       pending.push({ html: '</div>' });
       childIndent = indent + this.img(this.config.useLines && !node.last ? this.icon.line : this.icon.empty);
+    }
+    node.written = root || node.open;
+    if (!node.written) {
+      node.childIndent = childIndent;
+      node.childLevel = level + 1;
+      return html;
     }
     for (let i = node.children.length - 1; i >= 0; i--) {
       pending.push({ node: node.children[i], indent: childIndent, level: level + 1 });

@@ -95,10 +95,6 @@ class MenuView {
       lines.filter(line => line.offsetParent !== null).map(line => line.textContent));
   }
 
-  async allLines() {
-    return this.left().$$eval('.dTreeNode', lines => lines.map(line => line.textContent));
-  }
-
   // The menu line showing exactly `text`.
   line(text) {
     return this.left().locator('.dTreeNode', { hasText: text }).filter({
@@ -212,12 +208,14 @@ const NESTED_ALL = ['Nested Example', 'Welcome', 'Folder A', 'Level A one', 'Lev
 
 test('the menu shows the root and its items, deeper levels closed', async () => {
   const view = await MenuView.open(context, decode(fixture('nested')));
-  assert.deepEqual(await view.allLines(), NESTED_ALL);
   await view.expectLines(NESTED_TOP);
   await view.expectPictures('Nested Example', ['base.gif']);
   await view.expectPictures('Welcome', ['join.gif', 'page.gif']);
   await view.expectPictures('Folder A', ['plus.gif', 'folder.gif']);
   await view.expectPictures('Empty group', ['joinbottom.gif', 'page.gif']);
+  // Every item is there once the levels are opened.
+  await view.clickLink(EXPAND_ALL);
+  await view.expectLines(NESTED_ALL);
   view.assertNoFailures();
   await view.page.close();
 });
@@ -466,8 +464,9 @@ test('all fourteen pictures load beside the menu and show their drawing', async 
 test('Chinese names show as the right characters and their pages open', async () => {
   const view = await MenuView.open(context, decode(fixture('cjk')));
   await view.clickLink(EXPAND_ALL);
+  await view.expect(async () => (await view.visibleLines()).slice(1), ['第一章', '文档', '说明', '附录'],
+    'visible menu lines below the root');
   const lines = await view.visibleLines();
-  assert.deepEqual(lines.slice(1), ['第一章', '文档', '说明', '附录']);
   assert.equal(lines[0], await view.page.title(), 'the root shows the title of the frameset');
   assert.match(lines[0], /\p{Script=Han}/u);
   await view.clickLink('附录');
