@@ -4,11 +4,22 @@
 //     per line, chapters and sections as group items with nested lists;
 //   - a hostile text of 1 MB whose quotes never close, which must stay linear.
 // Goal: parse + render of the 20,000 items well under a second (aim: < 50 ms).
+//
+// `menu_bench --write-page DIR` writes the 20,000-item menu page with the
+// menu's script, style sheet and pictures into DIR instead, for the browser
+// half of the benchmark (bench/menu_page_bench.mjs, run by bench/run.d/menu).
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
+#include "app/frameset.h"
+#include "assets/resources.h"
 #include "menu/menu_page.h"
 #include "menu/menu_tree.h"
 #include "menu/sitemap_parser.h"
@@ -100,7 +111,49 @@ void BM_ParseAndRenderContents(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndRenderContents)->Unit(benchmark::kMillisecond);
 
+void WriteFile(const std::filesystem::path& file, std::string_view bytes) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+void WriteResource(int number, const std::filesystem::path& file) {
+  const auto bytes = FindResource(number);
+  if (!bytes) throw std::runtime_error("resource " + std::to_string(number) + " is missing");
+  WriteFile(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+// The menu files as a decoding job writes them into the base folder.
+void WriteMenuFiles(const std::filesystem::path& folder) {
+  MenuTree tree;
+  MenuNode* root = tree.AddTopLevel("Large");
+  SitemapParser parser(MakeContents(), tree);
+  parser.BuildLevel(root);
+  WriteFile(folder / "___left.htm", RenderMenuPage(tree, codepage::kUtf8));
+  WriteResource(1, folder / "___dtree.js");
+  WriteResource(2, folder / "___dtree.css");
+  for (std::size_t k = 0; k < MenuImages.size(); ++k) {
+    WriteResource(kFirstMenuImage + static_cast<int>(k), folder / NativeRelativePath(MenuImages[k]));
+  }
+}
+
 }  // namespace
 }  // namespace tarvolin
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--write-page") {
+    try {
+      tarvolin::WriteMenuFiles(argv[2]);
+      return 0;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "menu_bench: %s\n", e.what());
+      return 1;
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,6 +1,7 @@
 #include "app/frameset.h"
 
 #include <initializer_list>
+#include <string_view>
 
 #include "app/job_paths.h"
 #include "menu/script_escape.h"
@@ -30,7 +31,27 @@ std::string FillPlaceholders(std::string_view pattern, std::initializer_list<std
 
 std::string FormatFrameset(const std::string& title, const std::string& base_name) {
   const std::string charset = codepage::CharsetName(codepage::SystemCodePage());
-  return FillPlaceholders(FramesetTemplate, {charset, EscapeHtmlText(title), base_name});
+  return FillPlaceholders(FramesetTemplate, {charset, EscapeHtmlText(title), UrlPathSegment(base_name)});
+}
+
+std::string UrlPathSegment(std::string_view name) {
+  constexpr std::string_view kKept = "-._~!$'()*+,;=@";
+  constexpr char kHex[] = "0123456789ABCDEF";
+  const std::string utf8 = codepage::Convert(name, codepage::SystemCodePage(), codepage::kUtf8);
+  std::string segment;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                      (byte >= '0' && byte <= '9') || kKept.find(c) != std::string_view::npos;
+    if (kept) {
+      segment += c;
+    } else {
+      segment += '%';
+      segment += kHex[byte >> 4];
+      segment += kHex[byte & 0x0F];
+    }
+  }
+  return segment;
 }
 
 std::string NativeRelativePath(std::string_view name) {

@@ -11,13 +11,13 @@
 namespace tarvolin {
 
 // The frameset page, with three placeholders in this order: the character
-// set, the title, the base name. The left frame, "left", 400 pixels wide,
-// shows the menu page of the base folder; the right one, "body", starts
-// empty and receives the pages that the menu opens.
+// set, the title, the base name as a URL path segment. The left frame,
+// "left", 400 pixels wide, shows the menu page of the base folder; the right
+// one, "body", starts empty and receives the pages that the menu opens.
 inline constexpr std::string_view FramesetTemplate =
     "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; charset=%s\">"
     "<TITLE>%s</TITLE></HEAD><FRAMESET border=4 cols=\"400, *\"><FRAME name=left "
-    "marginWidth=5 marginHeight=5 src=\"%s\\___left.htm\" ><FRAME name=body marginWidth=5 "
+    "marginWidth=5 marginHeight=5 src=\"%s/___left.htm\" ><FRAME name=body marginWidth=5 "
     "marginHeight=5 src=\"\" ></FRAMESET></HTML>";
 
 // Resource k + 4 is written to the base folder under entry k.
@@ -30,8 +30,16 @@ inline constexpr std::array<std::string_view, 14> MenuImages = {
     "img\\folderopen.gif",    "img\\page.gif"};
 
 // The frameset page for a help file: the system code page's character set
-// declared, the title escaped as HTML text, the base name as it is.
+// declared, the title escaped as HTML text, the base name as a relative URL
+// (see UrlPathSegment).
 std::string FormatFrameset(const std::string& title, const std::string& base_name);
+
+// A name in the system code page as one segment of a relative URL path: its
+// UTF-8 bytes with every byte but ASCII letters, digits and "-._~!$'()*+,;=@"
+// percent-encoded. So "#", "?" and "%" stay part of the name, "/" and "\"
+// cannot split it, ":" cannot turn it into a scheme and "&" or a quote
+// cannot disturb the HTML attribute that holds it.
+std::string UrlPathSegment(std::string_view name);
 
 // A relative name with backslashes ("img\empty.gif") in the native form.
 std::string NativeRelativePath(std::string_view name);

@@ -12,23 +12,32 @@
 // constructor, so that name must be the global variable holding it. Names
 // are inserted as HTML, as the contents file wrote them. Every page link
 // opens in the frame named "body", the right half of the frameset page.
+//
+// Above the tree the menu writes a filter box: typing narrows the tree to
+// the items whose names contain the text (any letter case; full-width and
+// half-width forms alike), with their ancestors shown and opened; clearing
+// it brings back the tree as it was. The tree is one Tab stop: the arrow
+// keys move between the items that can be seen, Right and Left open and
+// close, Enter opens an item's page.
 
-// Remembers which nodes are open and which is selected. Browsers keep no
-// cookies for pages opened from a file, so there the page's local storage,
-// keyed by the page's path, takes their place.
+// Remembers which nodes are open and which is selected, in the page's local
+// storage keyed by the page's path. Where a browser has no local storage for
+// the page, a cookie takes its place. (Local storage comes first: browsers
+// keep no cookies for pages opened from a file, and finding that out costs
+// a tenth of a second on every opening.)
 class dTreeStore {
   constructor(objName) {
     this.cookieName = 'dtree_' + objName;
     this.storageKey = 'dtree:' + objName + ':' + window.location.pathname;
-    this.useCookie = dTreeStore.cookiesWork();
+    this.useCookie = !dTreeStore.localStorageWorks();
   }
 
-  static cookiesWork() {
+  static localStorageWorks() {
     try {
-      document.cookie = 'dtree_probe=1';
-      const works = document.cookie.indexOf('dtree_probe=1') >= 0;
-      document.cookie = 'dtree_probe=; expires=Thu, 01 Jan 1970 00:00:00 GMT';
-      return works;
+      const storage = window.localStorage;
+      storage.setItem('dtree_probe', '1');
+      storage.removeItem('dtree_probe');
+      return true;
     } catch (e) {
       return false;
     }
@@ -65,6 +74,9 @@ class dTreeStore {
 }
 
 class dTree {
+  // Milliseconds the filter waits for the next letter.
+  static filterDelay = 150;
+
   constructor(objName) {
     this.obj = objName;
     this.config = {
@@ -95,8 +107,13 @@ class dTree {
       nlMinus: 'img/nolines_minus.gif',
     };
     this.nodes = [];
+    this.roots = [];
     this.selected = -1;
     this.store = null;
+    this.current = -1;     // the item that holds the tree's Tab stop
+    this.texts = null;     // each node's shown name, folded for the filter
+    this.savedOpen = null; // the open nodes before a filter, while one is set
+    this.filterTimer = 0;
   }
 
   // A node `id` under the node `pid` (-1 for a root). All but the first four
@@ -123,8 +140,123 @@ class dTree {
     const node = this.nodes[index];
     node.open = !node.open;
     if (node.open && this.config.closeSameLevel) this.closeSiblings(node);
+    if (node.open) this.writeChildren(node);
     this.showState(node);
+    this.keepTabStopVisible();
     this.saveState();
+  }
+
+  // What the filter box calls on every change: the tree follows once typing
+  // pauses, so that a fast typist does not wait for every letter's tree.
+  filterSoon(text) {
+    clearTimeout(this.filterTimer);
+    this.filterTimer = setTimeout(() => this.filter(text), dTree.filterDelay);
+  }
+
+  // Narrows the tree to the nodes whose names contain `text`, or brings back
+  // the whole tree when `text` is blank.
+  filter(text) {
+    clearTimeout(this.filterTimer);
+    const query = dTree.fold(String(text).trim());
+    if (query === '') {
+      this.clearFilter();
+      return;
+    }
+    if (!this.texts) this.texts = this.nodes.map(n => dTree.fold(this.labelText(n)));
+    if (!this.savedOpen) this.savedOpen = this.nodes.map(n => n.open);
+    // Children follow their parents in this.order, so one backward pass
+    // finds every node that matches or has a match below it.
+    const shown = new Array(this.nodes.length).fill(false);
+    for (let i = this.order.length - 1; i >= 0; i--) {
+      const node = this.order[i];
+      if (this.isRoot(node) || this.texts[node.index].includes(query)) shown[node.index] = true;
+      if (shown[node.index] && node.parent) shown[node.parent.index] = true;
+    }
+    for (const node of this.order) {
+      node.hidden = !shown[node.index];
+      if (this.canFold(node)) node.open = node.children.some(c => shown[c.index]);
+    }
+    this.writeOpen();
+    for (const node of this.order) {
+      this.showLine(node);
+      this.showState(node);
+    }
+    this.keepTabStopVisible();
+  }
+
+  clearFilter() {
+    if (!this.savedOpen) return;
+    for (const node of this.order) {
+      node.hidden = false;
+      node.open = this.savedOpen[node.index];
+    }
+    this.writeOpen();
+    for (const node of this.order) {
+      this.showLine(node);
+      this.showState(node);
+    }
+    this.savedOpen = null;
+    this.keepTabStopVisible();
+  }
+
+  // Keys of the filter box: Down enters the tree, Escape clears the box.
+  filterKey(event) {
+    if (event.key === 'ArrowDown') {
+      const first = this.roots.find(n => !n.hidden);
+      const next = first && (this.nextVisible(first) || first);
+      if (next) this.focusNode(next);
+      event.preventDefault();
+    } else if (event.key === 'Escape') {
+      event.target.value = '';
+      this.filter('');
+    } else if (event.key === 'Enter') {
+      this.filter(event.target.value);
+    }
+  }
+
+  // Keys of the tree, on the item that has the focus.
+  key(event) {
+    const node = this.eventNode(event);
+    if (!node || event.altKey || event.ctrlKey || event.metaKey) return;
+    let to = null;
+    switch (event.key) {
+      case 'ArrowDown': to = this.nextVisible(node); break;
+      case 'ArrowUp': to = this.previousVisible(node); break;
+      case 'Home': to = this.roots.find(n => !n.hidden) || null; break;
+      case 'End': to = this.lastVisible(); break;
+      case 'ArrowRight':
+        if (this.canFold(node) && !node.open) this.toggle(node.index);
+        else if (this.isOpen(node)) to = node.children.find(c => !c.hidden) || null;
+        break;
+      case 'ArrowLeft':
+        if (this.canFold(node) && node.open) this.toggle(node.index);
+        else to = node.parent;
+        break;
+      case 'Enter': {
+        const label = document.getElementById(this.domId('s', node));
+        if (node.url && label && label.tagName === 'A') label.click();
+        else if (this.canFold(node)) this.toggle(node.index);
+        break;
+      }
+      default:
+        return;
+    }
+    event.preventDefault();
+    if (to) this.focusNode(to);
+  }
+
+  // A click or Tab that puts the focus into a line makes it the Tab stop.
+  focusLine(event) {
+    const node = this.eventNode(event);
+    if (node) this.setTabStop(node.index);
+  }
+
+  // The node whose line holds the event's target, or null.
+  eventNode(event) {
+    const line = event.target.closest ? event.target.closest('.dTreeNode') : null;
+    const prefix = this.obj + '_n';
+    if (!line || !line.id.startsWith(prefix)) return null;
+    return this.nodes[Number(line.id.substring(prefix.length))] || null;
   }
 
   // Marks the node at `index` as the one whose page is shown.
@@ -140,26 +272,61 @@ class dTree {
     window.status = index >= 0 ? this.nodes[index].name : '';
   }
 
-  // The menu as HTML; `document.write(d)` writes it. Built in pre-order from
-  // a list of pending work rather than by recursion, so that no depth of
-  // contents can exhaust the script's stack.
+  // The menu as HTML; `document.write(d)` writes it. Only the lines that can
+  // be seen are written: the children of a closed node are written when it
+  // is first opened, so that a large contents file opens quickly.
   toString() {
     this.linkNodes();
     this.restoreState();
+    const selected = this.selected >= 0 ? this.nodes[this.selected] : null;
+    const start = selected && this.isShown(selected) ? selected : this.roots[0];
+    this.current = start ? start.index : -1;
+    const html = this.linesHtml(this.roots, null, 1);
+    const label = '\u7b5b\u9009\u76ee\u5f55'; // "filter the contents"
+    // Lines out of sight are not laid out until they scroll into view.
+    return '<style>.dtree .dTreeNode { content-visibility: auto; contain-intrinsic-size: auto 18px; }</style>' +
+      '<div class="dtreeFilter"><input type="search" id="' + this.obj + '_filter"' +
+      ' placeholder="' + label + '" aria-label="' + label + '" autocomplete="off" spellcheck="false"' +
+      ' oninput="' + this.obj + '.filterSoon(this.value);"' +
+      ' onkeydown="' + this.obj + '.filterKey(event);" /></div>' +
+      '<div class="dtree" role="tree" onkeydown="' + this.obj + '.key(event);"' +
+      ' onfocusin="' + this.obj + '.focusLine(event);">' + html + '</div>';
+  }
+
+  // The lines of `nodes` (siblings) and of everything open below them, in
+  // pre-order. Built from a list of pending work rather than by recursion,
+  // so that no depth of contents can exhaust the script's stack.
+  linesHtml(nodes, indent, level) {
     const html = [];
-    const roots = this.nodes.filter(n => this.isRoot(n));
-    const pending = roots.reverse().map(node => ({ node, indent: null }));
+    const pending = [];
+    for (let i = nodes.length - 1; i >= 0; i--) pending.push({ node: nodes[i], indent, level });
     while (pending.length > 0) {
       const item = pending.pop();
-      html.push(item.node ? this.nodeHtml(item.node, item.indent, pending) : item.html);
+      html.push(item.node ? this.nodeHtml(item.node, item.indent, item.level, pending) : item.html);
     }
-    return '<div class="dtree">' + html.join('') + '</div>';
+    return html.join('');
+  }
+
+  // Writes the children of a node whose line is written but whose children
+  // are not yet (it has been closed so far).
+  writeChildren(node) {
+    if (node.written !== false) return;
+    const clip = document.getElementById(this.domId('c', node));
+    if (!clip) return;
+    node.written = true;
+    clip.innerHTML = this.linesHtml(node.children, node.childIndent, node.childLevel);
+  }
+
+  // Writes the children of every open node, parents first.
+  writeOpen() {
+    for (const node of this.order) if (node.open && node.written === false) this.writeChildren(node);
   }
 
   // --- structure and state ---
 
   // Finds every node's parent (the first node with its pid as id); children
   // keep the order in which they were added, wherever their parent stands.
+  // Also lists the roots and every node in the order the menu shows them.
   linkNodes() {
     const byId = new Map();
     this.nodes.forEach(n => { n.parent = null; n.children = []; if (!byId.has(n.id)) byId.set(n.id, n); });
@@ -167,8 +334,17 @@ class dTree {
       const parent = node.pid === -1 ? undefined : byId.get(node.pid);
       if (parent) { node.parent = parent; parent.children.push(node); }
     }
+    this.roots = this.nodes.filter(n => this.isRoot(n));
+    this.roots.forEach((n, i) => { n.position = i; });
     for (const node of this.nodes) {
-      node.children.forEach((c, i) => { c.last = i === node.children.length - 1; });
+      node.children.forEach((c, i) => { c.last = i === node.children.length - 1; c.position = i; });
+    }
+    this.order = [];
+    const pending = this.roots.slice().reverse();
+    while (pending.length > 0) {
+      const node = pending.pop();
+      this.order.push(node);
+      for (let i = node.children.length - 1; i >= 0; i--) pending.push(node.children[i]);
     }
   }
 
@@ -183,11 +359,119 @@ class dTree {
 
   setAll(open) {
     this.linkNodes(); // also before the menu is written
-    for (const node of this.foldable()) {
-      node.open = open;
-      this.showState(node);
-    }
+    const foldable = this.foldable();
+    for (const node of foldable) node.open = open;
+    if (open) this.writeOpen();
+    for (const node of foldable) this.showState(node);
+    this.keepTabStopVisible();
     this.saveState();
+  }
+
+  // --- moving between the items that can be seen ---
+
+  canFold(node) {
+    return node.children.length > 0 && !this.isRoot(node);
+  }
+
+  // True when the node's children are shown (a root always shows them).
+  isOpen(node) {
+    return node.children.length > 0 && (this.isRoot(node) || node.open);
+  }
+
+  // True when the node's line can be seen: not filtered out, all ancestors open.
+  isShown(node) {
+    if (node.hidden) return false;
+    for (let p = node.parent; p; p = p.parent) if (!this.isOpen(p) || p.hidden) return false;
+    return true;
+  }
+
+  siblings(node) {
+    return node.parent ? node.parent.children : this.roots;
+  }
+
+  nextSibling(node) {
+    const list = this.siblings(node);
+    for (let i = node.position + 1; i < list.length; i++) if (!list[i].hidden) return list[i];
+    return null;
+  }
+
+  previousSibling(node) {
+    const list = this.siblings(node);
+    for (let i = node.position - 1; i >= 0; i--) if (!list[i].hidden) return list[i];
+    return null;
+  }
+
+  lastShownChild(node) {
+    if (!this.isOpen(node)) return null;
+    for (let i = node.children.length - 1; i >= 0; i--) if (!node.children[i].hidden) return node.children[i];
+    return null;
+  }
+
+  nextVisible(node) {
+    const child = this.isOpen(node) ? node.children.find(c => !c.hidden) : null;
+    if (child) return child;
+    for (let n = node; n; n = n.parent) {
+      const next = this.nextSibling(n);
+      if (next) return next;
+    }
+    return null;
+  }
+
+  previousVisible(node) {
+    let before = this.previousSibling(node);
+    if (!before) return node.parent;
+    for (let last = this.lastShownChild(before); last; last = this.lastShownChild(before)) before = last;
+    return before;
+  }
+
+  lastVisible() {
+    let node = null;
+    for (let i = this.roots.length - 1; i >= 0 && !node; i--) if (!this.roots[i].hidden) node = this.roots[i];
+    for (let last = node && this.lastShownChild(node); last; last = this.lastShownChild(node)) node = last;
+    return node;
+  }
+
+  focusNode(node) {
+    this.setTabStop(node.index);
+    const line = document.getElementById(this.domId('n', node));
+    if (line) line.focus();
+  }
+
+  // Moves the tree's one Tab stop to the node at `index`.
+  setTabStop(index) {
+    if (index === this.current) return;
+    const old = this.current >= 0 ? document.getElementById(this.domId('n', this.nodes[this.current])) : null;
+    if (old) old.tabIndex = -1;
+    const line = document.getElementById(this.domId('n', this.nodes[index]));
+    if (line) line.tabIndex = 0;
+    this.current = index;
+  }
+
+  // After a filter or a closing hid the Tab stop, moves it to its nearest
+  // ancestor that can be seen, so that Tab still reaches the tree.
+  // One walk up: the line above the highest node that cannot be seen.
+  keepTabStopVisible() {
+    if (this.current < 0) return;
+    let target = this.nodes[this.current];
+    for (let p = target; p; p = p.parent) {
+      if (p.hidden || (p.parent && !this.isOpen(p.parent))) target = p.parent;
+    }
+    if (target) this.setTabStop(target.index);
+  }
+
+  // The name as the menu shows it (names are HTML), read in an inert
+  // template so that nothing in a name loads or runs.
+  labelText(node) {
+    if (!/[<&]/.test(node.name)) return node.name;
+    if (!this.scratch) this.scratch = document.createElement('template');
+    this.scratch.innerHTML = node.name;
+    return this.scratch.content.textContent;
+  }
+
+  // Text as the filter compares it: compatibility forms folded (full-width
+  // letters and digits as ASCII) and lower case.
+  static fold(text) {
+    return text.normalize('NFKC').toLowerCase();
   }
 
   closeSiblings(node) {
@@ -217,6 +501,7 @@ class dTree {
   }
 
   saveState() {
+    if (this.savedOpen) return; // a filter's opening is not the user's
     const store = this.storeOrNull();
     if (!store) return;
     const selected = this.selected >= 0 ? this.nodes[this.selected].id : null;
@@ -228,11 +513,16 @@ class dTree {
   // One node's line and the start of the block holding its children, which
   // are queued on `pending` to follow, with the block's end after them.
   // `indent` holds the pictures that continue the lines of the ancestors;
-  // it is null for a root, which has no block and stays open.
-  nodeHtml(node, indent, pending) {
+  // it is null for a root, which has no block and stays open. `level`
+  // counts from 1 at the roots. The children of a closed node are left out
+  // (node.written false) and kept for writeChildren.
+  nodeHtml(node, indent, level, pending) {
     const root = indent === null;
-    let html = '<div class="dTreeNode">' + (root ? '' : indent + this.toggleHtml(node)) +
-      this.iconHtml(node) + this.labelHtml(node) + '</div>';
+    let html = '<div id="' + this.domId('n', node) + '" class="dTreeNode" role="treeitem" tabindex="' +
+      (node.index === this.current ? 0 : -1) + '" aria-level="' + level + '"' +
+      (this.canFold(node) ? ' aria-expanded="' + node.open + '"' : '') +
+      (node.hidden ? ' style="display:none"' : '') + '>' +
+      (root ? '' : indent + this.toggleHtml(node)) + this.iconHtml(node) + this.labelHtml(node) + '</div>';
     if (node.children.length === 0) return html;
     let childIndent = '';
     if (!root) {
@@ -241,8 +531,14 @@ class dTree {
       pending.push({ html: '</div>' });
       childIndent = indent + this.img(this.config.useLines && !node.last ? this.icon.line : this.icon.empty);
     }
+    node.written = root || node.open;
+    if (!node.written) {
+      node.childIndent = childIndent;
+      node.childLevel = level + 1;
+      return html;
+    }
     for (let i = node.children.length - 1; i >= 0; i--) {
-      pending.push({ node: node.children[i], indent: childIndent });
+      pending.push({ node: node.children[i], indent: childIndent, level: level + 1 });
     }
     return html;
   }
@@ -252,7 +548,7 @@ class dTree {
       if (!this.config.useLines) return this.img(this.icon.empty);
       return this.img(node.last ? this.icon.joinBottom : this.icon.join);
     }
-    return '<a href="' + this.call('toggle', node) + '">' +
+    return '<a href="' + this.call('toggle', node) + '" tabindex="-1">' +
       this.img(this.togglePicture(node), this.domId('j', node)) + '</a>';
   }
 
@@ -264,7 +560,7 @@ class dTree {
     const id = this.domId('s', node);
     if (node.url && (this.config.folderLinks || node.children.length === 0)) {
       const cls = node.index === this.selected ? 'nodeSel' : 'node';
-      let html = '<a id="' + id + '" class="' + cls + '" target="body" href="' + this.attr(node.url) + '"';
+      let html = '<a id="' + id + '" class="' + cls + '" target="body" href="' + this.attr(node.url) + '" tabindex="-1"';
       if (node.title) html += ' title="' + this.attr(node.title) + '"';
       if (this.config.useSelection) html += ' onclick="' + this.obj + '.select(' + node.index + ');"';
       if (this.config.useStatusText) {
@@ -274,9 +570,10 @@ class dTree {
       return html + '>' + node.name + '</a>';
     }
     if (node.children.length > 0 && !this.isRoot(node)) {
-      return '<a id="' + id + '" class="node" href="' + this.call('toggle', node) + '">' + node.name + '</a>';
+      return '<a id="' + id + '" class="node" href="' + this.call('toggle', node) + '" tabindex="-1">' +
+        node.name + '</a>';
     }
-    return node.name;
+    return '<span id="' + id + '">' + node.name + '</span>';
   }
 
   togglePicture(node) {
@@ -292,11 +589,19 @@ class dTree {
     return node.icon || this.icon.folder;
   }
 
+  // Shows or hides a written node's line as the filter decides.
+  showLine(node) {
+    const line = document.getElementById(this.domId('n', node));
+    if (line) line.style.display = node.hidden ? 'none' : '';
+  }
+
   // Brings a written node's pictures and children in line with its state.
   showState(node) {
     const clip = document.getElementById(this.domId('c', node));
     if (!clip) return; // not written yet: the state shows when it is
     clip.style.display = node.open ? 'block' : 'none';
+    const line = document.getElementById(this.domId('n', node));
+    if (line) line.setAttribute('aria-expanded', String(node.open));
     const toggle = document.getElementById(this.domId('j', node));
     if (toggle) toggle.src = this.togglePicture(node);
     const icon = document.getElementById(this.domId('i', node));

@@ -58,26 +58,12 @@ SitemapParser::SitemapParser(std::string text, MenuTree& tree)
     quotes_.push_back(static_cast<std::int32_t>(i));
 }
 
-bool SitemapParser::IsList() {
-  if (std::int64_t{pos_} + 3 > size_ || !FollowedBy(text_, pos_, "UL")) return false;
-  new_level_ = true;
-  in_item_ = false;
-  pos_ += 2;
-  return true;
-}
-
-bool SitemapParser::IsListItem() {
-  if (std::int64_t{pos_} + 3 > size_ || !FollowedBy(text_, pos_, "LI")) return false;
-  in_item_ = true;
-  pos_ += 2;
-  return true;
-}
-
-bool SitemapParser::IsEndList() {
-  if (std::int64_t{pos_} + 4 > size_ || !FollowedBy(text_, pos_, "/UL")) return false;
-  new_level_ = false;
-  pos_ += 3;
-  return true;
+SitemapParser::ListTag SitemapParser::ListTagAt(std::int64_t p) const {
+  if (CharAt(text_, p) != '<') return ListTag::kNone;
+  if (p + 3 <= size_ && FollowedBy(text_, p, "UL")) return ListTag::kListStart;
+  if (p + 3 <= size_ && FollowedBy(text_, p, "LI")) return ListTag::kListItem;
+  if (p + 4 <= size_ && FollowedBy(text_, p, "/UL")) return ListTag::kListEnd;
+  return ListTag::kNone;
 }
 
 std::string SitemapParser::ReadQuoted() {
@@ -107,59 +93,78 @@ bool SitemapParser::ReadParam(std::string& name, std::string& value) {
 }
 
 bool SitemapParser::ReadObject(std::string& item_name, std::string& item_link) {
+  // The object's first "Name" and first "Local" parameter, in either order;
+  // a later pair (a multi-topic item) does not replace them.
+  item_name.clear();
+  item_link.clear();
+  bool has_name = false;
+  bool has_link = false;
+  bool has_param = false;
   std::string param_name;
   std::string param_value;
-  bool result = false;
-  do {
-    if (CharAt(text_, pos_) == '<' && ReadParam(param_name, param_value)) {
-      const std::string key = AsciiUpper(param_name);
-      if (key == "NAME") {
-        item_name = param_value;
-      } else if (key == "LOCAL") {
-        item_link = param_value;
+  while (pos_ <= size_) {
+    if (CharAt(text_, pos_) == '<') {
+      if (FollowedBy(text_, pos_ - 1, "</OBJECT>")) {
+        pos_ += 9;
+        return true;
       }
-      if (!item_name.empty() && !item_link.empty()) result = true;
+      // An object left open ends at the next list tag, which stays for the
+      // scanner. Before the first parameter list tags are passed over, so an
+      // item without an object of its own takes the next one.
+      if (has_param && ListTagAt(pos_) != ListTag::kNone) return true;
+      if (ReadParam(param_name, param_value)) {
+        has_param = true;
+        const std::string key = AsciiUpper(param_name);
+        if (key == "NAME" && !has_name) {
+          item_name = param_value;
+          has_name = true;
+        } else if (key == "LOCAL" && !has_link) {
+          item_link = param_value;
+          has_link = true;
+        }
+      }
     }
-    if (FollowedBy(text_, pos_, "</OBJECT>")) result = true;
     ++pos_;
-  } while (!result && pos_ <= size_);
-  return result;
+  }
+  // Cut short by the end of the text: only a whole name-and-link pair counts.
+  return has_name && has_link;
 }
 
 void SitemapParser::BuildLevel(MenuNode* parent) {
-  // One flat loop instead of one nested call per list level: a nested call
-  // never returns before the end of the text, so it only ever replaces the
-  // state of its caller. Keeping that state here yields the same tree for
-  // any depth without growing the stack.
-  MenuNode* current_parent = parent;
-  MenuNode* last_item = nullptr;
+  // The open lists, innermost last. Each knows the node its items go under
+  // and the item that stands last in it, under which a list start opens the
+  // next level. The bottom entry is the level of the root itself: it holds
+  // items that stand outside any list and is never closed.
+  struct OpenList {
+    MenuNode* parent;
+    MenuNode* last_item;
+  };
+  std::vector<OpenList> lists = {{parent, nullptr}};
   std::string item_name;
   std::string item_link;
   while (pos_ <= size_) {
-    if (CharAt(text_, pos_) == '<') {
-      if (IsList()) {
-        new_level_ = false;
-        // A list start descends under the item just added; without one it
-        // is ignored. The new level starts with no item and no name.
-        if (last_item != nullptr) {
-          current_parent = last_item;
-          last_item = nullptr;
-          item_name.clear();
-        }
-      } else if (IsListItem()) {
-        if (ReadObject(item_name, item_link)) {
-          // Step back so that the advance below resumes at the last position
-          // ReadObject examined.
-          pos_ -= 2;
-          last_item = tree_.AddChild(current_parent, item_name, ZeroTerminatedCopy(item_link));
-          in_item_ = false;
-          item_link.clear();  // the name carries over to the next item
-        }
-      } else if (IsEndList()) {
-        if (current_parent->Parent() != nullptr) current_parent = current_parent->Parent();
+    switch (ListTagAt(pos_)) {
+      case ListTag::kListStart: {
+        const OpenList& enclosing = lists.back();
+        lists.push_back({enclosing.last_item ? enclosing.last_item : enclosing.parent, nullptr});
+        pos_ += 3;
+        break;
       }
+      case ListTag::kListItem:
+        pos_ += 2;
+        if (ReadObject(item_name, item_link)) {
+          lists.back().last_item =
+              tree_.AddChild(lists.back().parent, item_name, ZeroTerminatedCopy(item_link));
+        }
+        break;  // ReadObject stopped where the scan goes on
+      case ListTag::kListEnd:
+        if (lists.size() > 1) lists.pop_back();
+        pos_ += 4;
+        break;
+      case ListTag::kNone:
+        ++pos_;
+        break;
     }
-    ++pos_;
   }
 }
 

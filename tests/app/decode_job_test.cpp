@@ -167,7 +167,7 @@ TEST(DecodeJobTest, MenuFilesBesideTheExtractedPages) {
   const std::string frameset = test::ReadFileBytes(dir / "sitemap.html");
   EXPECT_NE(frameset.find("<TITLE>Sitemap Example</TITLE>"), std::string::npos) << frameset;
   EXPECT_NE(frameset.find("charset=UTF-8"), std::string::npos) << frameset;
-  EXPECT_NE(frameset.find("src=\"sitemap\\___left.htm\""), std::string::npos) << frameset;
+  EXPECT_NE(frameset.find("src=\"sitemap/___left.htm\""), std::string::npos) << frameset;
   EXPECT_TRUE(fs::is_regular_file(base / "html" / "intro.htm"));
 }
 
@@ -190,7 +190,7 @@ TEST(DecodeJobTest, MenuWithoutContentsFileOrTitleListsThePagesFlat) {
   EXPECT_TRUE(fs::is_regular_file(base / "img" / "page.gif"));
   const std::string frameset = test::ReadFileBytes(dir / "nocontents.html");
   EXPECT_NE(frameset.find("<TITLE></TITLE>"), std::string::npos) << frameset;
-  EXPECT_NE(frameset.find("src=\"nocontents\\___left.htm\""), std::string::npos) << frameset;
+  EXPECT_NE(frameset.find("src=\"nocontents/___left.htm\""), std::string::npos) << frameset;
 }
 
 // A help file from the tests' writer, with a title and the given files, all

@@ -95,10 +95,6 @@ class MenuView {
       lines.filter(line => line.offsetParent !== null).map(line => line.textContent));
   }
 
-  async allLines() {
-    return this.left().$$eval('.dTreeNode', lines => lines.map(line => line.textContent));
-  }
-
   // The menu line showing exactly `text`.
   line(text) {
     return this.left().locator('.dTreeNode', { hasText: text }).filter({
@@ -117,6 +113,22 @@ class MenuView {
   async pictures(text) {
     return this.line(text).locator('img').evaluateAll(imgs =>
       imgs.map(img => img.getAttribute('src').replace(/^img\//, '')));
+  }
+
+  // The text of the menu line that has the keyboard focus, or null.
+  async focusedLine() {
+    return this.left().evaluate(() => {
+      const line = document.activeElement && document.activeElement.closest('.dTreeNode');
+      return line ? line.textContent : null;
+    });
+  }
+
+  async expectFocus(text) {
+    await this.expect(() => this.focusedLine(), text, 'the focused menu line');
+  }
+
+  async filter(text) {
+    await this.left().fill('input[type="search"]', text);
   }
 
   async labelClass(text) {
@@ -196,12 +208,14 @@ const NESTED_ALL = ['Nested Example', 'Welcome', 'Folder A', 'Level A one', 'Lev
 
 test('the menu shows the root and its items, deeper levels closed', async () => {
   const view = await MenuView.open(context, decode(fixture('nested')));
-  assert.deepEqual(await view.allLines(), NESTED_ALL);
   await view.expectLines(NESTED_TOP);
   await view.expectPictures('Nested Example', ['base.gif']);
   await view.expectPictures('Welcome', ['join.gif', 'page.gif']);
   await view.expectPictures('Folder A', ['plus.gif', 'folder.gif']);
   await view.expectPictures('Empty group', ['joinbottom.gif', 'page.gif']);
+  // Every item is there once the levels are opened.
+  await view.clickLink(EXPAND_ALL);
+  await view.expectLines(NESTED_ALL);
   view.assertNoFailures();
   await view.page.close();
 });
@@ -270,6 +284,122 @@ test('open nodes and the selection are remembered when the page is opened again'
   await again.page.close();
 });
 
+// --- contents layouts ------------------------------------------------------------
+
+test('child lists in lists of their own show under their own parents', async () => {
+  const view = await MenuView.open(context, decode(fixture('split_lists')));
+  await view.clickLink(EXPAND_ALL);
+  await view.expectLines(['Split Lists', 'Getting Started', 'Installing', 'First Steps', 'Opening a File',
+    'Reference', 'Commands', 'Options', 'Colours', 'About']);
+  // The depth shows in the pictures before the icon: one per level below the root.
+  assert.deepEqual(await view.pictures('Installing'), ['line.gif', 'join.gif', 'page.gif']);
+  assert.deepEqual(await view.pictures('First Steps'), ['line.gif', 'minusbottom.gif', 'folderopen.gif']);
+  assert.deepEqual(await view.pictures('Opening a File'), ['line.gif', 'empty.gif', 'joinbottom.gif', 'page.gif']);
+  assert.deepEqual(await view.pictures('About'), ['joinbottom.gif', 'page.gif']);
+  view.assertNoFailures();
+  await view.page.close();
+});
+
+// --- help file names ----------------------------------------------------------------
+
+test('help files named with #, ?, % and blanks show their menu and open its pages', async () => {
+  for (const name of ['C# guide', 'a?b', '100% sure', 'x&amp;y 帮助']) {
+    const dir = fs.mkdtempSync(path.join(scratch, 'named-'));
+    const chm = path.join(dir, name + '.chm');
+    fs.copyFileSync(fixture('sitemap'), chm);
+    const view = await MenuView.open(context, decode(chm));
+    await view.expectLines(['Sitemap Example', 'Intro']);
+    await view.clickLink('Intro');
+    await view.waitForBody(`/${name}/html/intro.htm`);
+    view.assertNoFailures();
+    await view.page.close();
+  }
+});
+
+// --- the filter and the keys ----------------------------------------------------------
+
+test('the filter narrows the tree to matching names and their ancestors, clearing restores it', async () => {
+  const view = await MenuView.open(context, decode(fixture('nested')));
+  await view.clickToggle('Folder A');
+  await view.expectLines(NESTED_A_OPEN);
+
+  await view.filter('LEVEL D');
+  await view.expectLines(['Nested Example', 'Folder A', 'Folder B', 'Level B', 'Level C', 'Level D',
+    'Level D two']);
+  await view.expectPictures('Folder B', ['line.gif', 'minusbottom.gif', 'folderopen.gif']);
+  await view.filter('ｆｏｌｄｅｒ'); // full-width letters find the ASCII ones
+  await view.expectLines(['Nested Example', 'Folder A', 'Folder B']);
+  await view.filter('no such name');
+  await view.expectLines(['Nested Example']);
+
+  await view.filter('');
+  await view.expectLines(NESTED_A_OPEN);
+  await view.expectPictures('Folder B', ['line.gif', 'plusbottom.gif', 'folder.gif']);
+  view.assertNoFailures();
+  await view.page.close();
+
+  // What the filter opened is not remembered as the user's choice.
+  const again = await MenuView.open(context, decode(fixture('nested')));
+  await again.expectLines(NESTED_TOP);
+  again.assertNoFailures();
+  await again.page.close();
+});
+
+test('the filter finds Chinese names', async () => {
+  const view = await MenuView.open(context, decode(fixture('cjk')));
+  const root = (await view.visibleLines())[0];
+  await view.filter('附');
+  await view.expectLines([root, '文档', '附录']);
+  await view.filter('第一');
+  await view.expectLines([root, '第一章']);
+  view.assertNoFailures();
+  await view.page.close();
+});
+
+test('the tree is one Tab stop; arrows move, Right and Left open and close, Enter opens', async () => {
+  const view = await MenuView.open(context, decode(fixture('nested')));
+  await view.left().focus('input[type="search"]');
+  await view.page.keyboard.press('Tab');
+  await view.expectFocus('Nested Example');
+  const press = key => view.page.keyboard.press(key);
+
+  await press('ArrowDown');
+  await view.expectFocus('Welcome');
+  await press('ArrowDown');
+  await view.expectFocus('Folder A');
+  await press('ArrowRight');
+  await view.expectLines(NESTED_A_OPEN);
+  await view.expectFocus('Folder A');
+  await press('ArrowRight');
+  await view.expectFocus('Level A one');
+  await press('End');
+  await view.expectFocus('Empty group');
+  await press('ArrowUp');
+  await view.expectFocus('Folder B'); // the last line that can be seen inside Folder A
+  await press('ArrowLeft');
+  await view.expectFocus('Folder A');
+  await press('ArrowLeft');
+  await view.expectLines(NESTED_TOP);
+  await press('ArrowUp');
+  await view.expectFocus('Welcome');
+  await press('Enter');
+  await view.waitForBody('/nested/index.htm');
+  await view.expectLabelClass('Welcome', 'nodeSel');
+  await view.expectFocus('Welcome');
+
+  // Tab leaves the tree instead of walking through its links.
+  await press('Tab');
+  await view.expectFocus(null);
+  await press('Shift+Tab');
+  await view.expectFocus('Welcome');
+  // Down from the filter box enters the tree under the root.
+  await view.left().focus('input[type="search"]');
+  await press('ArrowDown');
+  await view.expectFocus('Welcome');
+  view.assertNoFailures();
+  await view.page.close();
+});
+
 // --- the pictures -------------------------------------------------------------
 
 // Pixels (x, y) and what they must be: 'grey' (#808080), 'black', 'clear'.
@@ -334,8 +464,9 @@ test('all fourteen pictures load beside the menu and show their drawing', async 
 test('Chinese names show as the right characters and their pages open', async () => {
   const view = await MenuView.open(context, decode(fixture('cjk')));
   await view.clickLink(EXPAND_ALL);
+  await view.expect(async () => (await view.visibleLines()).slice(1), ['第一章', '文档', '说明', '附录'],
+    'visible menu lines below the root');
   const lines = await view.visibleLines();
-  assert.deepEqual(lines.slice(1), ['第一章', '文档', '说明', '附录']);
   assert.equal(lines[0], await view.page.title(), 'the root shows the title of the frameset');
   assert.match(lines[0], /\p{Script=Han}/u);
   await view.clickLink('附录');

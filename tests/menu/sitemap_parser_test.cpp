@@ -29,6 +29,10 @@ std::string Object(const std::string& name, const std::string& local) {
          "\"><param name=\"Local\" value=\"" + local + "\"></OBJECT>";
 }
 std::string Item(const std::string& name) { return "<LI>" + Object(name, name + ".htm"); }
+// A list item whose object has a name, no link and no end tag.
+std::string OpenGroup(const std::string& name) {
+  return "<UL><LI><OBJECT><param name=\"Name\" value=\"" + name + "\">";
+}
 
 TEST(SitemapParser, WorkedExample) {
   const std::string text =
@@ -75,7 +79,9 @@ struct Case {
 
 class SitemapCases : public testing::TestWithParam<Case> {};
 
-TEST_P(SitemapCases, YieldsTree) { EXPECT_EQ(Parse(GetParam().text), GetParam().tree); }
+TEST_P(SitemapCases, YieldsTree) {
+  EXPECT_EQ(Parse(GetParam().text), GetParam().tree) << GetParam().what;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, SitemapCases,
@@ -97,9 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
              "G={a=a.htm}"},
         Case{"local without name at the start gives an empty text",
              "<UL><LI><OBJECT><param name=\"Local\" value=\"x.htm\"></OBJECT></UL>", "=x.htm"},
-        Case{"local without name takes the name last read",
+        Case{"local without name gives an empty text after a named item",
              "<UL>" + Item("a") + "<LI><OBJECT><param name=\"Local\" value=\"x.htm\"></OBJECT></UL>",
-             "a=a.htm,a=x.htm"},
+             "a=a.htm,=x.htm"},
         Case{"a descent forgets the name last read",
              "<UL>" + Item("a") +
                  "<UL><LI><OBJECT><param name=\"Local\" value=\"x.htm\"></OBJECT></UL></UL>",
@@ -108,18 +114,42 @@ INSTANTIATE_TEST_SUITE_P(
              "<UL><LI><OBJECT><param name=\"Local\" value=\"x.htm\"><param name=\"Name\" "
              "value=\"X\"></OBJECT></UL>",
              "X=x.htm"},
-        Case{"local before name ends at local once a name was read",
+        Case{"local before name reads right after a named item",
              "<UL>" + Item("a") +
                  "<LI><OBJECT><param name=\"Local\" value=\"x.htm\"><param name=\"Name\" "
                  "value=\"X\"></OBJECT></UL>",
-             "a=a.htm,a=x.htm"},
+             "a=a.htm,X=x.htm"},
+        Case{"a second name-and-link pair does not replace the first",
+             "<UL><LI><OBJECT><param name=\"Name\" value=\"K\"><param name=\"Name\" value=\"T1\">"
+             "<param name=\"Local\" value=\"t1.htm\"><param name=\"Name\" value=\"T2\">"
+             "<param name=\"Local\" value=\"t2.htm\"></OBJECT>" +
+                 Item("b") + "</UL>",
+             "K=t1.htm,b=b.htm"},
+        Case{"an object with neither name nor link gives an empty item",
+             "<UL><LI><OBJECT><param name=\"ImageNumber\" value=\"1\"></OBJECT>" + Item("a") + "</UL>",
+             "=,a=a.htm"},
         Case{"two list starts before any item count as one",
              "<UL><UL>" + Item("a") + Item("b") + "</UL></UL>", "a=a.htm,b=b.htm"},
         Case{"two list starts after an item descend once",
              "<UL>" + Item("a") + "<UL><UL>" + Item("b") + "</UL></UL></UL>", "a=a.htm{b=b.htm}"},
-        Case{"list end then list start goes under the last item of the closed list",
-             "<UL>" + Item("a") + "<UL>" + Item("a1") + "</UL><UL>" + Item("x") + "</UL></UL>",
-             "a=a.htm{a1=a1.htm{x=x.htm}}"},
+        Case{"each child list in a list of its own",
+             "<UL>" + Item("a") + "<UL>" + Item("a1") + "</UL><UL>" + Item("a2") + "</UL></UL><UL>" +
+                 Item("b") + "<UL>" + Item("b1") + "</UL></UL>",
+             "a=a.htm{a1=a1.htm,a2=a2.htm},b=b.htm{b1=b1.htm}"},
+        Case{"a list after a closed list goes beside it",
+             "<UL>" + Item("a") + "</UL><UL>" + Item("b") + "</UL>", "a=a.htm,b=b.htm"},
+        Case{"two list starts after an item closed by two list ends",
+             "<UL>" + Item("t") + "<UL><UL>" + Item("t1") + "</UL>" + Item("t2") + Item("t3") +
+                 "</UL>" + Item("u") + "</UL>",
+             "t=t.htm{t1=t1.htm,t2=t2.htm,t3=t3.htm},u=u.htm"},
+        Case{"a list end climbs one list, not one item",
+             "<UL>" + Item("a") + "<UL>" + Item("b") + "<UL>" + Item("c") + "</UL>" + Item("b2") +
+                 "</UL>" + Item("a2") + "</UL>",
+             "a=a.htm{b=b.htm{c=c.htm},b2=b2.htm},a2=a2.htm"},
+        Case{"items outside any list stand under the root and take a list below them",
+             Item("a") + "<UL>" + Item("a1") + "</UL>" + Item("b"), "a=a.htm{a1=a1.htm},b=b.htm"},
+        Case{"list ends with no open list change nothing",
+             "</UL></UL><UL>" + Item("a") + "<UL>" + Item("b") + "</UL>", "a=a.htm{b=b.htm}"},
         Case{"more list ends than starts stay at the root",
              "<UL>" + Item("a") + "<UL>" + Item("b") + "</UL></UL></UL></UL>" + Item("c"),
              "a=a.htm{b=b.htm},c=c.htm"},
@@ -136,6 +166,24 @@ INSTANTIATE_TEST_SUITE_P(
              "< UL>" + Item("a") + "< UL>" + Item("b"), "a=a.htm,b=b.htm"},
         Case{"a list end without its '>' at the very end", "<UL>" + Item("a") + "<UL>" + Item("b") + "</UL",
              "a=a.htm{b=b.htm}"},
+        Case{"an object left open ends at the next list tag",
+             "<UL><LI><OBJECT><param name=\"Name\" value=\"G\"><UL>" + Item("a") +
+                 "</UL><LI><OBJECT><param name=\"Name\" value=\"H\"><LI>" + Object("b", "b.htm") +
+                 "</UL>",
+             "G={a=a.htm},H=,b=b.htm"},
+        // A tag counts only when the text reaches one character past its
+        // letters. Each pair below differs in that one character: the tag
+        // ends the open group object before it, or the object runs to the
+        // end of the text, where a name without a link gives no item.
+        Case{"a list end with its '>' at the very end ends the object", OpenGroup("G") + "</UL>", "G="},
+        Case{"a list end without its '>' at the very end is no tag", OpenGroup("G") + "</UL", ""},
+        Case{"a list start with its '>' at the very end ends the object", OpenGroup("G") + "<UL>", "G="},
+        Case{"a list start without its '>' at the very end is no tag", OpenGroup("G") + "<UL", ""},
+        Case{"a list item with its '>' at the very end ends the object", OpenGroup("G") + "<LI>", "G="},
+        Case{"a list item without its '>' at the very end is no tag", OpenGroup("G") + "<LI", ""},
+        Case{"an object cut short by the end keeps a whole pair",
+             "<UL><LI><OBJECT><param name=\"Name\" value=\"a\"><param name=\"Local\" value=\"a.htm\">",
+             "a=a.htm"},
         Case{"a param without a closing '>' ends with the text",
              "<UL><LI><OBJECT><param name=\"Name\" value=\"a\"", ""},
         Case{"a missing quote gives an empty value",

@@ -3,4 +3,6 @@ tarvolin_add_test(menu_tests
   menu/sitemap_parser_test.cpp
   menu/menu_page_test.cpp
   menu/script_escape_test.cpp
+  menu/contents_layouts_test.cpp
+  menu/frameset_test.cpp
 )
