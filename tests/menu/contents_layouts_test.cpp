@@ -8,7 +8,7 @@
 #include "menu/menu_tree.h"
 #include "menu/sitemap_parser.h"
 #include "menu_test_util.h"
-#include "storage/chm_reader.h"
+#include "storage/contents_reader.h"
 
 namespace tarvolin {
 namespace {
