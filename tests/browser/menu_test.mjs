@@ -332,6 +332,26 @@ test('the filter narrows the tree to matching names and their ancestors, clearin
   await view.filter('no such name');
   await view.expectLines(['Nested Example']);
 
+  // The keys move over the lines that the filter left; Escape clears it.
+  await view.filter('level');
+  await view.expectLines(['Nested Example', 'Folder A', 'Level A one', 'Level A two', 'Folder B', 'Level B',
+    'Level C', 'Level D', 'Level D two']);
+  await view.left().focus('input[type="search"]');
+  await view.page.keyboard.press('ArrowDown');
+  await view.expectFocus('Folder A');
+  await view.page.keyboard.press('ArrowDown');
+  await view.expectFocus('Level A one');
+  await view.page.keyboard.press('End');
+  await view.expectFocus('Level D two');
+  await view.left().focus('input[type="search"]');
+  await view.page.keyboard.press('Escape');
+  await view.expectLines(NESTED_A_OPEN);
+  assert.equal(await view.left().inputValue('input[type="search"]'), '');
+
+  // An emptied box clears the filter as well.
+  await view.filter('LEVEL D');
+  await view.expectLines(['Nested Example', 'Folder A', 'Folder B', 'Level B', 'Level C', 'Level D',
+    'Level D two']);
   await view.filter('');
   await view.expectLines(NESTED_A_OPEN);
   await view.expectPictures('Folder B', ['line.gif', 'plusbottom.gif', 'folder.gif']);
