@@ -114,6 +114,7 @@ class dTree {
     this.texts = null;     // each node's shown name, folded for the filter
     this.savedOpen = null; // the open nodes before a filter, while one is set
     this.filterTimer = 0;
+    this.scratch = null;   // a template element that reads names as HTML
   }
 
   // A node `id` under the node `pid` (-1 for a root). All but the first four
@@ -448,8 +449,8 @@ class dTree {
   }
 
   // After a filter or a closing hid the Tab stop, moves it to its nearest
-  // ancestor that can be seen, so that Tab still reaches the tree.
-  // One walk up: the line above the highest node that cannot be seen.
+  // ancestor that can be seen (the parent of the highest node on the way up
+  // that cannot be seen), so that Tab still reaches the tree.
   keepTabStopVisible() {
     if (this.current < 0) return;
     let target = this.nodes[this.current];
