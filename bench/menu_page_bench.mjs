@@ -83,13 +83,18 @@ for (let run = 0; run < Number(options.runs); run++) {
     const nav = performance.getEntriesByType('navigation')[0];
     return { load: Math.round(nav.loadEventEnd), items: d.nodes.length, delay: dTree.filterDelay };
   });
+  let cpu = await threadTime();
   const filterMany = await timed(tab, filterFor, 'topic 1');
+  const filterManyCpu = Math.round(await threadTime() - cpu);
   const clear = await timed(tab, filterFor, '');
+  cpu = await threadTime();
   const openAll = await timed(tab, () => d.openAll());
+  const openAllCpu = Math.round(await threadTime() - cpu);
   const closeAll = await timed(tab, () => d.closeAll());
   rows.push({ items: timing.items, 'load event': timing.load, 'opened (wall)': opened,
-    'filter, 1 match': filterOne, 'usable (wall)': usable, 'usable (CPU)': usableCpu, 'filter, many': filterMany,
-    'clear filter': clear, 'open all': openAll, 'close all': closeAll });
+    'filter, 1 match': filterOne, 'usable (wall)': usable, 'usable (CPU)': usableCpu,
+    'filter, many': filterMany, 'filter, many (CPU)': filterManyCpu,
+    'clear filter': clear, 'open all': openAll, 'open all (CPU)': openAllCpu, 'close all': closeAll });
   DELAY = timing.delay;
   if (found !== 4) throw new Error(`the filter for "topic 19999" shows ${found} lines, not 4`);
   await context.close();

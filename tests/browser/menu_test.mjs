@@ -326,7 +326,9 @@ test('the filter narrows the tree to matching names and their ancestors, clearin
   await view.filter('LEVEL D');
   await view.expectLines(['Nested Example', 'Folder A', 'Folder B', 'Level B', 'Level C', 'Level D',
     'Level D two']);
-  await view.expectPictures('Folder B', ['line.gif', 'minusbottom.gif', 'folderopen.gif']);
+  // Folder A is the last line under the root that is left: no line runs on below it.
+  await view.expectPictures('Folder A', ['minusbottom.gif', 'folderopen.gif']);
+  await view.expectPictures('Folder B', ['empty.gif', 'minusbottom.gif', 'folderopen.gif']);
   await view.filter('ｆｏｌｄｅｒ'); // full-width letters find the ASCII ones
   await view.expectLines(['Nested Example', 'Folder A', 'Folder B']);
   await view.filter('no such name');
