@@ -65,23 +65,36 @@ let DELAY = 0;
 for (let run = 0; run < Number(options.runs); run++) {
   const context = await browser.newContext({ viewport: { width: 400, height: 800 } });
   const tab = await context.newPage();
+  // The renderer's main-thread CPU time, which other work on the machine
+  // does not stretch the way it stretches wall time.
+  const cdp = await context.newCDPSession(tab);
+  await cdp.send('Performance.enable');
+  const threadTime = async () => (await cdp.send('Performance.getMetrics')).metrics
+    .find(m => m.name === 'ThreadTime').value * 1000;
+  const cpuBefore = await threadTime();
   const start = Date.now();
   await tab.goto(url, { waitUntil: 'load' });
   const opened = Date.now() - start;
   const filterOne = await timed(tab, filterFor, 'topic 19999');
   const usable = Date.now() - start;
+  const usableCpu = Math.round(await threadTime() - cpuBefore);
   const found = await tab.evaluate(visibleLines);
   const timing = await tab.evaluate(() => {
     const nav = performance.getEntriesByType('navigation')[0];
     return { load: Math.round(nav.loadEventEnd), items: d.nodes.length, delay: dTree.filterDelay };
   });
+  let cpu = await threadTime();
   const filterMany = await timed(tab, filterFor, 'topic 1');
+  const filterManyCpu = Math.round(await threadTime() - cpu);
   const clear = await timed(tab, filterFor, '');
+  cpu = await threadTime();
   const openAll = await timed(tab, () => d.openAll());
+  const openAllCpu = Math.round(await threadTime() - cpu);
   const closeAll = await timed(tab, () => d.closeAll());
   rows.push({ items: timing.items, 'load event': timing.load, 'opened (wall)': opened,
-    'filter, 1 match': filterOne, 'usable (wall)': usable, 'filter, many': filterMany,
-    'clear filter': clear, 'open all': openAll, 'close all': closeAll });
+    'filter, 1 match': filterOne, 'usable (wall)': usable, 'usable (CPU)': usableCpu,
+    'filter, many': filterMany, 'filter, many (CPU)': filterManyCpu,
+    'clear filter': clear, 'open all': openAll, 'open all (CPU)': openAllCpu, 'close all': closeAll });
   DELAY = timing.delay;
   if (found !== 4) throw new Error(`the filter for "topic 19999" shows ${found} lines, not 4`);
   await context.close();
@@ -93,4 +106,6 @@ console.log(`menu page of ${rows[0].items} items in headless Chromium (ms; "filt
   `${DELAY} ms wait for the next letter; "topic 1" matches 11,111 items):`);
 console.table(rows);
 const worst = Math.max(...rows.map(r => r['usable (wall)']));
-console.log(`slowest time to usable: ${worst} ms (goal: 1000 ms)`);
+const worstCpu = Math.max(...rows.map(r => r['usable (CPU)']));
+console.log(`slowest time to usable: ${worst} ms wall, ${worstCpu} ms of the page's CPU (goal: 1000 ms; ` +
+  `load average now ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores)`);

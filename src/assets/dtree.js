@@ -114,6 +114,7 @@ class dTree {
     this.texts = null;     // each node's shown name, folded for the filter
     this.savedOpen = null; // the open nodes before a filter, while one is set
     this.filterTimer = 0;
+    this.scratch = null;   // a template element that reads names as HTML
   }
 
   // A node `id` under the node `pid` (-1 for a root). All but the first four
@@ -176,12 +177,7 @@ class dTree {
       node.hidden = !shown[node.index];
       if (this.canFold(node)) node.open = node.children.some(c => shown[c.index]);
     }
-    this.writeOpen();
-    for (const node of this.order) {
-      this.showLine(node);
-      this.showState(node);
-    }
-    this.keepTabStopVisible();
+    this.rewrite();
   }
 
   clearFilter() {
@@ -190,13 +186,19 @@ class dTree {
       node.hidden = false;
       node.open = this.savedOpen[node.index];
     }
-    this.writeOpen();
-    for (const node of this.order) {
-      this.showLine(node);
-      this.showState(node);
-    }
     this.savedOpen = null;
-    this.keepTabStopVisible();
+    this.rewrite();
+  }
+
+  // Writes the tree anew after the filter changed which nodes are shown:
+  // hidden nodes are left out, and the lines and corners are drawn as if
+  // the shown nodes were all there is.
+  rewrite() {
+    this.markLast();
+    this.current = this.nearestShown(this.current);
+    for (const node of this.order) node.written = undefined;
+    const tree = document.getElementById(this.treeId());
+    if (tree) tree.innerHTML = this.linesHtml(this.roots, null, 1);
   }
 
   // Keys of the filter box: Down enters the tree, Escape clears the box.
@@ -289,7 +291,7 @@ class dTree {
       ' placeholder="' + label + '" aria-label="' + label + '" autocomplete="off" spellcheck="false"' +
       ' oninput="' + this.obj + '.filterSoon(this.value);"' +
       ' onkeydown="' + this.obj + '.filterKey(event);" /></div>' +
-      '<div class="dtree" role="tree" onkeydown="' + this.obj + '.key(event);"' +
+      '<div id="' + this.treeId() + '" class="dtree" role="tree" onkeydown="' + this.obj + '.key(event);"' +
       ' onfocusin="' + this.obj + '.focusLine(event);">' + html + '</div>';
   }
 
@@ -299,7 +301,7 @@ class dTree {
   linesHtml(nodes, indent, level) {
     const html = [];
     const pending = [];
-    for (let i = nodes.length - 1; i >= 0; i--) pending.push({ node: nodes[i], indent, level });
+    for (let i = nodes.length - 1; i >= 0; i--) if (!nodes[i].hidden) pending.push({ node: nodes[i], indent, level });
     while (pending.length > 0) {
       const item = pending.pop();
       html.push(item.node ? this.nodeHtml(item.node, item.indent, item.level, pending) : item.html);
@@ -336,15 +338,27 @@ class dTree {
     }
     this.roots = this.nodes.filter(n => this.isRoot(n));
     this.roots.forEach((n, i) => { n.position = i; });
-    for (const node of this.nodes) {
-      node.children.forEach((c, i) => { c.last = i === node.children.length - 1; c.position = i; });
-    }
+    for (const node of this.nodes) node.children.forEach((c, i) => { c.position = i; });
+    this.markLast();
     this.order = [];
     const pending = this.roots.slice().reverse();
     while (pending.length > 0) {
       const node = pending.pop();
       this.order.push(node);
       for (let i = node.children.length - 1; i >= 0; i--) pending.push(node.children[i]);
+    }
+  }
+
+  // Marks the last shown child of every node (the corner pictures and the
+  // end of the vertical lines depend on it).
+  markLast() {
+    for (const node of this.nodes) {
+      let last = true;
+      for (let i = node.children.length - 1; i >= 0; i--) {
+        const child = node.children[i];
+        child.last = last && !child.hidden;
+        if (child.last) last = false;
+      }
     }
   }
 
@@ -448,15 +462,21 @@ class dTree {
   }
 
   // After a filter or a closing hid the Tab stop, moves it to its nearest
-  // ancestor that can be seen, so that Tab still reaches the tree.
-  // One walk up: the line above the highest node that cannot be seen.
+  // ancestor that can be seen (the parent of the highest node on the way up
+  // that cannot be seen), so that Tab still reaches the tree.
   keepTabStopVisible() {
-    if (this.current < 0) return;
-    let target = this.nodes[this.current];
+    const index = this.nearestShown(this.current);
+    if (index >= 0) this.setTabStop(index);
+  }
+
+  // The node at `index`, or its nearest ancestor that can be seen; -1 for none.
+  nearestShown(index) {
+    if (index < 0) return -1;
+    let target = this.nodes[index];
     for (let p = target; p; p = p.parent) {
       if (p.hidden || (p.parent && !this.isOpen(p.parent))) target = p.parent;
     }
-    if (target) this.setTabStop(target.index);
+    return target ? target.index : -1;
   }
 
   // The name as the menu shows it (names are HTML), read in an inert
@@ -521,7 +541,7 @@ class dTree {
     let html = '<div id="' + this.domId('n', node) + '" class="dTreeNode" role="treeitem" tabindex="' +
       (node.index === this.current ? 0 : -1) + '" aria-level="' + level + '"' +
       (this.canFold(node) ? ' aria-expanded="' + node.open + '"' : '') +
-      (node.hidden ? ' style="display:none"' : '') + '>' +
+      '>' +
       (root ? '' : indent + this.toggleHtml(node)) + this.iconHtml(node) + this.labelHtml(node) + '</div>';
     if (node.children.length === 0) return html;
     let childIndent = '';
@@ -538,7 +558,7 @@ class dTree {
       return html;
     }
     for (let i = node.children.length - 1; i >= 0; i--) {
-      pending.push({ node: node.children[i], indent: childIndent, level: level + 1 });
+      if (!node.children[i].hidden) pending.push({ node: node.children[i], indent: childIndent, level: level + 1 });
     }
     return html;
   }
@@ -589,12 +609,6 @@ class dTree {
     return node.icon || this.icon.folder;
   }
 
-  // Shows or hides a written node's line as the filter decides.
-  showLine(node) {
-    const line = document.getElementById(this.domId('n', node));
-    if (line) line.style.display = node.hidden ? 'none' : '';
-  }
-
   // Brings a written node's pictures and children in line with its state.
   showState(node) {
     const clip = document.getElementById(this.domId('c', node));
@@ -611,6 +625,10 @@ class dTree {
   setLabelClass(index, cls) {
     const label = document.getElementById(this.domId('s', this.nodes[index]));
     if (label) label.className = cls;
+  }
+
+  treeId() {
+    return this.obj + '_tree';
   }
 
   domId(kind, node) {

@@ -146,7 +146,8 @@ void SitemapParser::BuildLevel(MenuNode* parent) {
     switch (ListTagAt(pos_)) {
       case ListTag::kListStart: {
         const OpenList& enclosing = lists.back();
-        lists.push_back({enclosing.last_item ? enclosing.last_item : enclosing.parent, nullptr});
+        MenuNode* const under = enclosing.last_item ? enclosing.last_item : enclosing.parent;
+        lists.push_back({under, nullptr});
         pos_ += 3;
         break;
       }

@@ -326,12 +326,34 @@ test('the filter narrows the tree to matching names and their ancestors, clearin
   await view.filter('LEVEL D');
   await view.expectLines(['Nested Example', 'Folder A', 'Folder B', 'Level B', 'Level C', 'Level D',
     'Level D two']);
-  await view.expectPictures('Folder B', ['line.gif', 'minusbottom.gif', 'folderopen.gif']);
+  // Folder A is the last line under the root that is left: no line runs on below it.
+  await view.expectPictures('Folder A', ['minusbottom.gif', 'folderopen.gif']);
+  await view.expectPictures('Folder B', ['empty.gif', 'minusbottom.gif', 'folderopen.gif']);
   await view.filter('ｆｏｌｄｅｒ'); // full-width letters find the ASCII ones
   await view.expectLines(['Nested Example', 'Folder A', 'Folder B']);
   await view.filter('no such name');
   await view.expectLines(['Nested Example']);
 
+  // The keys move over the lines that the filter left; Escape clears it.
+  await view.filter('level');
+  await view.expectLines(['Nested Example', 'Folder A', 'Level A one', 'Level A two', 'Folder B', 'Level B',
+    'Level C', 'Level D', 'Level D two']);
+  await view.left().focus('input[type="search"]');
+  await view.page.keyboard.press('ArrowDown');
+  await view.expectFocus('Folder A');
+  await view.page.keyboard.press('ArrowDown');
+  await view.expectFocus('Level A one');
+  await view.page.keyboard.press('End');
+  await view.expectFocus('Level D two');
+  await view.left().focus('input[type="search"]');
+  await view.page.keyboard.press('Escape');
+  await view.expectLines(NESTED_A_OPEN);
+  assert.equal(await view.left().inputValue('input[type="search"]'), '');
+
+  // An emptied box clears the filter as well.
+  await view.filter('LEVEL D');
+  await view.expectLines(['Nested Example', 'Folder A', 'Folder B', 'Level B', 'Level C', 'Level D',
+    'Level D two']);
   await view.filter('');
   await view.expectLines(NESTED_A_OPEN);
   await view.expectPictures('Folder B', ['line.gif', 'plusbottom.gif', 'folder.gif']);

@@ -181,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a list start without its '>' at the very end is no tag", OpenGroup("G") + "<UL", ""},
         Case{"a list item with its '>' at the very end ends the object", OpenGroup("G") + "<LI>", "G="},
         Case{"a list item without its '>' at the very end is no tag", OpenGroup("G") + "<LI", ""},
+        Case{"an object end at the very end ends the object", OpenGroup("G") + "</OBJECT>", "G="},
+        Case{"an object end without its '>' at the very end is no end", OpenGroup("G") + "</OBJECT", ""},
         Case{"an object cut short by the end keeps a whole pair",
              "<UL><LI><OBJECT><param name=\"Name\" value=\"a\"><param name=\"Local\" value=\"a.htm\">",
              "a=a.htm"},
