@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -317,6 +318,59 @@ TEST(CliTest, ControlCharactersFromTheHelpFileReachTheTerminalEscaped) {
   EXPECT_EQ(RunCli(dir, {"--cat", help, "bell\\x07.htm"}).out, "bell");
   const CliResult missing = RunCli(dir, {"--cat", help, "\x1B[2Jnope"});
   EXPECT_EQ(missing.err, "tarvolin-cli: " + help + ": \\x1B[2Jnope: no such file in the help file\n");
+}
+
+// Runs the program on a pseudo-terminal (standard output and error both)
+// and returns all it printed there, as a user would see it.
+std::string RunOnTerminal(const std::vector<std::string>& args) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  EXPECT_GE(master, 0);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return {};
+  const std::string terminal = ptsname(master);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, terminal.c_str(), O_RDWR | O_NOCTTY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addclose(&actions, master);
+  std::vector<std::string> strings = {kCli};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& text : strings) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  // Without colour, every escape sequence on the screen is the line's own
+  // "clear to the end of the line".
+  std::vector<std::string> environment = {"NO_COLOR=1"};
+  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+  std::vector<char*> envp;
+  for (std::string& text : environment) envp.push_back(text.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  EXPECT_EQ(posix_spawn(&pid, kCli.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  std::string shown;
+  char buffer[4096];
+  // Read until the program has gone and the terminal reports its end.
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
+    shown.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(master);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  return shown;
+}
+
+TEST(CliTest, OnATerminalOnlyTheProgressLineSendsControlCodes) {
+  const int probe = posix_openpt(O_RDWR | O_NOCTTY);
+  if (probe < 0) GTEST_SKIP() << "no pseudo-terminal can be opened here";
+  close(probe);
+  test::TempDir dir;
+  const std::string help = WriteHostileHelpFile(dir).string();
+  std::string shown = RunOnTerminal({"-menu", help, (dir / "out").string()});
+  // The first name drawn is the first entry, whose name clears the screen.
+  EXPECT_TRUE(Contains(shown, "\\x1B[2Jclear.htm")) << shown;
+  EXPECT_TRUE(Contains(shown, "CHM名称: Evil\\x1B]0;owned\\x07\\x1B[2J\\xC2\\x9B31m")) << shown;
+  for (std::size_t at; (at = shown.find("\x1B[K")) != std::string::npos;) shown.erase(at, 3);
+  EXPECT_FALSE(HasRawControls(shown)) << shown;
 }
 
 // The progress line keeps its own cursor control and shows the name escaped.
