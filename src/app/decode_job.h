@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/job_folders.h"
 #include "app/job_host.h"
 #include "app/job_messages.h"
 #include "menu/menu_tree.h"
@@ -69,8 +70,9 @@ class DecodeJob {
   // written, 1 entries failed or the job failed, 130 cancelled.
   int ExitStatus() const;
 
-  // Creates or empties the file and writes the bytes; an empty array leaves
-  // an empty file. Throws std::runtime_error naming the file and the reason.
+  // Creates or replaces the file with the bytes (WriteWholeFile); an empty
+  // array leaves an empty file, a failure none. Throws std::runtime_error
+  // naming the file and the reason.
   static void SaveBytesToFile(const std::string& file_name, const ByteArray& data);
   // Writes text by the rule of SaveStringToFile: a final CR LF of a text
   // longer than one character is left out. Throws like SaveBytesToFile.
@@ -80,9 +82,10 @@ class DecodeJob {
   // Worker thread.
   void Execute();
   bool StopRequested() const;
-  bool ExtractAll(const std::string& base_folder);
-  void ExtractEntry(const std::string& base_folder, const std::string& entry);
-  void WriteEntry(const std::string& entry, const std::string& target);
+  bool ExtractAll(JobFolders& folders);
+  void ExtractEntry(JobFolders& folders, const std::string& entry);
+  void WriteEntry(const std::string& entry, const OutputFolder& folder, const std::string& name,
+                  const std::string& shown);
   void ReportFailure(void (DecodeJob::*step)());
 
   // Main thread, through the hand-over.
@@ -96,7 +99,6 @@ class DecodeJob {
   void BuildMenu();
   void SaveResource(int number, const std::string& file_name);
 
-  std::int32_t saved_ = 0;  // entries handled, failed ones included
   std::string output_dir_;
   std::shared_ptr<ChmReader> reader_;
   std::int32_t index_ = 0;

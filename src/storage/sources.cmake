@@ -7,4 +7,6 @@ target_sources(tarvolin_core PRIVATE
   storage/chm_reader.cpp
   storage/storage_access.h
   storage/storage_access.cpp
+  storage/output_file.h
+  storage/output_file_posix.cpp
 )
