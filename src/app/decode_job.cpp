@@ -108,9 +108,9 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
   for (std::int32_t i = 0; i < total_; ++i) {
     // Checked only between entries: a file is always written whole.
     if (StopRequested()) return false;
-    index_ = i;
-    host_.Synchronize([this] { UpdateProgress(); });
-    ExtractEntry(folders, reader_->Files()[static_cast<std::size_t>(i)]);
+    const std::string& entry = reader_->Files()[static_cast<std::size_t>(i)];
+    host_.PublishProgress(i, entry);
+    ExtractEntry(folders, entry);
   }
   return true;
 }
@@ -140,11 +140,6 @@ void DecodeJob::WriteEntry(const std::string& entry, const OutputFolder& folder,
   OutputFile file(folder, name, shown);
   file.Write(bytes);
   file.Commit();
-}
-
-void DecodeJob::UpdateProgress() {
-  host_.SetProgress(index_);
-  host_.SetCurrentFile(reader_->Files()[static_cast<std::size_t>(index_)]);
 }
 
 void DecodeJob::FinishJob() {

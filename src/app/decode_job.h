@@ -10,9 +10,10 @@
 // menu tree and its thread.
 //
 // Threads: construct and destroy the job on the host's main thread. The
-// worker reaches the host only through JobHost::Synchronize, so progress,
-// messages and the whole menu step run on the main thread while the worker
-// waits. The destructor asks the worker to stop after the current entry and
+// worker reaches the host only through JobHost::Synchronize and
+// JobHost::PublishProgress, so progress, messages and the whole menu step
+// run on the main thread (the worker waits for all but the progress a host
+// chooses to show at its own pace). The destructor asks the worker to stop after the current entry and
 // waits for it: the host must keep running handed-over functions meanwhile,
 // or make Synchronize fail, or the two threads wait for each other. The
 // results (Outcome, Written, Failures, ErrorReason) may be read on the main
@@ -89,7 +90,6 @@ class DecodeJob {
   void ReportFailure(void (DecodeJob::*step)());
 
   // Main thread, through the hand-over.
-  void UpdateProgress();
   void FinishJob();
   void ShowReadError();
   void ShowMenuError();
@@ -101,7 +101,6 @@ class DecodeJob {
 
   std::string output_dir_;
   std::shared_ptr<ChmReader> reader_;
-  std::int32_t index_ = 0;
   std::int32_t total_ = 0;
   MenuTree tree_;
   bool create_menu_;
