@@ -1,15 +1,21 @@
 #include "app/decode_job.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
 #include "app/job_paths.h"
+#include "storage/storage_access.h"
 
 namespace tarvolin {
 
 namespace {
+
+// The most bytes of an entry read before they are written: most entries
+// fit whole, and a large one never needs more memory than this.
+constexpr std::uint32_t kPieceBytes = 256 * 1024;
 
 std::string DescribeCurrentException() {
   try {
@@ -104,18 +110,20 @@ void DecodeJob::ReportFailure(void (DecodeJob::*step)()) {
 }
 
 bool DecodeJob::ExtractAll(JobFolders& folders) {
+  InternalFileSource source(HelpFileDiskPath(reader_->FileName()), reader_->FileName());
+  piece_.resize(kPieceBytes);
   total_ = static_cast<std::int32_t>(reader_->Files().size());
   for (std::int32_t i = 0; i < total_; ++i) {
     // Checked only between entries: a file is always written whole.
     if (StopRequested()) return false;
     const std::string& entry = reader_->Files()[static_cast<std::size_t>(i)];
     host_.PublishProgress(i, entry);
-    ExtractEntry(folders, entry);
+    ExtractEntry(source, folders, entry);
   }
   return true;
 }
 
-void DecodeJob::ExtractEntry(JobFolders& folders, const std::string& entry) {
+void DecodeJob::ExtractEntry(InternalFileSource& source, JobFolders& folders, const std::string& entry) {
   const std::vector<std::string> names = SplitInternalPath(entry);
   std::string refusal = RefuseInternalPath(names);
   if (!refusal.empty()) {
@@ -126,20 +134,33 @@ void DecodeJob::ExtractEntry(JobFolders& folders, const std::string& entry) {
     // The folders are made before the entry is read: an entry that cannot
     // be read still leaves its folders, as a failed write does.
     const OutputFolder& folder = folders.FolderOf(names);
-    WriteEntry(entry, folder, names.back(), folders.ShownPath(names));
+    WriteEntry(source, entry, folder, names.back(), folders.ShownPath(names));
     ++written_;
   } catch (...) {
     failures_.push_back({entry, DescribeCurrentException()});
   }
 }
 
-void DecodeJob::WriteEntry(const std::string& entry, const OutputFolder& folder, const std::string& name,
-                           const std::string& shown) {
-  // The entry is read under its name exactly as listed.
-  const ByteArray& bytes = reader_->ReadStream(entry);
+void DecodeJob::WriteEntry(InternalFileSource& source, const std::string& entry, const OutputFolder& folder,
+                           const std::string& name, const std::string& shown) {
+  // The entry is read under its name exactly as listed. The file is made
+  // once the first piece has been read, so an entry that cannot be read at
+  // all leaves no file; one that fails later is removed with OutputFile.
+  const std::unique_ptr<IStream> stream = source.Open(entry);
+  std::span<const std::uint8_t> piece = ReadPiece(*stream);
   OutputFile file(folder, name, shown);
-  file.Write(bytes);
+  file.Write(piece);
+  while (piece.size() == kPieceBytes) {
+    piece = ReadPiece(*stream);
+    file.Write(piece);
+  }
   file.Commit();
+}
+
+std::span<const std::uint8_t> DecodeJob::ReadPiece(IStream& stream) {
+  std::uint32_t count = 0;
+  stream.Read(piece_.data(), kPieceBytes, &count);
+  return std::span<const std::uint8_t>(piece_).first(std::min(count, kPieceBytes));
 }
 
 void DecodeJob::FinishJob() {

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +35,9 @@
 #include "storage/chm_reader.h"
 
 namespace tarvolin {
+
+class InternalFileSource;
+class IStream;
 
 enum class JobOutcome {
   Running,    // not ended yet
@@ -84,9 +88,10 @@ class DecodeJob {
   void Execute();
   bool StopRequested() const;
   bool ExtractAll(JobFolders& folders);
-  void ExtractEntry(JobFolders& folders, const std::string& entry);
-  void WriteEntry(const std::string& entry, const OutputFolder& folder, const std::string& name,
-                  const std::string& shown);
+  void ExtractEntry(InternalFileSource& source, JobFolders& folders, const std::string& entry);
+  void WriteEntry(InternalFileSource& source, const std::string& entry, const OutputFolder& folder,
+                  const std::string& name, const std::string& shown);
+  std::span<const std::uint8_t> ReadPiece(IStream& stream);
   void ReportFailure(void (DecodeJob::*step)());
 
   // Main thread, through the hand-over.
@@ -102,6 +107,7 @@ class DecodeJob {
   std::string output_dir_;
   std::shared_ptr<ChmReader> reader_;
   std::int32_t total_ = 0;
+  std::vector<std::uint8_t> piece_;  // worker thread: the bytes read and not yet written
   MenuTree tree_;
   bool create_menu_;
 
