@@ -2,6 +2,9 @@
 target_sources(tarvolin_core PRIVATE
   container/archive_registry.h
   container/archive_registry.cpp
+  container/byte_source.h
+  container/byte_source.cpp
+  container/byte_source_posix.cpp
   container/chm_archive.h
   container/chm_archive.cpp
   container/compressed_section.h
@@ -15,8 +18,6 @@ target_sources(tarvolin_core PRIVATE
   container/entry_reader.cpp
   container/itsf_header.h
   container/itsf_header.cpp
-  container/mapped_file.h
-  container/mapped_file_posix.cpp
   container/name_list.h
   container/name_list.cpp
   container/reset_table.h

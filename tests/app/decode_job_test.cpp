@@ -539,6 +539,36 @@ TEST(DecodeJobTest, SymbolicLinksInTheOutputFolderLeadNoWriteOut) {
   EXPECT_EQ(test::ReadFileBytes(base / "z.htm"), entries[3].second);
 }
 
+TEST(DecodeJobTest, HelpFileCutShortWhileTheJobReadsIt) {
+  test::TempDir dir;
+  test::ChmWriter writer;
+  writer.AddFile("/#SYSTEM", test::SystemFile({{3, std::string("T\0", 2)}}),
+                 test::Section::Uncompressed);
+  for (const char* name : {"/a.htm", "/b.htm", "/c.htm", "/d.htm"})
+    writer.AddFile(name, std::string(3000, name[1]), test::Section::Uncompressed);
+  test::ChmLayout layout;
+  const fs::path help = dir / "t.chm";
+  test::WriteFileBytes(help, writer.Build({}, &layout));
+  auto reader = std::make_shared<ChmReader>(help.string());
+  RecordingHost host(false);
+  // Between two reads of the job, the file loses all its data (a download
+  // started again, a copy in progress): no signal, each entry fails.
+  host.on_current_file = [&](const std::string& text) {
+    if (text == "\\c.htm") fs::resize_file(help, layout.content_offset);
+  };
+  const JobResult result = RunJob(reader, (dir / "out").string(), false, host);
+
+  EXPECT_EQ(result.outcome, JobOutcome::Completed);
+  EXPECT_EQ(FailedNames(result), (std::vector<std::string>{"\\c.htm", "\\d.htm"}));
+  for (const FailedEntry& failure : result.failures) {
+    EXPECT_NE(failure.reason.find(help.string() + ":"), std::string::npos) << failure.reason;
+    EXPECT_NE(failure.reason.find("cut short"), std::string::npos) << failure.reason;
+  }
+  EXPECT_EQ(test::ReadFileBytes(dir / "out" / "t" / "b.htm"), std::string(3000, 'b'));
+  EXPECT_FALSE(fs::exists(dir / "out" / "t" / "c.htm"));
+  EXPECT_EQ(result.exit_status, 1);
+}
+
 // Mounts a small tmpfs for one test and unmounts it when it goes. The mount
 // is made in a mount namespace of the test process's own, so that nothing
 // outside the test sees it, even when the test dies.
