@@ -34,9 +34,17 @@ CompressedSection::CompressedSection(const ByteSource& source, std::uint64_t str
       // The section's address is its key in the shared cache: unique while it
       // lives, and its spans are dropped when it goes.
       owner_(reinterpret_cast<std::uintptr_t>(this)),
-      interval_bytes_(parameters.reset_interval_frames * kFrame) {}
+      interval_bytes_(parameters.reset_interval_frames * kFrame) {
+  const std::uint64_t frames = table_.frame_offsets.size();
+  const std::uint64_t per_interval = parameters_.reset_interval_frames;
+  const std::uint64_t intervals = per_interval == 0 ? 0 : frames / per_interval + (frames % per_interval != 0);
+  ahead_ = std::make_unique<DecodeAhead>(intervals, [this](std::uint64_t interval) { Cached(interval); });
+}
 
-CompressedSection::~CompressedSection() { cache_->Forget(owner_); }
+CompressedSection::~CompressedSection() {
+  ahead_.reset();  // no decode runs on after this
+  cache_->Forget(owner_);
+}
 
 std::unique_ptr<CompressedSection::Worker> CompressedSection::TakeWorker() const {
   {
@@ -59,6 +67,11 @@ void CompressedSection::ReturnWorker(std::unique_ptr<Worker> worker) const {
 std::shared_ptr<const DecodedSpan> CompressedSection::IntervalAt(std::uint64_t offset) const {
   if (offset >= length()) ThrowCorrupt("compressed section: read at " + std::to_string(offset) + " past its end");
   const std::uint64_t interval = offset / interval_bytes_;
+  ahead_->Want(interval);
+  return Cached(interval);
+}
+
+std::shared_ptr<const DecodedSpan> CompressedSection::Cached(std::uint64_t interval) const {
   if (auto span = cache_->Get(owner_, interval)) return span;
   auto span = Decode(interval);
   cache_->Put(owner_, interval, span);

@@ -7,6 +7,9 @@
 // The compressed bytes stay in the help file: each decode reads the bytes of
 // its interval into a buffer of the decoder's own.
 //
+// Reads that go through the section in order have the following intervals
+// decoded ahead (DecodeAhead), on both cores.
+//
 // Ownership: borrows the help file's byte source (the archive owns both and
 // outlives the section); shares the cache with other sections.
 // Thread safety: const members may be called from any thread at once.
@@ -19,6 +22,7 @@
 
 #include "container/byte_source.h"
 #include "container/control_data.h"
+#include "container/decode_ahead.h"
 #include "container/reset_table.h"
 #include "container/span_cache.h"
 
@@ -50,6 +54,8 @@ class CompressedSection {
   // A decoder with the buffer it reads its input from.
   struct Worker;
 
+  // The interval from the cache, decoded into it when missing.
+  std::shared_ptr<const DecodedSpan> Cached(std::uint64_t interval) const;
   std::shared_ptr<DecodedSpan> Decode(std::uint64_t interval) const;
   std::unique_ptr<Worker> TakeWorker() const;
   void ReturnWorker(std::unique_ptr<Worker> worker) const;
@@ -65,6 +71,8 @@ class CompressedSection {
   // the next interval, at most one per thread that decoded at the same time.
   mutable std::mutex workers_mutex_;
   mutable std::vector<std::unique_ptr<Worker>> idle_workers_;
+  // Last: its helper thread uses everything above, and goes first.
+  std::unique_ptr<DecodeAhead> ahead_;
 };
 
 }  // namespace tarvolin

@@ -12,6 +12,8 @@ target_sources(tarvolin_core PRIVATE
   container/container_error.h
   container/control_data.h
   container/control_data.cpp
+  container/decode_ahead.h
+  container/decode_ahead.cpp
   container/directory.h
   container/directory.cpp
   container/entry_reader.h
