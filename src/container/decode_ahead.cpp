@@ -20,21 +20,13 @@ DecodeAhead::~DecodeAhead() {
 void DecodeAhead::Want(std::uint64_t k) {
   std::unique_lock lock(mutex_);
   const bool in_order = last_ != UINT64_MAX && (k == last_ || k == last_ + 1);
+  // Many reads of one interval (its small files) tell the helper nothing new.
   if (k != last_) {
     in_order_ = in_order;
     last_ = k;
     // A jump starts the run ahead again from here.
     if (!in_order_ || next_ <= k) next_ = k + 1;
-  }
-  if (in_order_) {
-    if (!helper_.joinable() && !stopping_) {
-      try {
-        helper_ = std::thread([this] { Run(); });
-      } catch (const std::system_error&) {
-        // No thread to spare: the reader still decodes ahead while it waits.
-      }
-    }
-    changed_.notify_all();
+    if (in_order_) StartOrWakeHelperLocked();
   }
   // Rather than wait for k, decode what comes after it.
   while (in_flight_.count(k) != 0) {
@@ -45,6 +37,17 @@ void DecodeAhead::Want(std::uint64_t k) {
       changed_.wait(lock);
     }
   }
+}
+
+void DecodeAhead::StartOrWakeHelperLocked() {
+  if (!helper_.joinable() && !stopping_) {
+    try {
+      helper_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the reader still decodes ahead while it waits.
+    }
+  }
+  changed_.notify_all();
 }
 
 bool DecodeAhead::TakeLocked(std::uint64_t& k) {

@@ -40,6 +40,7 @@ class DecodeAhead {
 
  private:
   void Run();
+  void StartOrWakeHelperLocked();
   // The next interval to decode ahead, marked as taken; false when none.
   bool TakeLocked(std::uint64_t& k);
   void DecodeUnlocked(std::unique_lock<std::mutex>& lock, std::uint64_t k);
