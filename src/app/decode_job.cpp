@@ -1,22 +1,21 @@
 #include "app/decode_job.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
 #include "app/job_paths.h"
+#include "storage/storage_access.h"
 
 namespace tarvolin {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-std::string ErrnoText() { return std::generic_category().message(errno); }
+// The most bytes of an entry read before they are written: most entries
+// fit whole, and a large one never needs more memory than this.
+constexpr std::uint32_t kPieceBytes = 256 * 1024;
 
 std::string DescribeCurrentException() {
   try {
@@ -84,9 +83,9 @@ void DecodeJob::Execute() {
   if (!menu_built) {
     ReportFailure(&DecodeJob::ShowMenuError);
   } else {
-    const std::string base_folder = BaseFolder(output_dir_, reader_->FileName());
+    JobFolders folders(BaseFolder(output_dir_, reader_->FileName()));
     try {
-      if (ExtractAll(base_folder)) {
+      if (ExtractAll(folders)) {
         outcome_ = JobOutcome::Completed;
         host_.Synchronize([this] { FinishJob(); });
       } else {
@@ -110,51 +109,58 @@ void DecodeJob::ReportFailure(void (DecodeJob::*step)()) {
   }
 }
 
-bool DecodeJob::ExtractAll(const std::string& base_folder) {
-  saved_ = 0;
+bool DecodeJob::ExtractAll(JobFolders& folders) {
+  InternalFileSource source(HelpFileDiskPath(reader_->FileName()), reader_->FileName());
+  piece_.resize(kPieceBytes);
   total_ = static_cast<std::int32_t>(reader_->Files().size());
   for (std::int32_t i = 0; i < total_; ++i) {
     // Checked only between entries: a file is always written whole.
     if (StopRequested()) return false;
-    index_ = i;
-    host_.Synchronize([this] { UpdateProgress(); });
-    ExtractEntry(base_folder, reader_->Files()[static_cast<std::size_t>(i)]);
-    ++saved_;
+    const std::string& entry = reader_->Files()[static_cast<std::size_t>(i)];
+    host_.PublishProgress(i, entry);
+    ExtractEntry(source, folders, entry);
   }
   return true;
 }
 
-void DecodeJob::ExtractEntry(const std::string& base_folder, const std::string& entry) {
-  const MappedPath mapped = MapInternalPath(base_folder, entry);
-  if (mapped.Refused()) {
-    failures_.push_back({entry, mapped.refusal});
+void DecodeJob::ExtractEntry(InternalFileSource& source, JobFolders& folders, const std::string& entry) {
+  const std::vector<std::string> names = SplitInternalPath(entry);
+  std::string refusal = RefuseInternalPath(names);
+  if (!refusal.empty()) {
+    failures_.push_back({entry, std::move(refusal)});
     return;
   }
-  // Checked before any folder is made, so that no folder appears outside
-  // either; the names themselves can no longer climb.
-  std::string outside = CheckStaysInside(fs::path(base_folder), mapped.target);
-  if (!outside.empty()) {
-    failures_.push_back({entry, std::move(outside)});
-    return;
-  }
-  std::error_code ignored;  // a folder that fails shows as the failed write below
-  fs::create_directories(mapped.target.parent_path(), ignored);
   try {
-    WriteEntry(entry, mapped.target.string());
+    // The folders are made before the entry is read: an entry that cannot
+    // be read still leaves its folders, as a failed write does.
+    const OutputFolder& folder = folders.FolderOf(names);
+    WriteEntry(source, entry, folder, names.back(), folders.ShownPath(names));
     ++written_;
   } catch (...) {
     failures_.push_back({entry, DescribeCurrentException()});
   }
 }
 
-void DecodeJob::WriteEntry(const std::string& entry, const std::string& target) {
-  // The entry is read under its name exactly as listed.
-  SaveBytesToFile(target, reader_->ReadStream(entry));
+void DecodeJob::WriteEntry(InternalFileSource& source, const std::string& entry, const OutputFolder& folder,
+                           const std::string& name, const std::string& shown) {
+  // The entry is read under its name exactly as listed. The file is made
+  // once the first piece has been read, so an entry that cannot be read at
+  // all leaves no file; one that fails later is removed with OutputFile.
+  const std::unique_ptr<IStream> stream = source.Open(entry);
+  std::span<const std::uint8_t> piece = ReadPiece(*stream);
+  OutputFile file(folder, name, shown);
+  file.Write(piece);
+  while (piece.size() == kPieceBytes) {
+    piece = ReadPiece(*stream);
+    file.Write(piece);
+  }
+  file.Commit();
 }
 
-void DecodeJob::UpdateProgress() {
-  host_.SetProgress(index_);
-  host_.SetCurrentFile(reader_->Files()[static_cast<std::size_t>(index_)]);
+std::span<const std::uint8_t> DecodeJob::ReadPiece(IStream& stream) {
+  std::uint32_t count = 0;
+  stream.Read(piece_.data(), kPieceBytes, &count);
+  return std::span<const std::uint8_t>(piece_).first(std::min(count, kPieceBytes));
 }
 
 void DecodeJob::FinishJob() {
@@ -195,16 +201,7 @@ void DecodeJob::ClearProgress() {
 }
 
 void DecodeJob::SaveBytesToFile(const std::string& file_name, const ByteArray& data) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(file_name.c_str(), "wb"),
-                                                       &std::fclose);
-  if (!file) throw std::runtime_error("cannot create " + file_name + ": " + ErrnoText());
-  if (!data.empty() && std::fwrite(data.data(), 1, data.size(), file.get()) != data.size()) {
-    throw std::runtime_error("cannot write " + file_name + ": " + ErrnoText());
-  }
-  // Closing flushes: a full disk may only show here.
-  if (std::fclose(file.release()) != 0) {
-    throw std::runtime_error("cannot write " + file_name + ": " + ErrnoText());
-  }
+  WriteWholeFile(file_name, data);
 }
 
 void DecodeJob::SaveTextToFile(const std::string& file_name, const std::string& text) {

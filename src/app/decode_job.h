@@ -10,9 +10,10 @@
 // menu tree and its thread.
 //
 // Threads: construct and destroy the job on the host's main thread. The
-// worker reaches the host only through JobHost::Synchronize, so progress,
-// messages and the whole menu step run on the main thread while the worker
-// waits. The destructor asks the worker to stop after the current entry and
+// worker reaches the host only through JobHost::Synchronize and
+// JobHost::PublishProgress, so progress, messages and the whole menu step
+// run on the main thread (the worker waits for all but the progress a host
+// chooses to show at its own pace). The destructor asks the worker to stop after the current entry and
 // waits for it: the host must keep running handed-over functions meanwhile,
 // or make Synchronize fail, or the two threads wait for each other. The
 // results (Outcome, Written, Failures, ErrorReason) may be read on the main
@@ -22,16 +23,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/job_folders.h"
 #include "app/job_host.h"
 #include "app/job_messages.h"
 #include "menu/menu_tree.h"
 #include "storage/chm_reader.h"
 
 namespace tarvolin {
+
+class InternalFileSource;
+class IStream;
 
 enum class JobOutcome {
   Running,    // not ended yet
@@ -69,8 +75,9 @@ class DecodeJob {
   // written, 1 entries failed or the job failed, 130 cancelled.
   int ExitStatus() const;
 
-  // Creates or empties the file and writes the bytes; an empty array leaves
-  // an empty file. Throws std::runtime_error naming the file and the reason.
+  // Creates or replaces the file with the bytes (WriteWholeFile); an empty
+  // array leaves an empty file, a failure none. Throws std::runtime_error
+  // naming the file and the reason.
   static void SaveBytesToFile(const std::string& file_name, const ByteArray& data);
   // Writes text by the rule of SaveStringToFile: a final CR LF of a text
   // longer than one character is left out. Throws like SaveBytesToFile.
@@ -80,13 +87,14 @@ class DecodeJob {
   // Worker thread.
   void Execute();
   bool StopRequested() const;
-  bool ExtractAll(const std::string& base_folder);
-  void ExtractEntry(const std::string& base_folder, const std::string& entry);
-  void WriteEntry(const std::string& entry, const std::string& target);
+  bool ExtractAll(JobFolders& folders);
+  void ExtractEntry(InternalFileSource& source, JobFolders& folders, const std::string& entry);
+  void WriteEntry(InternalFileSource& source, const std::string& entry, const OutputFolder& folder,
+                  const std::string& name, const std::string& shown);
+  std::span<const std::uint8_t> ReadPiece(IStream& stream);
   void ReportFailure(void (DecodeJob::*step)());
 
   // Main thread, through the hand-over.
-  void UpdateProgress();
   void FinishJob();
   void ShowReadError();
   void ShowMenuError();
@@ -96,11 +104,10 @@ class DecodeJob {
   void BuildMenu();
   void SaveResource(int number, const std::string& file_name);
 
-  std::int32_t saved_ = 0;  // entries handled, failed ones included
   std::string output_dir_;
   std::shared_ptr<ChmReader> reader_;
-  std::int32_t index_ = 0;
   std::int32_t total_ = 0;
+  std::vector<std::uint8_t> piece_;  // worker thread: the bytes read and not yet written
   MenuTree tree_;
   bool create_menu_;
 

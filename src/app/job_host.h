@@ -5,8 +5,8 @@
 // The window program implements this with its widgets, the console front end
 // with the terminal, and the tests with a recorder.
 //
-// Threads: Synchronize, CancelRequested and JobEnded are called on the
-// job's worker thread. Every other call is made on the host's main thread,
+// Threads: Synchronize, PublishProgress, CancelRequested and JobEnded are
+// called on the job's worker thread. Every other call is made on the host's main thread,
 // from inside a function that the worker handed over with Synchronize (or by
 // the job's constructor and destructor, which run on the main thread).
 //
@@ -50,6 +50,19 @@ class JobHost {
   // thrown by fn is thrown again here. May throw when the host can no longer
   // run anything (for example while it shuts down).
   virtual void Synchronize(const std::function<void()>& fn) = 0;
+  // The extraction has reached entry `position`, named current_file. The
+  // host shows it with SetProgress and SetCurrentFile on its main thread.
+  // This default hands both over for every entry and waits; a host that
+  // shows progress at its own pace (a terminal line a few times a second, a
+  // bar on a timer) may instead keep the latest and return at once. The ends
+  // of the job still hand over their final state (position 0, no file, the
+  // messages), so what a host shows last is the same either way.
+  virtual void PublishProgress(int position, const std::string& current_file) {
+    Synchronize([&] {
+      SetProgress(position);
+      SetCurrentFile(current_file);
+    });
+  }
   // True once the user asked to stop; checked between entries.
   virtual bool CancelRequested() const = 0;
   // The worker's last call: nothing of the job runs after it but the end of

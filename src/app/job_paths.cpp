@@ -106,18 +106,21 @@ std::vector<std::string> SplitInternalPath(std::string_view entry) {
   return names;
 }
 
+std::string RefuseInternalPath(const std::vector<std::string>& names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::string refusal = RefuseName(names[i], i == 0);
+    if (!refusal.empty()) return refusal;
+  }
+  return {};
+}
+
 MappedPath MapInternalPath(const std::string& base_folder, const std::string& entry) {
   const std::vector<std::string> names = SplitInternalPath(entry);
   MappedPath mapped;
+  mapped.refusal = RefuseInternalPath(names);
+  if (mapped.Refused()) return mapped;
   mapped.target = fs::path(base_folder);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    mapped.refusal = RefuseName(names[i], i == 0);
-    if (mapped.Refused()) {
-      mapped.target.clear();
-      return mapped;
-    }
-    mapped.target /= fs::path(names[i]);
-  }
+  for (const std::string& name : names) mapped.target /= fs::path(name);
   return mapped;
 }
 

@@ -5,6 +5,8 @@ target_sources(tarvolin_core PRIVATE
   app/hand_over_queue.cpp
   app/job_paths.h
   app/job_paths.cpp
+  app/job_folders.h
+  app/job_folders.cpp
   app/job_messages.h
   app/job_messages.cpp
   app/frameset.h

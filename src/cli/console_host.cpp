@@ -8,6 +8,13 @@
 
 namespace tarvolin::cli {
 
+namespace {
+
+// About the pace at which the progress printer redraws its line.
+constexpr std::chrono::milliseconds kProgressInterval{100};
+
+}  // namespace
+
 ConsoleHost::ConsoleHost(ProgressPrinter& progress) : progress_(progress) {}
 
 void ConsoleHost::Run() { queue_.Run(); }
@@ -39,6 +46,16 @@ void ConsoleHost::Terminate() { terminate_requested_ = true; }
 void ConsoleHost::SetCursor(CursorKind) {}
 
 void ConsoleHost::Synchronize(const std::function<void()>& fn) { queue_.Synchronize(fn); }
+
+void ConsoleHost::PublishProgress(int position, const std::string& current_file) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_published_ < kProgressInterval) return;
+  last_published_ = now;
+  Synchronize([&] {
+    SetProgress(position);
+    SetCurrentFile(current_file);
+  });
+}
 
 bool ConsoleHost::CancelRequested() const { return InterruptRequested(); }
 

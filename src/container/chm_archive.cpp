@@ -1,5 +1,6 @@
 #include "container/chm_archive.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,9 @@
 
 namespace tarvolin {
 namespace {
+
+// Enough of the file's start for the header and its section 0.
+constexpr std::uint64_t kItsfHeadBytes = 4096;
 
 constexpr std::string_view kNameList = "::DataSpace/NameList";
 constexpr std::string_view kStoragePrefix = "::DataSpace/Storage/";
@@ -28,39 +32,44 @@ constexpr std::string_view kResetTable =
 
 std::shared_ptr<const ChmArchive> ChmArchive::Open(const std::filesystem::path& path,
                                                    std::shared_ptr<SpanCache> cache) {
-  auto archive = std::make_shared<ChmArchive>(PrivateTag{});
-  archive->display_name_ = path.string();
-  archive->mapped_ = std::make_unique<MappedFile>(path);
-  archive->identity_ = archive->mapped_->identity();
-  archive->bytes_ = archive->mapped_->bytes();
-  archive->Parse(std::move(cache));
-  return archive;
+  return Parse(std::make_unique<DiskSource>(path), path.string(), std::move(cache));
 }
 
 std::shared_ptr<const ChmArchive> ChmArchive::FromBytes(std::vector<std::uint8_t> bytes, std::string display_name,
                                                         std::shared_ptr<SpanCache> cache) {
-  auto archive = std::make_shared<ChmArchive>(PrivateTag{});
-  archive->display_name_ = std::move(display_name);
-  archive->owned_ = std::move(bytes);
-  archive->bytes_ = archive->owned_;
-  archive->identity_.size = archive->owned_.size();
-  archive->Parse(cache ? std::move(cache) : std::make_shared<SpanCache>());
-  return archive;
+  return Parse(std::make_unique<MemorySource>(std::move(bytes)), std::move(display_name),
+               cache ? std::move(cache) : std::make_shared<SpanCache>());
 }
 
 ChmArchive::~ChmArchive() = default;
 
-void ChmArchive::Parse(std::shared_ptr<SpanCache> cache) {
+std::shared_ptr<const ChmArchive> ChmArchive::Parse(std::unique_ptr<const ByteSource> source,
+                                                    std::string display_name, std::shared_ptr<SpanCache> cache) {
+  auto archive = std::make_shared<ChmArchive>(PrivateTag{});
+  archive->display_name_ = std::move(display_name);
+  archive->source_ = std::move(source);
   try {
-    header_ = ParseItsfHeader(bytes_);
-    directory_.emplace(bytes_.subspan(static_cast<std::size_t>(header_.directory_offset),
-                                      static_cast<std::size_t>(header_.directory_length)));
-    entries_ = directory_->ReadAll();
-    BuildTree();
+    archive->ParseDirectory();
   } catch (const StorageError& e) {
-    Rethrow(display_name_, e);
+    Rethrow(archive->display_name_, e);
   }
-  SetUpSections(std::move(cache));
+  archive->SetUpSections(std::move(cache));
+  return archive;
+}
+
+void ChmArchive::ParseDirectory() {
+  const std::uint64_t size = source_->size();
+  header_ = ParseItsfHeader(source_->Read(0, std::min<std::uint64_t>(size, kItsfHeadBytes)), size);
+  // The header has checked the directory's place against the file's size.
+  directory_bytes_ = source_->Read(header_.directory_offset, header_.directory_length);
+  directory_.emplace(directory_bytes_);
+  entries_ = directory_->ReadAll();
+  BuildTree();
+}
+
+void ChmArchive::ReadUncompressed(std::uint64_t offset, std::span<std::uint8_t> out) const {
+  if (!range_fits(offset, out.size(), uncompressed_size())) ThrowCorrupt("read outside the uncompressed section");
+  source_->ReadAt(header_.content_offset + offset, out);
 }
 
 void ChmArchive::BuildTree() {
@@ -100,12 +109,16 @@ void ChmArchive::SetUpSections(std::shared_ptr<SpanCache> cache) {
   // A help file whose compressed section is missing or damaged still has
   // its uncompressed files (often #SYSTEM) readable: remember why section 1
   // is unusable and report it only when one of its files is read.
-  auto section0 = [&](std::string_view name) -> std::span<const std::uint8_t> {
+  auto find_section0 = [&](std::string_view name) {
     auto entry = FindEntry(name, false);
     if (!entry) ThrowCorrupt("no " + std::string(name));
-    if (entry->section != 0 || !range_fits(entry->offset, entry->length, uncompressed().size()))
+    if (entry->section != 0 || !range_fits(entry->offset, entry->length, uncompressed_size()))
       ThrowCorrupt(std::string(name) + " lies outside the file");
-    return uncompressed().subspan(static_cast<std::size_t>(entry->offset), static_cast<std::size_t>(entry->length));
+    return *entry;
+  };
+  auto section0 = [&](std::string_view name) {
+    const DirectoryEntry entry = find_section0(name);
+    return source_->Read(header_.content_offset + entry.offset, entry.length);
   };
   try {
     std::string section_name = "MSCompressed";
@@ -115,10 +128,12 @@ void ChmArchive::SetUpSections(std::shared_ptr<SpanCache> cache) {
       section_name = codepage::Utf16ToUtf8(names[1]);
     }
     const std::string prefix = std::string(kStoragePrefix) + section_name;
-    auto content = section0(prefix + "/Content");
+    // The content stays on disk; its blocks are read as they are decoded.
+    const DirectoryEntry content = find_section0(prefix + "/Content");
     auto parameters = ParseControlData(section0(prefix + "/ControlData"));
-    auto table = ParseResetTable(section0(prefix + std::string(kResetTable)), content.size());
-    compressed_ = std::make_unique<CompressedSection>(content, parameters, std::move(table), cache);
+    auto table = ParseResetTable(section0(prefix + std::string(kResetTable)), content.length);
+    compressed_ = std::make_unique<CompressedSection>(*source_, header_.content_offset + content.offset, parameters,
+                                                      std::move(table), cache);
   } catch (const StorageError& e) {
     compressed_error_ = std::string("compressed section unusable: ") + e.what();
   }

@@ -1,6 +1,8 @@
 #pragma once
-// The parsed copy of one help file: its bytes, its directory entries, the
-// folder tree shown to users of the storage component, and its sections.
+// The parsed copy of one help file: where its bytes come from, its directory
+// entries, the folder tree shown to users of the storage component, and its
+// sections. Only the directory is held in memory; file data is read when it
+// is asked for.
 //
 // Built once per file (see ArchiveRegistry) and shared by every storage and
 // stream opened on it. Immutable after construction apart from lazily built
@@ -21,7 +23,7 @@
 #include "container/compressed_section.h"
 #include "container/directory.h"
 #include "container/itsf_header.h"
-#include "container/mapped_file.h"
+#include "container/byte_source.h"
 #include "container/span_cache.h"
 
 namespace tarvolin {
@@ -59,12 +61,11 @@ class ChmArchive {
   ChmArchive& operator=(const ChmArchive&) = delete;
 
   const std::string& display_name() const { return display_name_; }
-  const FileIdentity& identity() const { return identity_; }
-  std::span<const std::uint8_t> bytes() const { return bytes_; }
+  const FileIdentity& identity() const { return source_->identity(); }
   const ItsfHeader& header() const { return header_; }
 
   // Every directory entry, "::DataSpace/..." ones included, in directory order.
-  // Their names view the help file's bytes and live as long as the archive.
+  // Their names view the directory's bytes and live as long as the archive.
   const std::vector<DirectoryEntry>& entries() const { return entries_; }
   const Node& node(std::uint32_t index) const { return nodes_[index]; }
   std::size_t node_count() const { return nodes_.size(); }
@@ -78,18 +79,24 @@ class ChmArchive {
   std::optional<std::uint32_t> FindStreamPath(std::uint32_t storage, std::string_view path, bool fold) const;
   // A directory entry by its full name ("/html/intro.htm"), through the
   // directory's index chunks, falling back to a table of all entries. The
-  // entry's name views the help file's bytes, as those of entries() do.
+  // entry's name views the directory's bytes, as those of entries() do.
   std::optional<DirectoryEntry> FindEntry(std::string_view name, bool fold) const;
 
   // Data access. The compressed section is null when the help file has none
   // or it cannot be used; compressed_error() then says why.
   const CompressedSection* compressed() const { return compressed_.get(); }
   const std::string& compressed_error() const { return compressed_error_; }
-  // The uncompressed section's bytes (from the content offset to the end).
-  std::span<const std::uint8_t> uncompressed() const { return bytes_.subspan(header_.content_offset); }
+  // The uncompressed section: from the content offset to the end of the
+  // file. ReadUncompressed fills out from offset (inside the section); it
+  // throws StorageError when the region lies outside or the file was cut
+  // short since it was opened (the text does not name the file).
+  std::uint64_t uncompressed_size() const { return source_->size() - header_.content_offset; }
+  void ReadUncompressed(std::uint64_t offset, std::span<std::uint8_t> out) const;
 
  private:
-  void Parse(std::shared_ptr<SpanCache> cache);
+  static std::shared_ptr<const ChmArchive> Parse(std::unique_ptr<const ByteSource> source,
+                                                 std::string display_name, std::shared_ptr<SpanCache> cache);
+  void ParseDirectory();
   void BuildTree();
   std::uint32_t AddNode(std::uint32_t parent, std::string_view key, bool storage);
   void SetUpSections(std::shared_ptr<SpanCache> cache);
@@ -99,11 +106,9 @@ class ChmArchive {
   bool FindStreamPathFrom(std::uint32_t storage, std::string_view path, bool fold, std::uint32_t& found) const;
 
   std::string display_name_;
-  FileIdentity identity_;
-  std::unique_ptr<MappedFile> mapped_;
-  std::vector<std::uint8_t> owned_;
-  std::span<const std::uint8_t> bytes_;
+  std::unique_ptr<const ByteSource> source_;
   ItsfHeader header_;
+  std::vector<std::uint8_t> directory_bytes_;  // the directory reads them; entries' names view them
   std::optional<Directory> directory_;
   std::vector<DirectoryEntry> entries_;
   std::vector<Node> nodes_;

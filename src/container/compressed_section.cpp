@@ -11,42 +11,67 @@ namespace {
 
 constexpr std::uint64_t kFrame = LzxDecoder::kFrameSize;
 
+// Input read past the next reset point: the decoder looks a few bytes
+// ahead, and a damaged stream that runs on past its interval meets the same
+// bytes as in the file before it fails.
+constexpr std::uint64_t kInputSlack = 4096;
+
 }  // namespace
 
-CompressedSection::CompressedSection(std::span<const std::uint8_t> stream, LzxParameters parameters,
-                                     ResetTable table, std::shared_ptr<SpanCache> cache)
-    : stream_(stream.first(static_cast<std::size_t>(table.compressed_length))),
+struct CompressedSection::Worker {
+  Worker(unsigned window_bits, std::size_t reset_interval_frames) : decoder(window_bits, reset_interval_frames) {}
+  LzxDecoder decoder;
+  std::vector<std::uint8_t> input;
+};
+
+CompressedSection::CompressedSection(const ByteSource& source, std::uint64_t stream_offset,
+                                     LzxParameters parameters, ResetTable table, std::shared_ptr<SpanCache> cache)
+    : source_(source),
+      stream_offset_(stream_offset),
       parameters_(parameters),
       table_(std::move(table)),
       cache_(std::move(cache)),
       // The section's address is its key in the shared cache: unique while it
       // lives, and its spans are dropped when it goes.
       owner_(reinterpret_cast<std::uintptr_t>(this)),
-      interval_bytes_(parameters.reset_interval_frames * kFrame) {}
-
-CompressedSection::~CompressedSection() { cache_->Forget(owner_); }
-
-std::unique_ptr<LzxDecoder> CompressedSection::TakeDecoder() const {
-  {
-    std::lock_guard lock(decoders_mutex_);
-    if (!idle_decoders_.empty()) {
-      auto decoder = std::move(idle_decoders_.back());
-      idle_decoders_.pop_back();
-      return decoder;
-    }
-  }
-  return std::make_unique<LzxDecoder>(parameters_.window_bits,
-                                      static_cast<std::size_t>(parameters_.reset_interval_frames));
+      interval_bytes_(parameters.reset_interval_frames * kFrame) {
+  const std::uint64_t frames = table_.frame_offsets.size();
+  const std::uint64_t per_interval = parameters_.reset_interval_frames;
+  const std::uint64_t intervals = per_interval == 0 ? 0 : frames / per_interval + (frames % per_interval != 0);
+  ahead_ = std::make_unique<DecodeAhead>(intervals, [this](std::uint64_t interval) { Cached(interval); });
 }
 
-void CompressedSection::ReturnDecoder(std::unique_ptr<LzxDecoder> decoder) const {
-  std::lock_guard lock(decoders_mutex_);
-  idle_decoders_.push_back(std::move(decoder));
+CompressedSection::~CompressedSection() {
+  ahead_.reset();  // no decode runs on after this
+  cache_->Forget(owner_);
+}
+
+std::unique_ptr<CompressedSection::Worker> CompressedSection::TakeWorker() const {
+  {
+    std::lock_guard lock(workers_mutex_);
+    if (!idle_workers_.empty()) {
+      auto worker = std::move(idle_workers_.back());
+      idle_workers_.pop_back();
+      return worker;
+    }
+  }
+  return std::make_unique<Worker>(parameters_.window_bits,
+                                  static_cast<std::size_t>(parameters_.reset_interval_frames));
+}
+
+void CompressedSection::ReturnWorker(std::unique_ptr<Worker> worker) const {
+  std::lock_guard lock(workers_mutex_);
+  idle_workers_.push_back(std::move(worker));
 }
 
 std::shared_ptr<const DecodedSpan> CompressedSection::IntervalAt(std::uint64_t offset) const {
   if (offset >= length()) ThrowCorrupt("compressed section: read at " + std::to_string(offset) + " past its end");
   const std::uint64_t interval = offset / interval_bytes_;
+  ahead_->Want(interval);
+  return Cached(interval);
+}
+
+std::shared_ptr<const DecodedSpan> CompressedSection::Cached(std::uint64_t interval) const {
   if (auto span = cache_->Get(owner_, interval)) return span;
   auto span = Decode(interval);
   cache_->Put(owner_, interval, span);
@@ -60,15 +85,20 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
   if (first >= frames) ThrowCorrupt("compressed section: no reset table entry for frame " + std::to_string(first));
   const std::uint64_t start = first * kFrame;
   const std::uint64_t input_start = table_.frame_offsets[static_cast<std::size_t>(first)];
+  const std::uint64_t next_reset =
+      end_frame < frames ? table_.frame_offsets[static_cast<std::size_t>(end_frame)] : table_.compressed_length;
+  const std::uint64_t input_end = std::min(table_.compressed_length, next_reset + kInputSlack);
 
   auto span = cache_->NewSpan();
   span->start = start;
   span->bytes.reserve(static_cast<std::size_t>(std::min(end_frame * kFrame, length()) - start));
   std::uint64_t frame = first;
   try {
-    std::unique_ptr<LzxDecoder> owned = TakeDecoder();
-    LzxDecoder& decoder = *owned;
-    decoder.reset(stream_.subspan(static_cast<std::size_t>(input_start)), first);
+    std::unique_ptr<Worker> worker = TakeWorker();
+    LzxDecoder& decoder = worker->decoder;
+    worker->input.resize(static_cast<std::size_t>(input_end - input_start));
+    source_.ReadAt(stream_offset_ + input_start, worker->input);
+    decoder.reset(worker->input, first);
     for (; frame < end_frame; ++frame) {
       const std::uint64_t frame_len = std::min(kFrame, length() - frame * kFrame);
       auto out = decoder.decode_frame(static_cast<std::size_t>(frame_len));
@@ -82,7 +112,7 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
     }
     // Only a decoder that finished cleanly goes back; reset() starts it
     // afresh anyway, but a failed one is not worth keeping.
-    ReturnDecoder(std::move(owned));
+    ReturnWorker(std::move(worker));
   } catch (const LzxError& e) {
     ThrowCorrupt("compressed section, frame " + std::to_string(frame) + ": " + e.what());
   }

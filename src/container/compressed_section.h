@@ -4,8 +4,14 @@
 // reset point before it; decoded intervals go into a shared SpanCache, so a
 // run of reads through the section decodes every byte about once.
 //
-// Ownership: does not own the compressed bytes (they belong to the archive,
-// which outlives it); shares the cache with other sections.
+// The compressed bytes stay in the help file: each decode reads the bytes of
+// its interval into a buffer of the decoder's own.
+//
+// Reads that go through the section in order have the following intervals
+// decoded ahead (DecodeAhead), on both cores.
+//
+// Ownership: borrows the help file's byte source (the archive owns both and
+// outlives the section); shares the cache with other sections.
 // Thread safety: const members may be called from any thread at once.
 
 #include <cstdint>
@@ -14,7 +20,9 @@
 #include <span>
 #include <vector>
 
+#include "container/byte_source.h"
 #include "container/control_data.h"
+#include "container/decode_ahead.h"
 #include "container/reset_table.h"
 #include "container/span_cache.h"
 
@@ -24,9 +32,11 @@ class LzxDecoder;
 
 class CompressedSection {
  public:
-  // stream: the whole LZX stream (the Content file).
-  CompressedSection(std::span<const std::uint8_t> stream, LzxParameters parameters, ResetTable table,
-                    std::shared_ptr<SpanCache> cache);
+  // The LZX stream (the Content file) begins at stream_offset in source and
+  // is table.compressed_length bytes long; the caller has checked that it
+  // lies inside.
+  CompressedSection(const ByteSource& source, std::uint64_t stream_offset, LzxParameters parameters,
+                    ResetTable table, std::shared_ptr<SpanCache> cache);
   ~CompressedSection();
   CompressedSection(const CompressedSection&) = delete;
   CompressedSection& operator=(const CompressedSection&) = delete;
@@ -41,11 +51,17 @@ class CompressedSection {
   std::shared_ptr<const DecodedSpan> IntervalAt(std::uint64_t offset) const;
 
  private:
-  std::shared_ptr<DecodedSpan> Decode(std::uint64_t interval) const;
-  std::unique_ptr<LzxDecoder> TakeDecoder() const;
-  void ReturnDecoder(std::unique_ptr<LzxDecoder> decoder) const;
+  // A decoder with the buffer it reads its input from.
+  struct Worker;
 
-  std::span<const std::uint8_t> stream_;
+  // The interval from the cache, decoded into it when missing.
+  std::shared_ptr<const DecodedSpan> Cached(std::uint64_t interval) const;
+  std::shared_ptr<DecodedSpan> Decode(std::uint64_t interval) const;
+  std::unique_ptr<Worker> TakeWorker() const;
+  void ReturnWorker(std::unique_ptr<Worker> worker) const;
+
+  const ByteSource& source_;
+  std::uint64_t stream_offset_;
   LzxParameters parameters_;
   ResetTable table_;
   std::shared_ptr<SpanCache> cache_;
@@ -53,8 +69,10 @@ class CompressedSection {
   std::uint64_t interval_bytes_;
   // Decoders are costly to set up (window, tables); idle ones are kept for
   // the next interval, at most one per thread that decoded at the same time.
-  mutable std::mutex decoders_mutex_;
-  mutable std::vector<std::unique_ptr<LzxDecoder>> idle_decoders_;
+  mutable std::mutex workers_mutex_;
+  mutable std::vector<std::unique_ptr<Worker>> idle_workers_;
+  // Last: its helper thread uses everything above, and goes first.
+  std::unique_ptr<DecodeAhead> ahead_;
 };
 
 }  // namespace tarvolin

@@ -12,9 +12,7 @@ namespace tarvolin {
 EntryReader::EntryReader(std::shared_ptr<const ChmArchive> archive, const DirectoryEntry& entry)
     : archive_(std::move(archive)), name_(entry.name), offset_(entry.offset), length_(entry.length) {
   if (entry.section == 0) {
-    const auto data = archive_->uncompressed();
-    if (!range_fits(entry.offset, entry.length, data.size())) Fail("data lies outside the file");
-    plain_ = data.subspan(static_cast<std::size_t>(entry.offset), static_cast<std::size_t>(entry.length));
+    if (!range_fits(entry.offset, entry.length, archive_->uncompressed_size())) Fail("data lies outside the file");
   } else if (entry.section == 1) {
     compressed_ = archive_->compressed();
     if (compressed_ == nullptr) Fail(archive_->compressed_error());
@@ -33,7 +31,11 @@ std::size_t EntryReader::Read(std::span<std::uint8_t> out) {
   const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length_ - position_));
   std::size_t done = 0;
   if (compressed_ == nullptr) {
-    if (wanted > 0) std::memcpy(out.data(), plain_.data() + position_, wanted);
+    try {
+      archive_->ReadUncompressed(offset_ + position_, out.first(wanted));
+    } catch (const StorageError& e) {
+      Fail(e.what());
+    }
     done = wanted;
   }
   while (done < wanted) {

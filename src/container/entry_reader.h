@@ -35,9 +35,8 @@ class EntryReader {
 
   std::shared_ptr<const ChmArchive> archive_;
   std::string name_;
-  std::span<const std::uint8_t> plain_;        // section 0: the entry's bytes
-  const CompressedSection* compressed_ = nullptr;
-  std::uint64_t offset_ = 0;                    // section 1: start in the section
+  const CompressedSection* compressed_ = nullptr;  // null for section 0
+  std::uint64_t offset_ = 0;                    // start in the entry's section
   std::uint64_t length_ = 0;
   std::uint64_t position_ = 0;
   std::shared_ptr<const DecodedSpan> span_;     // section 1: the interval being read

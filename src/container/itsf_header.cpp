@@ -39,7 +39,7 @@ std::string SignatureText(std::span<const std::uint8_t> file) {
 
 }  // namespace
 
-ItsfHeader ParseItsfHeader(std::span<const std::uint8_t> file) {
+ItsfHeader ParseItsfHeader(std::span<const std::uint8_t> file, std::uint64_t file_size) {
   if (file.size() < 4 || ByteReader(file).u32() != kItsfSignature)
     ThrowNotHelpFile("not a help file (signature " + SignatureText(file) + ")");
   ByteReader r(file);
@@ -51,7 +51,7 @@ ItsfHeader ParseItsfHeader(std::span<const std::uint8_t> file) {
     ThrowNotHelpFile("unsupported help file version " + std::to_string(h.version));
   const std::uint64_t needed = h.version == 3 ? kHeaderLengthV3 : kHeaderLengthV2;
   const std::uint64_t header_length = r.u32();
-  if (header_length < needed || header_length > file.size())
+  if (header_length < needed || header_length > file_size)
     ThrowCorrupt("header: length " + Hex(header_length) + " does not fit the file");
 
   r.seek(0x38);
@@ -60,13 +60,13 @@ ItsfHeader ParseItsfHeader(std::span<const std::uint8_t> file) {
   h.directory_offset = r.u64();
   h.directory_length = r.u64();
 
-  if (h.directory_offset < header_length || !range_fits(h.directory_offset, h.directory_length, file.size()))
+  if (h.directory_offset < header_length || !range_fits(h.directory_offset, h.directory_length, file_size))
     ThrowCorrupt("header: directory at " + Hex(h.directory_offset) + ", length " +
                  Hex(h.directory_length) + ", lies outside the file");
 
   // Version 2 has no content offset field: the data follows the directory.
   h.content_offset = h.version == 3 ? r.u64() : h.directory_offset + h.directory_length;
-  if (h.content_offset < header_length || h.content_offset > file.size())
+  if (h.content_offset < header_length || h.content_offset > file_size)
     ThrowCorrupt("header: content offset " + Hex(h.content_offset) + " lies outside the file");
 
   // Header section 0 only records the file's length; a damaged one costs

@@ -15,10 +15,11 @@ struct ItsfHeader {
   std::uint64_t declared_file_size = 0; // from header section 0 (0 when that section is unusable)
 };
 
-// Parses and checks the header against the file's bytes: every region it
-// names lies inside the file and after the header. Throws StorageError
-// (kInvalidHeader for a file that is no help file, kFileCorrupt
-// for a damaged header).
-ItsfHeader ParseItsfHeader(std::span<const std::uint8_t> file);
+// Parses and checks the header: every region it names lies inside the file
+// of file_size bytes and after the header. head: the file's first bytes (at
+// least the header's; header section 0 is read when it lies inside them).
+// Throws StorageError (kInvalidHeader for a file that is no help file,
+// kFileCorrupt for a damaged header).
+ItsfHeader ParseItsfHeader(std::span<const std::uint8_t> head, std::uint64_t file_size);
 
 }  // namespace tarvolin

@@ -27,7 +27,9 @@ struct DecodedSpan {
 
 class SpanCache {
  public:
-  static constexpr std::size_t kDefaultBudget = 64u << 20;
+  // 64 intervals of the usual 64 KiB: reads that go through a file in order
+  // need a few, and the budget is a large part of the program's memory.
+  static constexpr std::size_t kDefaultBudget = 4u << 20;
 
   explicit SpanCache(std::size_t budget_bytes = kDefaultBudget) : budget_(budget_bytes) {}
 

@@ -1,13 +1,11 @@
 #include "storage/chm_reader.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <stdexcept>
+#include <span>
 #include <utility>
 
 #include "common/blank_text.h"
 #include "storage/its_storage.h"
+#include "storage/output_file.h"
 #include "storage/storage_access.h"
 
 namespace tarvolin {
@@ -38,11 +36,7 @@ std::string ArrayToString(const std::vector<std::uint8_t>& bytes) {
 void SaveStringToFile(const std::string& file_name, const std::string& text) {
   std::size_t length = text.size();
   if (length > 1 && text[length - 2] == '\r' && text[length - 1] == '\n') length -= 2;
-  std::ofstream out(HelpFileDiskPath(file_name), std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error(file_name + ": cannot create the file: " + std::strerror(errno));
-  out.write(text.data(), static_cast<std::streamsize>(length));
-  out.flush();
-  if (!out) throw std::runtime_error(file_name + ": cannot write the file: " + std::strerror(errno));
+  WriteWholeFile(file_name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), length));
 }
 
 ChmReader::ChmReader(const std::string& file_name) : HelpFileReader(file_name) {

@@ -21,7 +21,8 @@ void SplitString(char separator, std::string text, StringList& list);
 // The bytes as a string of the same length, zero bytes included.
 std::string ArrayToString(const std::vector<std::uint8_t>& bytes);
 
-// Creates or empties the file and writes the text; a final CR LF of a text
+// Creates or replaces the file with the text (WriteWholeFile, so a failure
+// leaves no file); a final CR LF of a text
 // longer than one character is not written. Throws std::runtime_error naming
 // the file and the reason when it cannot be created or written.
 void SaveStringToFile(const std::string& file_name, const std::string& text);

@@ -12,4 +12,6 @@ target_sources(tarvolin_core PRIVATE
   storage/contents_reader.cpp
   storage/storage_access.h
   storage/storage_access.cpp
+  storage/output_file.h
+  storage/output_file_posix.cpp
 )

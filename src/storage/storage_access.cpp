@@ -90,26 +90,38 @@ void WalkStorage(const std::string& prefix, IStorage& storage, char separator,
   }
 }
 
-void ReadInternalFile(const std::filesystem::path& help_file, const std::string& file_name,
-                      const std::string& internal_path, std::vector<std::uint8_t>& buffer) {
-  CoInitialize(nullptr);
-  OpenChain chain;
-  chain.component = CreateStorageComponent();
-  chain.root = chain.component->StgOpenStorage(help_file, kModeShareDenyWrite);
+namespace {
 
+// Opens the stream that internal_path names below root: split on "/", every
+// piece but the last a storage, the last the stream. The storages opened on
+// the way go into storages.
+std::unique_ptr<IStream> OpenInternalStream(IStorage& root, const std::string& file_name,
+                                            const std::string& internal_path,
+                                            std::vector<std::unique_ptr<IStorage>>& storages) {
   StringList pieces;
   SplitString('/', internal_path, pieces);
   if (pieces.empty())
     throw StorageError(kInvalidName,
                        file_name + ": \"" + internal_path + "\" names no internal file");
 
-  IStorage* current = chain.root.get();
+  IStorage* current = &root;
   for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-    chain.storages.push_back(
+    storages.push_back(
         current->OpenStorage(ComponentName(pieces[i]), nullptr, kModeShareDenyWrite, nullptr, 0));
-    current = chain.storages.back().get();
+    current = storages.back().get();
   }
-  chain.stream = current->OpenStream(ComponentName(pieces.back()), nullptr, kModeShareExclusive, 0);
+  return current->OpenStream(ComponentName(pieces.back()), nullptr, kModeShareExclusive, 0);
+}
+
+}  // namespace
+
+void ReadInternalFile(const std::filesystem::path& help_file, const std::string& file_name,
+                      const std::string& internal_path, std::vector<std::uint8_t>& buffer) {
+  CoInitialize(nullptr);
+  OpenChain chain;
+  chain.component = CreateStorageComponent();
+  chain.root = chain.component->StgOpenStorage(help_file, kModeShareDenyWrite);
+  chain.stream = OpenInternalStream(*chain.root, file_name, internal_path, chain.storages);
 
   ReadWholeStream(*chain.stream, file_name, internal_path, buffer);
 }
@@ -130,6 +142,26 @@ void ReadWholeStream(IStream& stream, const std::string& file_name, const std::s
     total += count;
   } while (count == kReadRequest);
   buffer.resize(total);
+}
+
+InternalFileSource::InternalFileSource(std::filesystem::path help_file, std::string file_name)
+    : help_file_(std::move(help_file)), file_name_(std::move(file_name)) {}
+
+InternalFileSource::~InternalFileSource() {
+  root_.reset();
+  component_.reset();
+}
+
+std::unique_ptr<IStream> InternalFileSource::Open(const std::string& internal_path) {
+  if (!root_) {
+    CoInitialize(nullptr);
+    if (!component_) component_ = CreateStorageComponent();
+    root_ = component_->StgOpenStorage(help_file_, kModeShareDenyWrite);
+  }
+  // A stream keeps what it reads from alive; the storages on its way are
+  // not needed once it is open.
+  std::vector<std::unique_ptr<IStorage>> storages;
+  return OpenInternalStream(*root_, file_name_, internal_path, storages);
 }
 
 }  // namespace tarvolin

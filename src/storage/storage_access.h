@@ -59,4 +59,32 @@ void ReadInternalFile(const std::filesystem::path& help_file, const std::string&
 void ReadWholeStream(IStream& stream, const std::string& file_name, const std::string& internal_path,
                      std::vector<std::uint8_t>& buffer);
 
+// A help file held open for a run of reads: the decoding job's. Open finds
+// an internal file exactly as ReadInternalFile does (the same split of the
+// path, the same opens, the same failures), but the help file is opened
+// once, at the first read, not once per read, and the caller reads the
+// stream in pieces of its own size.
+//
+// Ownership: keeps the help file's root storage (and so its parsed copy)
+// while it lives. One thread at a time.
+class InternalFileSource {
+ public:
+  // file_name names the help file in messages.
+  InternalFileSource(std::filesystem::path help_file, std::string file_name);
+  ~InternalFileSource();
+  InternalFileSource(const InternalFileSource&) = delete;
+  InternalFileSource& operator=(const InternalFileSource&) = delete;
+
+  // Opens the internal file for reading. Throws StorageError as
+  // ReadInternalFile does; a help file that cannot be opened is tried again
+  // at the next call.
+  std::unique_ptr<IStream> Open(const std::string& internal_path);
+
+ private:
+  std::filesystem::path help_file_;
+  std::string file_name_;
+  std::unique_ptr<ITStorage> component_;
+  std::unique_ptr<IStorage> root_;
+};
+
 }  // namespace tarvolin

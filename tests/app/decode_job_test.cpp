@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -423,6 +431,264 @@ TEST(DecodeJobTest, SaveBytesToFileWritesWholeOrNamesTheFile) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
   }
+}
+
+// Faults on disk. Each job below must name every entry it could not write,
+// write the others whole, and leave no partial file.
+
+// A help file from the tests' writer with entries of the given sizes, some
+// stored in the compressed section. Returns the entries' names and bytes.
+std::vector<std::pair<std::string, std::string>> WriteSizedHelpFile(
+    const fs::path& file, const std::vector<std::pair<std::string, std::size_t>>& sizes) {
+  test::ChmWriter writer;
+  writer.AddFile("/#SYSTEM", test::SystemFile({{3, std::string("T\0", 2)}}),
+                 test::Section::Uncompressed);
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    std::string bytes;
+    for (std::size_t k = 0; bytes.size() < sizes[i].second; ++k)
+      bytes += "<p>line " + std::to_string(k * 7919 % 10007) + " of " + sizes[i].first + "</p>\r\n";
+    bytes.resize(sizes[i].second);
+    writer.AddFile(sizes[i].first, bytes,
+                   i % 2 == 0 ? test::Section::Compressed : test::Section::Uncompressed);
+    entries.emplace_back(sizes[i].first, std::move(bytes));
+  }
+  test::WriteFileBytes(file, writer.Build());
+  return entries;
+}
+
+// Every entry is either written whole or failed and absent; returns the
+// names of the failed ones, sorted.
+std::vector<std::string> CheckWholeOrAbsent(const JobResult& result, const fs::path& base,
+                                            const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::vector<std::string> failed = FailedNames(result);
+  for (const auto& [name, bytes] : entries) {
+    const fs::path file = base / name.substr(1);
+    std::string listed_name = name;
+    std::replace(listed_name.begin(), listed_name.end(), '/', '\\');
+    const bool listed = std::find(failed.begin(), failed.end(), listed_name) != failed.end();
+    if (listed) {
+      EXPECT_FALSE(fs::exists(file)) << name << ": a failed entry left a file";
+    } else {
+      EXPECT_TRUE(fs::is_regular_file(file)) << name;
+      if (fs::is_regular_file(file)) {
+        EXPECT_TRUE(test::ReadFileBytes(file) == bytes) << name;
+      }
+    }
+  }
+  for (const FailedEntry& failure : result.failures) EXPECT_FALSE(failure.reason.empty()) << failure.name;
+  std::sort(failed.begin(), failed.end());
+  return failed;
+}
+
+TEST(DecodeJobTest, FolderIsMadeBeforeTheEntryIsRead) {
+  test::TempDir dir;
+  test::ChmWriter writer;
+  writer.AddFile("/#SYSTEM", test::SystemFile({{3, std::string("T\0", 2)}}),
+                 test::Section::Uncompressed);
+  writer.AddRawEntry("/sub/broken.htm", test::Section::Uncompressed, 1u << 30, 100);
+  test::WriteFileBytes(dir / "t.chm", writer.Build());
+  RecordingHost host(false);
+  const JobResult result =
+      RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()), (dir / "out").string(), false, host);
+
+  EXPECT_EQ(FailedNames(result), std::vector<std::string>{"\\sub\\broken.htm"});
+  EXPECT_TRUE(fs::is_directory(dir / "out" / "t" / "sub"));
+  EXPECT_FALSE(fs::exists(dir / "out" / "t" / "sub" / "broken.htm"));
+}
+
+TEST(DecodeJobTest, FileWhereAFolderMustBeMade) {
+  test::TempDir dir;
+  const auto entries = WriteSizedHelpFile(
+      dir / "t.chm", {{"/a.htm", 10}, {"/sub/b.htm", 300}, {"/sub/deeper/c.htm", 5}, {"/z.htm", 40}});
+  test::WriteFileBytes(dir / "out" / "t" / "sub", "in the way");
+  RecordingHost host(false);
+  const JobResult result =
+      RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()), (dir / "out").string(), false, host);
+
+  EXPECT_EQ(result.outcome, JobOutcome::Completed);
+  EXPECT_EQ(CheckWholeOrAbsent(result, dir / "out" / "t", entries),
+            (std::vector<std::string>{"\\sub\\b.htm", "\\sub\\deeper\\c.htm"}));
+  for (const FailedEntry& failure : result.failures)
+    EXPECT_NE(failure.reason.find("sub"), std::string::npos) << failure.reason;
+  EXPECT_EQ(test::ReadFileBytes(dir / "out" / "t" / "sub"), "in the way");
+  EXPECT_EQ(result.written, 3u);
+  EXPECT_EQ(result.exit_status, 1);
+}
+
+TEST(DecodeJobTest, SymbolicLinksInTheOutputFolderLeadNoWriteOut) {
+  test::TempDir dir;
+  const auto entries = WriteSizedHelpFile(
+      dir / "t.chm", {{"/escape/a.htm", 10}, {"/inner/b.htm", 20}, {"/real/dangling.htm", 30}, {"/z.htm", 40}});
+  const fs::path base = dir / "out" / "t";
+  fs::create_directories(base / "real");
+  fs::create_directories(dir / "outside");
+  fs::create_directory_symlink(dir / "outside", base / "escape");
+  fs::create_directory_symlink(base / "real", base / "inner");
+  fs::create_symlink(dir / "outside" / "new.htm", base / "real" / "dangling.htm");
+  RecordingHost host(false);
+  const JobResult result =
+      RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()), (dir / "out").string(), false, host);
+
+  std::vector<std::string> failed = FailedNames(result);
+  std::sort(failed.begin(), failed.end());
+  EXPECT_EQ(failed, (std::vector<std::string>{"\\escape\\a.htm", "\\real\\dangling.htm"}));
+  EXPECT_TRUE(fs::is_empty(dir / "outside"));
+  // A link that stays inside is followed, as before.
+  EXPECT_EQ(test::ReadFileBytes(base / "real" / "b.htm"), entries[1].second);
+  EXPECT_EQ(test::ReadFileBytes(base / "z.htm"), entries[3].second);
+}
+
+TEST(DecodeJobTest, HelpFileCutShortWhileTheJobReadsIt) {
+  test::TempDir dir;
+  test::ChmWriter writer;
+  writer.AddFile("/#SYSTEM", test::SystemFile({{3, std::string("T\0", 2)}}),
+                 test::Section::Uncompressed);
+  for (const char* name : {"/a.htm", "/b.htm", "/c.htm", "/d.htm"})
+    writer.AddFile(name, std::string(3000, name[1]), test::Section::Uncompressed);
+  test::ChmLayout layout;
+  const fs::path help = dir / "t.chm";
+  test::WriteFileBytes(help, writer.Build({}, &layout));
+  auto reader = std::make_shared<ChmReader>(help.string());
+  RecordingHost host(false);
+  // Between two reads of the job, the file loses all its data (a download
+  // started again, a copy in progress): no signal, each entry fails.
+  host.on_current_file = [&](const std::string& text) {
+    if (text == "\\c.htm") fs::resize_file(help, layout.content_offset);
+  };
+  const JobResult result = RunJob(reader, (dir / "out").string(), false, host);
+
+  EXPECT_EQ(result.outcome, JobOutcome::Completed);
+  EXPECT_EQ(FailedNames(result), (std::vector<std::string>{"\\c.htm", "\\d.htm"}));
+  for (const FailedEntry& failure : result.failures) {
+    EXPECT_NE(failure.reason.find(help.string() + ":"), std::string::npos) << failure.reason;
+    EXPECT_NE(failure.reason.find("cut short"), std::string::npos) << failure.reason;
+  }
+  EXPECT_EQ(test::ReadFileBytes(dir / "out" / "t" / "b.htm"), std::string(3000, 'b'));
+  EXPECT_FALSE(fs::exists(dir / "out" / "t" / "c.htm"));
+  EXPECT_EQ(result.exit_status, 1);
+}
+
+// Mounts a small tmpfs for one test and unmounts it when it goes. The mount
+// is made in a mount namespace of the test process's own, so that nothing
+// outside the test sees it, even when the test dies.
+class ScratchMount {
+ public:
+  // Empty with the reason when this process may not mount.
+  static std::unique_ptr<ScratchMount> Make(const fs::path& at, const std::string& options, bool read_only,
+                                          std::string& why_not) {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      why_not = std::string("no mount namespace of our own: ") + std::strerror(errno);
+      return nullptr;
+    }
+    fs::create_directories(at);
+    const unsigned long flags = read_only ? MS_RDONLY : 0;
+    if (::mount("tarvolin-test", at.c_str(), "tmpfs", flags, options.c_str()) != 0) {
+      why_not = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+      return nullptr;
+    }
+    return std::unique_ptr<ScratchMount>(new ScratchMount(at));
+  }
+  ~ScratchMount() { ::umount2(at_.c_str(), MNT_DETACH); }
+  ScratchMount(const ScratchMount&) = delete;
+  ScratchMount& operator=(const ScratchMount&) = delete;
+
+ private:
+  explicit ScratchMount(fs::path at) : at_(std::move(at)) {}
+  fs::path at_;
+};
+
+TEST(DecodeJobTest, FullDiskLeavesNoPartialFile) {
+  test::TempDir dir;
+  std::vector<std::pair<std::string, std::size_t>> sizes;
+  for (int i = 0; i < 24; ++i) sizes.push_back({"/f" + std::to_string(i) + ".htm", 3000 + 2500 * i});
+  const auto entries = WriteSizedHelpFile(dir / "t.chm", sizes);
+  std::string why_not;
+  // 64 KiB hold the first few files; the disk fills in the middle of one.
+  auto mount = ScratchMount::Make(dir / "out", "size=64k", false, why_not);
+  if (!mount) GTEST_SKIP() << why_not;
+  RecordingHost host(false);
+  const JobResult result =
+      RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()), (dir / "out").string(), false, host);
+
+  EXPECT_EQ(result.outcome, JobOutcome::Completed);
+  const std::vector<std::string> failed = CheckWholeOrAbsent(result, dir / "out" / "t", entries);
+  EXPECT_GT(failed.size(), 10u);
+  EXPECT_GT(result.written, 2u);
+  EXPECT_EQ(result.written + failed.size(), sizes.size() + 1);
+  for (const FailedEntry& failure : result.failures)
+    EXPECT_NE(failure.reason.find(std::strerror(ENOSPC)), std::string::npos) << failure.reason;
+}
+
+// Writes past a file-size limit fail (EFBIG) in the middle of a file, as on
+// a disk that fills up; this runs wherever the tests run.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a signal
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_handler_)(int) = nullptr;
+};
+
+TEST(DecodeJobTest, FailingWriteRemovesTheFileAndGoesOn) {
+  test::TempDir dir;
+  const auto entries = WriteSizedHelpFile(
+      dir / "t.chm", {{"/a.htm", 100}, {"/big/b.htm", 70000}, {"/big/c.htm", 4096}, {"/d.htm", 5000},
+                      {"/e.htm", 0}});
+  // An earlier decode left a whole b.htm: the failed write must not leave
+  // it half overwritten either.
+  test::WriteFileBytes(dir / "out" / "t" / "big" / "b.htm", "an earlier decode");
+  auto reader = std::make_shared<ChmReader>((dir / "t.chm").string());
+  RecordingHost host(false);
+  JobResult result;
+  {
+    FileSizeLimit limit(4096);
+    result = RunJob(reader, (dir / "out").string(), false, host);
+  }
+  EXPECT_EQ(result.outcome, JobOutcome::Completed);
+  EXPECT_EQ(CheckWholeOrAbsent(result, dir / "out" / "t", entries),
+            (std::vector<std::string>{"\\big\\b.htm", "\\d.htm"}));
+  EXPECT_EQ(result.written, 4u);
+  EXPECT_EQ(result.exit_status, 1);
+}
+
+TEST(DecodeJobTest, ReadOnlyFolderNamesEachEntry) {
+  test::TempDir dir;
+  const auto entries = WriteSizedHelpFile(
+      dir / "t.chm", {{"/a.htm", 10}, {"/ro/b.htm", 300}, {"/ro/c.htm", 5}, {"/ro/new/d.htm", 7}, {"/z.htm", 40}});
+  const fs::path read_only = dir / "out" / "t" / "ro";
+  std::unique_ptr<ScratchMount> mount;
+  if (::geteuid() == 0) {
+    // Permissions do not stop the superuser; a read-only file system does.
+    std::string why_not;
+    mount = ScratchMount::Make(read_only, "size=16k", true, why_not);
+    if (!mount) GTEST_SKIP() << "running as root, " << why_not;
+  } else {
+    fs::create_directories(read_only);
+    fs::permissions(read_only, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  RecordingHost host(false);
+  const JobResult result =
+      RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()), (dir / "out").string(), false, host);
+  if (!mount) fs::permissions(read_only, fs::perms::owner_all);
+
+  EXPECT_EQ(result.outcome, JobOutcome::Completed);
+  EXPECT_EQ(CheckWholeOrAbsent(result, dir / "out" / "t", entries),
+            (std::vector<std::string>{"\\ro\\b.htm", "\\ro\\c.htm", "\\ro\\new\\d.htm"}));
+  EXPECT_TRUE(fs::is_empty(read_only));
+  EXPECT_EQ(result.written, 3u);
 }
 
 }  // namespace

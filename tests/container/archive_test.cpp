@@ -57,11 +57,13 @@ TEST(ChmArchive, FindsEveryEntryThroughTheIndexChunks) {
   options.chunk_size = 256;
   ChmLayout layout;
   ChmWriter w = ManyFiles(300);
-  auto archive = Parse(w.Build(options, &layout));
+  const auto file = w.Build(options, &layout);
+  auto archive = Parse(file);
   ASSERT_GT(layout.listing_chunks, 20u);
   ASSERT_GT(layout.chunk_count, layout.listing_chunks + 1) << "expected more than one index level";
-  Directory directory(archive->bytes().subspan(layout.directory_offset,
-                                               layout.content_offset - layout.directory_offset));
+  const std::vector<std::uint8_t> bytes(file.begin(), file.end());
+  Directory directory{std::span(bytes).subspan(layout.directory_offset,
+                                               layout.content_offset - layout.directory_offset)};
   for (const auto& entry : archive->entries()) {
     auto found = directory.Find(entry.name, false);
     ASSERT_TRUE(found) << entry.name;
@@ -82,10 +84,12 @@ TEST(ChmArchive, IndexLookupTellsNamesThatDifferOnlyInCase) {
   ChmWriter w = ManyFiles(60);
   for (const char* name : {"/dir1/twin.htm", "/DIR1/TWIN.HTM", "/Dir1/Twin.htm", "/dir1/TWIN.htm"})
     w.AddFile(name, name, Section::Uncompressed);
-  auto archive = Parse(w.Build(options, &layout));
+  const auto file = w.Build(options, &layout);
+  auto archive = Parse(file);
   ASSERT_GE(layout.root_index_chunk, 0);
-  Directory directory(archive->bytes().subspan(layout.directory_offset,
-                                               layout.content_offset - layout.directory_offset));
+  const std::vector<std::uint8_t> bytes(file.begin(), file.end());
+  Directory directory{std::span(bytes).subspan(layout.directory_offset,
+                                               layout.content_offset - layout.directory_offset)};
   std::string_view first_twin;
   for (const auto& entry : archive->entries())
     if (first_twin.empty() && EqualsFolded(entry.name, "/dir1/twin.htm")) first_twin = entry.name;

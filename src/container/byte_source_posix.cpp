@@ -1,8 +1,8 @@
-// POSIX implementation of MappedFile and StatFile: open + fstat + mmap.
-#include "container/mapped_file.h"
+// POSIX implementation of DiskSource and StatFile: open + fstat, then pread
+// for every read.
+#include "container/byte_source.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,7 +48,7 @@ FileIdentity StatFile(const std::filesystem::path& path) {
   return IdentityOf(st);
 }
 
-MappedFile::MappedFile(const std::filesystem::path& path) {
+DiskSource::DiskSource(const std::filesystem::path& path) {
   FdGuard guard{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (guard.fd < 0) ThrowSystemError(path, "open the file", errno);
   struct stat st {};
@@ -56,15 +56,27 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
   if (!S_ISREG(st.st_mode))
     throw StorageError(kFileNotFound, path.string() + ": not a regular file");
   identity_ = IdentityOf(st);
-  size_ = static_cast<std::size_t>(st.st_size);
-  if (size_ == 0) return;  // mmap refuses a length of 0; an empty span serves
-  void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, guard.fd, 0);
-  if (p == MAP_FAILED) ThrowSystemError(path, "map the file", errno);
-  data_ = static_cast<const std::uint8_t*>(p);
+  size_ = identity_.size;
+  handle_ = guard.fd;
+  guard.fd = -1;
 }
 
-MappedFile::~MappedFile() {
-  if (data_ != nullptr) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+DiskSource::~DiskSource() { ::close(handle_); }
+
+void DiskSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+  CheckRegion(offset, out.size());
+  while (!out.empty()) {
+    const ssize_t n = ::pread(handle_, out.data(), out.size(), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0)
+      throw StorageError(kReadFault, "cannot read at byte " + std::to_string(offset) + " (" +
+                                         std::strerror(errno) + ")");
+    if (n == 0)
+      throw StorageError(kReadFault, "the file ends at byte " + std::to_string(offset) +
+                                         ", before its data: it was cut short while it was read");
+    out = out.subspan(static_cast<std::size_t>(n));
+    offset += static_cast<std::uint64_t>(n);
+  }
 }
 
 }  // namespace tarvolin

@@ -1,0 +1,84 @@
+#include "container/decode_ahead.h"
+
+#include <system_error>
+#include <utility>
+
+namespace tarvolin {
+
+DecodeAhead::DecodeAhead(std::uint64_t interval_count, std::function<void(std::uint64_t)> decode)
+    : count_(interval_count), decode_(std::move(decode)) {}
+
+DecodeAhead::~DecodeAhead() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  if (helper_.joinable()) helper_.join();
+}
+
+void DecodeAhead::Want(std::uint64_t k) {
+  std::unique_lock lock(mutex_);
+  const bool in_order = last_ != UINT64_MAX && (k == last_ || k == last_ + 1);
+  // Many reads of one interval (its small files) tell the helper nothing new.
+  if (k != last_) {
+    in_order_ = in_order;
+    last_ = k;
+    // A jump starts the run ahead again from here.
+    if (!in_order_ || next_ <= k) next_ = k + 1;
+    if (in_order_) StartOrWakeHelperLocked();
+  }
+  // Rather than wait for k, decode what comes after it.
+  while (in_flight_.count(k) != 0) {
+    std::uint64_t other = 0;
+    if (TakeLocked(other)) {
+      DecodeUnlocked(lock, other);
+    } else {
+      changed_.wait(lock);
+    }
+  }
+}
+
+void DecodeAhead::StartOrWakeHelperLocked() {
+  if (!helper_.joinable() && !stopping_) {
+    try {
+      helper_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the reader still decodes ahead while it waits.
+    }
+  }
+  changed_.notify_all();
+}
+
+bool DecodeAhead::TakeLocked(std::uint64_t& k) {
+  if (!in_order_ || stopping_ || next_ >= count_ || next_ > last_ + kAhead) return false;
+  k = next_++;
+  in_flight_.insert(k);
+  return true;
+}
+
+void DecodeAhead::DecodeUnlocked(std::unique_lock<std::mutex>& lock, std::uint64_t k) {
+  lock.unlock();
+  try {
+    decode_(k);
+  } catch (...) {
+    // Met again by the reader of interval k, who decodes it itself.
+  }
+  lock.lock();
+  in_flight_.erase(k);
+  changed_.notify_all();
+}
+
+void DecodeAhead::Run() {
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    std::uint64_t k = 0;
+    if (TakeLocked(k)) {
+      DecodeUnlocked(lock, k);
+    } else {
+      changed_.wait(lock);
+    }
+  }
+}
+
+}  // namespace tarvolin

@@ -1,0 +1,60 @@
+#pragma once
+// DecodeAhead: while a reader goes through a compressed section in order,
+// the reset intervals after the one it reads are decoded on a helper thread,
+// and a reader that would wait for one of them decodes the next free one
+// itself meanwhile. Reset intervals decode independently, so both cores
+// decode while the reader copies and writes; at most kAhead intervals are
+// decoded ahead, so memory stays bounded by the span cache.
+//
+// Reads out of order (a contents file, one entry looked at) start nothing.
+//
+// Ownership: owns its helper thread, started at the first read in order and
+// stopped and joined by the destructor. The decode function must stay valid
+// until then. Thread safety: Want may be called from any thread at once.
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace tarvolin {
+
+class DecodeAhead {
+ public:
+  static constexpr std::uint64_t kAhead = 4;
+
+  // decode(k) decodes interval k into the cache unless it is there; it may
+  // throw (a damaged interval), which is ignored here: the reader meets the
+  // failure again when it decodes that interval itself.
+  DecodeAhead(std::uint64_t interval_count, std::function<void(std::uint64_t)> decode);
+  ~DecodeAhead();
+  DecodeAhead(const DecodeAhead&) = delete;
+  DecodeAhead& operator=(const DecodeAhead&) = delete;
+
+  // A reader is about to read interval k. Returns once k is not being
+  // decoded ahead any more (it is then in the cache, unless that decode
+  // failed or the cache dropped it); decodes intervals ahead meanwhile.
+  void Want(std::uint64_t k);
+
+ private:
+  void Run();
+  void StartOrWakeHelperLocked();
+  // The next interval to decode ahead, marked as taken; false when none.
+  bool TakeLocked(std::uint64_t& k);
+  void DecodeUnlocked(std::unique_lock<std::mutex>& lock, std::uint64_t k);
+
+  const std::uint64_t count_;
+  const std::function<void(std::uint64_t)> decode_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool in_order_ = false;         // the last two reads were of neighbouring intervals
+  std::uint64_t last_ = UINT64_MAX;  // the interval last wanted
+  std::uint64_t next_ = 0;        // the first interval not yet taken for decoding ahead
+  std::set<std::uint64_t> in_flight_;
+  bool stopping_ = false;
+  std::thread helper_;
+};
+
+}  // namespace tarvolin
