@@ -109,11 +109,16 @@ void ChmArchive::SetUpSections(std::shared_ptr<SpanCache> cache) {
   // A help file whose compressed section is missing or damaged still has
   // its uncompressed files (often #SYSTEM) readable: remember why section 1
   // is unusable and report it only when one of its files is read.
-  auto find_section0 = [&](std::string_view name) {
+  auto find_section0 = [&](std::string_view name, bool may_be_cut = false) {
     auto entry = FindEntry(name, false);
     if (!entry) ThrowCorrupt("no " + std::string(name));
-    if (entry->section != 0 || !range_fits(entry->offset, entry->length, uncompressed_size()))
-      ThrowCorrupt(std::string(name) + " lies outside the file");
+    if (entry->section != 0) ThrowCorrupt(std::string(name) + " lies outside the file");
+    // The compressed stream of a file cut short may end early: its reset
+    // intervals that still lie in the file decode, the others fail when they
+    // are read. Its start must still lie in the file.
+    const bool fits = may_be_cut ? entry->offset <= uncompressed_size()
+                                 : range_fits(entry->offset, entry->length, uncompressed_size());
+    if (!fits) ThrowCorrupt(std::string(name) + " lies outside the file");
     return *entry;
   };
   auto section0 = [&](std::string_view name) {
@@ -129,7 +134,7 @@ void ChmArchive::SetUpSections(std::shared_ptr<SpanCache> cache) {
     }
     const std::string prefix = std::string(kStoragePrefix) + section_name;
     // The content stays on disk; its blocks are read as they are decoded.
-    const DirectoryEntry content = find_section0(prefix + "/Content");
+    const DirectoryEntry content = find_section0(prefix + "/Content", true);
     auto parameters = ParseControlData(section0(prefix + "/ControlData"));
     auto table = ParseResetTable(section0(prefix + std::string(kResetTable)), content.length);
     compressed_ = std::make_unique<CompressedSection>(*source_, header_.content_offset + content.offset, parameters,

@@ -87,7 +87,14 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
   const std::uint64_t input_start = table_.frame_offsets[static_cast<std::size_t>(first)];
   const std::uint64_t next_reset =
       end_frame < frames ? table_.frame_offsets[static_cast<std::size_t>(end_frame)] : table_.compressed_length;
-  const std::uint64_t input_end = std::min(table_.compressed_length, next_reset + kInputSlack);
+  // The slack past the next reset point is only read ahead by the bit
+  // reader; a file cut short after the interval's own bytes still decodes it.
+  const std::uint64_t in_file = source_.size() > stream_offset_ ? source_.size() - stream_offset_ : 0;
+  const std::uint64_t input_end =
+      std::max(next_reset, std::min({table_.compressed_length, next_reset + kInputSlack, in_file}));
+  if (input_end > in_file)
+    ThrowCorrupt("compressed section: the file ends at byte " + std::to_string(source_.size()) +
+                 ", before the data of reset interval " + std::to_string(interval) + ": it was cut short");
 
   auto span = cache_->NewSpan();
   span->start = start;

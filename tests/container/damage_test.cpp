@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <filesystem>
 #include <random>
 
 #include "common/byte_reader.h"
 #include "container/archive_test_util.h"
 #include "container/directory.h"
 #include "storage/its_storage.h"
+#include "support/temp_dir.h"
 
 namespace tarvolin::test {
 namespace {
@@ -48,6 +50,35 @@ TEST(Damage, CutAtEveryPlaceEndsInAnErrorOrLess) {
     OpenAndReadAll(file.substr(0, cut));  // any StorageError is fine; anything else fails
   }
   EXPECT_NE(OpenAndReadAll(file.substr(0, file.size() - 1)), "");
+}
+
+// A help file that lacks its last bytes (a download cut short) keeps what it
+// still holds: every stream whose data lies wholly in what is left reads as
+// before, every other one fails with an error, and none reads different.
+TEST(Damage, CutShortFileKeepsTheStreamsItStillHolds) {
+  const std::string whole = ReadFileBytes(std::filesystem::path(TARVOLIN_TEST_DATA) / "chm" / "many.chm");
+  const auto expected = ReadTree(Parse(whole));
+  for (const double kept : {0.95, 0.7}) {
+    SCOPED_TRACE(kept);
+    const auto archive = Parse(whole.substr(0, static_cast<std::size_t>(static_cast<double>(whole.size()) * kept)));
+    std::size_t same = 0;
+    std::size_t failed = 0;
+    for (std::size_t i = 0; i < archive->node_count(); ++i) {
+      const auto& node = archive->node(static_cast<std::uint32_t>(i));
+      if (node.storage || node.entry < 0) continue;
+      try {
+        EXPECT_EQ(ReadEntry(archive, archive->entries()[static_cast<std::size_t>(node.entry)]),
+                  expected.at(std::string(node.path)))
+            << node.path;
+        ++same;
+      } catch (const StorageError& e) {
+        EXPECT_NE(std::string(e.what()).find("cut short"), std::string::npos) << e.what();
+        ++failed;
+      }
+    }
+    EXPECT_GT(failed, 0u);
+    EXPECT_GT(same, failed);
+  }
 }
 
 TEST(Damage, FlippedBytesNeverCrash) {
