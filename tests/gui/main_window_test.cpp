@@ -329,7 +329,26 @@ TEST(MainWindowTest, ClosingDuringAJobStopsItPromptlyLeavingWholeFiles) {
   EXPECT_EQ(checked, written);
 }
 
-// --- F1, banners, links, folder box, drops ---
+// --- Keys, banners, links, folder box, drops ---
+
+TEST(MainWindowTest, EnterPressesThePagesDefaultButton) {
+  WindowFixture f;
+  gui::MainWindow& window = *f.window;
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  f.desktop.help_file_to_choose = gui::FromSystem(SampleFile());
+  QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(window.HasReader());
+  // Now on the decode page, with the folder box focused: Enter runs the job.
+  TempDir dir;
+  window.Widgets().encode.folder->SetText(gui::FromSystem(dir.path().string()));
+  window.Widgets().encode.create_menu->setChecked(false);
+  window.Widgets().encode.folder->Line().setFocus();
+  QTest::keyClick(&window.Widgets().encode.folder->Line(), Qt::Key_Return);
+  EXPECT_TRUE(window.Busy());
+  ASSERT_TRUE(WaitUntil([&] { return !window.Busy(); }));
+  EXPECT_TRUE(fs::exists(dir / "tarvolin-sample"));
+}
 
 TEST(MainWindowTest, F1ShowsTheAboutPageFromEveryPage) {
   WindowFixture f;
@@ -482,6 +501,25 @@ TEST(StartUpTest, AFileTheReaderRejectsShowsTheErrorAndLeavesTheWindowOpen) {
   EXPECT_EQ(f.desktop.messages, QStringList{QStringLiteral("Error|Error!|Can't read CHM format.")});
   EXPECT_TRUE(f.window->Interactive());
   EXPECT_TRUE(f.window->Widgets().encode.create_menu->isChecked());
+}
+
+TEST(StartUpTest, ACommandLineJobWithFailedEntriesEndsWithStatus1) {
+  TempDir dir;
+  WindowFixture f({ChmFile("hostile"), dir.path().string()});
+  EXPECT_EQ(RunUntilEnd(60000), 1);
+  EXPECT_FALSE(f.window->Widgets().encode.create_menu->isChecked());
+  EXPECT_TRUE(fs::exists(dir / "hostile" / "index.htm"));
+  EXPECT_FALSE(fs::exists(dir / "x.htm"));
+}
+
+TEST(StartUpTest, ACommandLineJobWhoseMenuFailsEndsWithStatus1) {
+  TempDir dir;
+  // A file where the base folder should be: the menu page cannot be written.
+  WriteFileBytes(dir / "tarvolin-sample", "in the way");
+  WindowFixture f({"-menu", SampleFile(), dir.path().string()});
+  EXPECT_EQ(RunUntilEnd(60000), 1);
+  EXPECT_FALSE(f.window->Busy());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // The real program, as a console user runs it.

@@ -7,6 +7,7 @@ tarvolin_add_gui_test(gui_window_test
   gui/gui_test_main.cpp
   gui/gui_test_util.h
   gui/main_window_test.cpp
+  gui/window_host_test.cpp
 )
 target_link_libraries(gui_window_test PRIVATE Qt6::Test)
 
