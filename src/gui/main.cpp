@@ -12,6 +12,9 @@
 #include "gui/qt_text.h"
 
 int main(int argc, char** argv) {
+  // On high-density screens: the screen's own scale, fractions included.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+      Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   // The locale gives the system code page and the thousands separator.
   std::setlocale(LC_ALL, "");
