@@ -157,7 +157,10 @@ EncodePage BuildEncodePage(QTabWidget& pages, const Desktop& desktop) {
   page.current_file = Put(new QLabel(panel), "lProcess", {112, 16, 233, 13});
   page.current_file->resize(233, std::max(13, page.current_file->fontMetrics().height()));
   page.progress = Put(new QProgressBar(panel), "ProgressBar", {112, 32, 233, 24});
-  page.progress->setRange(0, 0);
+  // The toolkit's usual range until a help file sets the maximum (a range
+  // of 0 to 0 would show Qt's busy animation).
+  page.progress->setRange(0, 100);
+  page.progress->setValue(0);
   page.progress->setTextVisible(false);
   page.progress->setFocusPolicy(Qt::NoFocus);
   page.folder_label = Caption(panel, "lFolder", texts::kOutputFolder, {112, 64, 69, 13});
