@@ -15,6 +15,7 @@
 #include "gui/banner_strip.h"
 #include "gui/main_window.h"
 #include "gui/progress_view.h"
+#include "storage/chm_reader.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
   widgets.pages->setCurrentWidget(widgets.encode.page);
   const int total = widgets.encode.progress->maximum();
   window.Progress().SetPosition(total / 2);
-  window.Progress().SetCurrentFile("\\html\\chapter-2\\install.htm");
+  const tarvolin::ChmReader reader(argv[1]);
+  window.Progress().SetCurrentFile(reader.Files()[static_cast<std::size_t>(total / 2)]);
   window.Progress().Flush();
   ok = Save(window, dir + "/window-decode.png") && ok;
   window.Progress().SetPosition(0);
