@@ -2,14 +2,18 @@
 #   make demo   install what is missing, build, decode the bundled sample with its menu into out/
 #   make test   install what is missing, build, run every test (also under the sanitizers)
 #   make build  build only; the programs land in build/bin/
+#   make install  build, then install both programs, the desktop entry, the
+#               icon and the manual pages under $(PREFIX) (staged below $(DESTDIR))
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 SAMPLE     ?= samples/tarvolin-sample.chm
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 WERROR     ?= $(if $(TARVOLIN_WERROR),$(TARVOLIN_WERROR),OFF)
 
-.PHONY: all build deps demo test test-main test-asan bench fuzz clean
+.PHONY: all build deps demo test test-main test-asan bench fuzz clean install screenshots
 
 all: build
 
@@ -21,6 +25,13 @@ $(BUILD)/build.ninja:
 
 build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The README's pictures of the window's three pages, rendered offscreen.
+screenshots: build
+	scripts/make-screenshots $(BUILD)
 
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVOLIN_SANITIZE=ON \

@@ -8,7 +8,8 @@
 // keeps every touch of the front end on its main thread.
 //
 // Thread safety: Synchronize and Close may be called from any thread; Run
-// from the owner thread only. The queue must outlive every caller.
+// and RunWaiting from the owner thread only. The queue must outlive every
+// caller.
 
 #include <condition_variable>
 #include <deque>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace tarvolin {
 
@@ -27,10 +29,20 @@ class HandOverClosed : public std::runtime_error {
 
 class HandOverQueue {
  public:
+  HandOverQueue() = default;
+  // For an owner that runs an event loop of its own (a window): on_queued is
+  // called on the worker's thread, outside the queue's lock, each time a
+  // function has been queued; it wakes the owner, which then calls
+  // RunWaiting. It must be cheap and must not wait for the owner.
+  explicit HandOverQueue(std::function<void()> on_queued) : on_queued_(std::move(on_queued)) {}
+
   // Worker side: runs fn on the owner thread and waits for it.
   void Synchronize(const std::function<void()>& fn);
   // Owner side: runs handed-over functions until the queue is closed.
   void Run();
+  // Owner side: runs the functions waiting now and returns; false once the
+  // queue has been closed.
+  bool RunWaiting();
   // Any thread: makes Run return after the function it is running, fails
   // every function still waiting and every later call of Synchronize with
   // HandOverClosed. A front end that shuts down closes its queue before it
@@ -44,6 +56,11 @@ class HandOverQueue {
     bool done = false;
   };
 
+  // Runs the first waiting function with the lock released; lock held on
+  // entry and on return.
+  void RunFront(std::unique_lock<std::mutex>& lock);
+
+  std::function<void()> on_queued_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Request*> waiting_;

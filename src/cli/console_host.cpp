@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "platform/interrupt.h"
 #include "platform/shell_open.h"
 

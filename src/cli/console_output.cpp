@@ -7,7 +7,7 @@
 
 #include "app/job_messages.h"
 #include "app/job_paths.h"
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "platform/number_format.h"
 #include "storage/chm_reader.h"
 

@@ -4,7 +4,7 @@
 //
 // Output goes to the C streams stdout and stderr; call from the main thread.
 // Text that may come from a help file (titles, names, reasons naming them)
-// is shown with its control characters escaped (cli/terminal_text.h).
+// is shown with its control characters escaped (platform/terminal_text.h).
 
 #include <memory>
 #include <string>

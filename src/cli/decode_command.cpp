@@ -9,7 +9,7 @@
 #include "cli/console_host.h"
 #include "cli/console_output.h"
 #include "cli/progress_printer.h"
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "platform/interrupt.h"
 #include "storage/chm_reader.h"
 

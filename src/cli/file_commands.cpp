@@ -8,7 +8,7 @@
 
 #include "app/job_paths.h"
 #include "cli/console_output.h"
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "platform/codepage.h"
 #include "storage/its_storage.h"
 #include "storage/chm_reader.h"

@@ -1,11 +1,11 @@
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 
 #include <cstdint>
 #include <optional>
 
 #include "platform/codepage.h"
 
-namespace tarvolin::cli {
+namespace tarvolin {
 
 namespace {
 
@@ -138,4 +138,4 @@ std::string UnescapeTerminalText(std::string_view text) {
   return out;
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin

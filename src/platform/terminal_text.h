@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvolin::cli {
+namespace tarvolin {
 
 // The text with every control character shown as "\xNN" (upper-case hex).
 std::string EscapeForTerminal(std::string_view text);
@@ -30,4 +30,4 @@ std::string EscapeLinesForTerminal(std::string_view text);
 // everything else, "\x41" included, stays as written.
 std::string UnescapeTerminalText(std::string_view text);
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin

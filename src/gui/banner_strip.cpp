@@ -1,0 +1,51 @@
+#include "gui/banner_strip.h"
+
+#include <QRandomGenerator>
+#include <exception>
+
+#include "gui/click_label.h"
+#include "gui/pictures.h"
+#include "gui/qt_text.h"
+#include "menu/site_links.h"
+
+namespace tarvolin::gui {
+
+namespace {
+constexpr QSize kBannerSize(150, 53);
+}  // namespace
+
+BannerStrip::BannerStrip(ClickLabel& image, const Desktop& desktop)
+    : image_(image),
+      desktop_(desktop),
+      index_(static_cast<int>(QRandomGenerator::global()->bounded(kCount))) {
+  const qreal ratio = image_.devicePixelRatioF();
+  pictures_[0] = DrawPicture(Picture::Banner0, kBannerSize, ratio);
+  pictures_[1] = DrawPicture(Picture::Banner1, kBannerSize, ratio);
+  image_.setToolTip(Link(0));
+  image_.OnClick([this] { Clicked(); });
+  timer_.setObjectName(QStringLiteral("Timer1"));
+  timer_.setInterval(kIntervalMs);
+  connect(&timer_, &QTimer::timeout, this, [this] { NextBanner(); });
+  timer_.start();
+}
+
+QString BannerStrip::Link(int i) {
+  return FromUtf8(i == 0 ? site::kEditorUrl : site::kToolsUrl);
+}
+
+void BannerStrip::NextBanner() {
+  index_ = index_ + 1 >= kCount ? 0 : index_ + 1;
+  image_.setPixmap(pictures_[static_cast<std::size_t>(index_)]);
+  image_.setToolTip(Link(index_));
+  image_.update();
+}
+
+void BannerStrip::Clicked() {
+  // Fire and forget: any failure of the banner's open is swallowed.
+  try {
+    desktop_.open_url(QUrl(Link(index_)));
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace tarvolin::gui

@@ -1,0 +1,44 @@
+#pragma once
+// Desktop: what the window asks of the desktop around it: opening
+// addresses and documents, modal messages and the file and folder dialogs.
+//
+// The window reaches these only through this table, so that tests can put
+// recorders in their place; Desktop::System() gives the real ones.
+//
+// Threads: main thread only.
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+#include "app/job_host.h"
+
+class QFileDialog;
+class QWidget;
+
+namespace tarvolin::gui {
+
+struct Desktop {
+  // Opens a web address or a local file with its default program; fire and
+  // forget.
+  std::function<void(const QUrl& url)> open_url;
+  // A modal message box with an OK button and the kind's icon.
+  std::function<void(QWidget* parent, MessageKind kind, const QString& caption,
+                     const QString& text)>
+      show_message;
+  // The file-open dialog; the chosen help file, or empty when cancelled.
+  std::function<QString(QWidget* parent)> choose_help_file;
+  // The folder dialog, starting at start; the chosen folder, or empty.
+  std::function<QString(QWidget* parent, const QString& start)> choose_folder;
+  // A yes/no question; true for yes.
+  std::function<bool(QWidget* parent, const QString& question)> confirm;
+
+  // The real desktop: QDesktopServices, QMessageBox, QFileDialog.
+  static Desktop System();
+};
+
+// Sets up the file-open dialog: one filter, "HTML帮助(*.chm)",
+// existing files only.
+void ConfigureOpenDialog(QFileDialog& dialog);
+
+}  // namespace tarvolin::gui

@@ -1,0 +1,380 @@
+#include "gui/main_window.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/command_line.h"
+#include "app/job_messages.h"
+#include "app/job_paths.h"
+#include "common/blank_text.h"
+#include "gui/about_texts.h"
+#include "gui/banner_strip.h"
+#include "gui/click_label.h"
+#include "gui/folder_edit.h"
+#include "gui/pictures.h"
+#include "gui/progress_view.h"
+#include "gui/qt_text.h"
+#include "gui/window_host.h"
+#include "menu/site_links.h"
+#include "platform/number_format.h"
+#include "platform/terminal_text.h"
+#include "storage/chm_reader.h"
+
+namespace tarvolin::gui {
+
+namespace {
+
+// OpenChmFile's step 4: the size of the file, opened for reading only.
+std::uint64_t ReadableFileSize(const std::string& file_name) {
+  std::ifstream file(std::filesystem::path(file_name), std::ios::binary | std::ios::ate);
+  if (!file) throw std::runtime_error("cannot open " + file_name);
+  const std::streamoff size = file.tellg();
+  if (size < 0) throw std::runtime_error("cannot size " + file_name);
+  return static_cast<std::uint64_t>(size);
+}
+
+// The one local file of a drop, or empty.
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().constFirst();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+// Platforms without a screen that a person looks at: nobody could close a
+// message box there.
+bool HeadlessPlatform() {
+  const QString platform = QGuiApplication::platformName();
+  return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+// Restores the application's cursor when it goes (OpenChmFile's step 18).
+class HourglassCursor {
+ public:
+  HourglassCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+  ~HourglassCursor() { Restore(); }
+  void Restore() {
+    if (active_) QGuiApplication::restoreOverrideCursor();
+    active_ = false;
+  }
+
+ private:
+  bool active_ = true;
+};
+
+// A warning of a command-line run on standard error, its help-file text
+// escaped as the console shows it; nothing for an empty one.
+void PrintWarning(const std::string& text) {
+  if (text.empty()) return;
+  std::fprintf(stderr, "tarvolin: warning: %s\n", EscapeForTerminal(text).c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(std::vector<std::string> params, Desktop desktop)
+    : params_(std::move(params)), desktop_(std::move(desktop)) {
+  SetUpWindow();
+  widgets_ = BuildWindowLayout(*this, desktop_);
+  actions_ = CreateActions(*this);
+  banners_ = std::make_unique<BannerStrip>(*widgets_.top.banner, desktop_);
+  progress_ = std::make_unique<ProgressView>(*widgets_.encode.progress,
+                                             *widgets_.encode.current_file);
+  host_ = std::make_unique<WindowHost>(*progress_, MakeHostWindow());
+  ConnectActions();
+  ConnectLinks();
+  UpdateActions();
+}
+
+MainWindow::~MainWindow() {
+  // The job stops before its next entry and its thread is waited for while
+  // every widget still exists; nothing of it reaches the window after this.
+  host_->Shutdown();
+}
+
+void MainWindow::SetUpWindow() {
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(FromUtf8(texts::kAppTitle));
+  setWindowIcon(AppIcon());
+  // A single border: not resizable, no maximise button.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setAcceptDrops(true);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+  }
+}
+
+void MainWindow::ConnectActions() {
+  BindButton(*widgets_.open.open, *actions_.open_file);
+  BindButton(*widgets_.encode.go, *actions_.go);
+  BindButton(*widgets_.encode.open_folder, *actions_.open_folder);
+  connect(actions_.open_file, &QAction::triggered, this, [this] { OpenFileExecute(); });
+  connect(actions_.go, &QAction::triggered, this, [this] { GoExecute(); });
+  connect(actions_.open_folder, &QAction::triggered, this, [this] { OpenFolderExecute(); });
+  connect(actions_.help, &QAction::triggered, this, [this] { HelpExecute(); });
+  // The rules run whenever the application becomes idle, the moment at
+  // which desktop toolkits run their action update handlers.
+  if (auto* dispatcher = QAbstractEventDispatcher::instance(thread())) {
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { UpdateActions(); });
+  }
+}
+
+void MainWindow::ConnectLinks() {
+  widgets_.top.logo->OnClick([this] { OpenAddress(site::kMakerUrl); });
+  widgets_.about.site->OnClick([this] { OpenAddress(site::kForumUrl); });
+  widgets_.about.forum->OnClick([this] { OpenAddress(site::kForumUrl); });
+}
+
+HostWindow MainWindow::MakeHostWindow() {
+  HostWindow window;
+  window.set_busy = [this](bool busy) { SetBusy(busy); };
+  window.interactive = [this] { return interactive_; };
+  window.show_message = [this](MessageKind kind, const std::string& caption,
+                               const std::string& text) { ShowJobMessage(kind, caption, text); };
+  window.open_document = [this](const std::string& path) {
+    desktop_.open_url(QUrl::fromLocalFile(QFileInfo(FromSystem(path)).absoluteFilePath()));
+  };
+  window.end_program = [this](int status) { EndProgram(status); };
+  return window;
+}
+
+void MainWindow::UpdateActions() {
+  const Enabling enabling =
+      EnablingFor({reader_ != nullptr, busy_, opening_, widgets_.encode.folder->Text()});
+  actions_.open_file->setEnabled(enabling.open_file);
+  actions_.go->setEnabled(enabling.go);
+  actions_.open_folder->setEnabled(enabling.open_folder);
+  widgets_.encode.folder->setEnabled(enabling.go);
+  widgets_.encode.folder_label->setEnabled(enabling.go);
+}
+
+// --- Opening a help file ---
+
+bool MainWindow::OpenChmFile(const std::string& file_name) {
+  if (!HelpFileExists(file_name)) return false;
+  // A running job keeps its reader (the action is disabled then; a drop or
+  // a call from elsewhere ends here).
+  if (busy_ || opening_) return false;
+  opening_ = true;
+  UpdateActions();
+  bool opened = true;
+  {
+    HourglassCursor cursor;
+    try {
+      const std::uint64_t size = ReadableFileSize(file_name);
+      reader_.reset();
+      // The reader's walk lets the window repaint and take clicks meanwhile.
+      reader_ = std::make_shared<ChmReader>(file_name);
+      ShowHelpFile(file_name, size);
+    } catch (const std::exception&) {
+      reader_.reset();
+      opened = false;
+      cursor.Restore();
+      desktop_.show_message(this, MessageKind::Error, FromUtf8(texts::kOpenErrorCaption),
+                            FromSystem(OpenErrorText()));
+    }
+  }
+  opening_ = false;
+  UpdateActions();
+  return opened;
+}
+
+void MainWindow::ShowHelpFile(const std::string& file_name, std::uint64_t size) {
+  const QString name = FromSystem(FileNamePart(file_name));
+  widgets_.open.name->setText(name);
+  widgets_.open.title->setText(FromSystem(reader_->GetTitle()));
+  const QString caption = FromUtf8(texts::kCaptionPrefix) + name;
+  setWindowTitle(caption);
+  QGuiApplication::setApplicationDisplayName(caption);
+  const std::size_t count = reader_->Files().size();
+  widgets_.open.size->setText(FromSystem(FormatNumber(size)));
+  widgets_.open.count->setText(FromSystem(FormatNumber(count)));
+  progress_->SetPosition(0);
+  progress_->SetMaximum(static_cast<int>(count));
+  progress_->SetCurrentFile({});
+  progress_->Flush();
+  widgets_.encode.folder->SetText(FromSystem(FolderPart(file_name)));
+  widgets_.pages->setCurrentWidget(widgets_.encode.page);
+}
+
+// --- The actions ---
+
+void MainWindow::OpenFileExecute() {
+  if (!actions_.open_file->isEnabled()) return;
+  const QString chosen = desktop_.choose_help_file(this);
+  if (!chosen.isEmpty()) OpenChmFile(ToSystem(chosen));
+}
+
+void MainWindow::GoExecute() {
+  // The folder text goes to the job as typed, not trimmed.
+  StartJob(ToSystem(widgets_.encode.folder->Text()), widgets_.encode.create_menu->isChecked());
+}
+
+void MainWindow::OpenFolderExecute() {
+  const std::string folder(TrimBlanks(ToSystem(widgets_.encode.folder->Text())));
+  if (folder.empty()) return;
+  desktop_.open_url(QUrl::fromLocalFile(QFileInfo(FromSystem(folder)).absoluteFilePath()));
+}
+
+void MainWindow::HelpExecute() { widgets_.pages->setCurrentWidget(widgets_.about.page); }
+
+void MainWindow::OpenAddress(std::string_view address) {
+  desktop_.open_url(QUrl(FromUtf8(address) + FromUtf8(texts::kVisitSuffix)));
+}
+
+void MainWindow::StartJob(const std::string& output_dir, bool create_menu) {
+  // A job never starts without a reader, nor beside another job.
+  if (!reader_ || busy_ || opening_) return;
+  try {
+    host_->Start(reader_, output_dir, create_menu);
+  } catch (const std::system_error& error) {
+    ShowJobMessage(MessageKind::Error, ErrorCaption(), error.what());
+  }
+  UpdateActions();
+}
+
+// --- Start-up: the command-line run ---
+
+void MainWindow::RunCommandLine() {
+  if (params_.empty()) return;
+  const CommandLineRun run = ReadCommandLine(params_);
+  widgets_.encode.create_menu->setChecked(run.create_menu);
+  if (!HelpFileExists(run.help_file) || !OpenChmFile(run.help_file)) return;
+  PrintWarning(IgnoredParametersWarning(run));
+  std::string output_dir = ToSystem(widgets_.encode.folder->Text());
+  if (!run.target.empty()) {
+    // The target folder, made with its parents; the help file's folder when
+    // it cannot be made, which the warning says.
+    const TargetFolder target = PrepareTargetFolder(run);
+    PrintWarning(target.warning);
+    output_dir = target.folder;
+    widgets_.encode.folder->SetText(FromSystem(output_dir));
+  }
+  interactive_ = false;
+  StartJob(output_dir, widgets_.encode.create_menu->isChecked());
+}
+
+// --- The job's reports ---
+
+void MainWindow::SetBusy(bool busy) {
+  busy_ = busy;
+  UpdateActions();
+}
+
+void MainWindow::ShowJobMessage(MessageKind kind, const std::string& caption,
+                                const std::string& text) {
+  if (!interactive_) {
+    // A command-line run: a console user sees the outcome, too.
+    std::FILE* out = kind == MessageKind::Error ? stderr : stdout;
+    std::fprintf(out, "%s\n", EscapeLinesForTerminal(text).c_str());
+    std::fflush(out);
+    if (HeadlessPlatform()) return;
+  }
+  desktop_.show_message(this, kind, FromSystem(caption), FromSystem(text));
+}
+
+void MainWindow::EndProgram(int status) {
+  if (const DecodeJob* job = host_->LastJob(); job != nullptr && job->Outcome() == JobOutcome::Completed) {
+    for (const FailedEntry& failure : job->Failures()) {
+      std::fprintf(stderr, "%s: %s\n", EscapeForTerminal(failure.name).c_str(),
+                   EscapeForTerminal(failure.reason).c_str());
+    }
+    std::printf("%s\n", CompletionSummary(job->Written(), job->Failures().size()).c_str());
+    std::fflush(stdout);
+  }
+  QCoreApplication::exit(status);
+}
+
+// --- Window events ---
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  banners_->NextBanner();
+  widgets_.pages->setCurrentWidget(widgets_.open.page);
+  widgets_.open.open->setFocus();
+  // After the window has been shown and painted.
+  QMetaObject::invokeMethod(this, [this] { RunCommandLine(); }, Qt::QueuedConnection);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // A job stops before its next entry; a hand-over that is running (a
+  // message box, the menu) finishes, and none runs after it.
+  host_->StopTakingWork();
+  event->accept();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  // Enter presses the page's default button.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    QPushButton* button = nullptr;
+    if (widgets_.pages->currentWidget() == widgets_.open.page) button = widgets_.open.open;
+    if (widgets_.pages->currentWidget() == widgets_.encode.page) button = widgets_.encode.go;
+    if (button != nullptr && button->isEnabled()) {
+      button->click();
+      event->accept();
+      return;
+    }
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool MainWindow::TakesDropAt(const QPoint& position) const {
+  if (!actions_.open_file->isEnabled()) return false;
+  // The output-folder box is closed to drops.
+  const FolderEdit* folder = widgets_.encode.folder;
+  if (folder->isVisible()) {
+    const QRect box(folder->mapTo(this, QPoint(0, 0)), folder->size());
+    if (box.contains(position)) return false;
+  }
+  return true;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty() && TakesDropAt(event->position().toPoint())) {
+    event->acceptProposedAction();
+  }
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty() && TakesDropAt(event->position().toPoint())) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString file = DroppedFile(event->mimeData());
+  if (file.isEmpty() || !TakesDropAt(event->position().toPoint())) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  // Opened once the drop has been answered, as the open action would.
+  const std::string file_name = ToSystem(file);
+  QMetaObject::invokeMethod(this, [this, file_name] { OpenChmFile(file_name); },
+                            Qt::QueuedConnection);
+}
+
+}  // namespace tarvolin::gui

@@ -1,0 +1,109 @@
+#pragma once
+// MainWindow: the program's one window and its start-up run of the
+// command line.
+//
+// It opens one help file at a time (OpenChmFile), shows its name, title,
+// size and number of internal files, and starts decoding jobs through its
+// WindowHost. Its layout is built by window_layout, its actions' rules are
+// window_actions, its banners banner_strip, its progress progress_view.
+//
+// A running job shares the window's reader; opening another help file is
+// refused until the job has ended, so the job never loses it. Closing the
+// window while a job runs makes the job stop before its next entry; the
+// window waits for it only when it is destroyed.
+//
+// Ownership: owns its reader (shared with a running job), its host and the
+// job in it. Threads: main thread only.
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/desktop.h"
+#include "gui/event_pump.h"
+#include "gui/window_actions.h"
+#include "gui/window_layout.h"
+
+namespace tarvolin {
+class ChmReader;
+}
+
+namespace tarvolin::gui {
+
+class BannerStrip;
+class ProgressView;
+class WindowHost;
+struct HostWindow;
+
+class MainWindow final : public QWidget {
+ public:
+  // params: the command line after the program's own path, in the system
+  // code page; it is run once the window has first been shown.
+  MainWindow(std::vector<std::string> params, Desktop desktop);
+  ~MainWindow() override;
+
+  // Opens a help file and fills the window (OpenChmFile). False
+  // when no file exists at the path (nothing changes then) or when it could
+  // not be opened (after the message box).
+  bool OpenChmFile(const std::string& file_name);
+  // The enabling rules; they also run whenever the window becomes idle.
+  void UpdateActions();
+
+  // What tests and the screenshots look at.
+  const WindowWidgets& Widgets() const { return widgets_; }
+  const WindowActions& Actions() const { return actions_; }
+  BannerStrip& Banners() { return *banners_; }
+  WindowHost& Host() { return *host_; }
+  ProgressView& Progress() { return *progress_; }
+  bool Busy() const { return busy_; }
+  bool Interactive() const { return interactive_; }
+  bool HasReader() const { return reader_ != nullptr; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void SetUpWindow();
+  void ConnectActions();
+  void ConnectLinks();
+  HostWindow MakeHostWindow();
+
+  void OpenFileExecute();
+  void GoExecute();
+  void OpenFolderExecute();
+  void HelpExecute();
+  void RunCommandLine();
+  void StartJob(const std::string& output_dir, bool create_menu);
+
+  void ShowHelpFile(const std::string& file_name, std::uint64_t size);
+  void SetBusy(bool busy);
+  void ShowJobMessage(MessageKind kind, const std::string& caption, const std::string& text);
+  void EndProgram(int status);
+  void OpenAddress(std::string_view address);
+  bool TakesDropAt(const QPoint& position) const;
+
+  std::vector<std::string> params_;
+  Desktop desktop_;
+  EventPump pump_;
+  WindowWidgets widgets_;
+  WindowActions actions_;
+  std::unique_ptr<BannerStrip> banners_;
+  std::unique_ptr<ProgressView> progress_;
+  std::shared_ptr<ChmReader> reader_;
+  bool busy_ = false;
+  bool interactive_ = true;
+  bool opening_ = false;
+  bool shown_ = false;
+  // Last: destroyed first, so that the job has ended before anything that
+  // it might reach goes.
+  std::unique_ptr<WindowHost> host_;
+};
+
+}  // namespace tarvolin::gui

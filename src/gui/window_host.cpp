@@ -1,0 +1,142 @@
+#include "gui/window_host.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <utility>
+
+#include "gui/progress_view.h"
+#include "storage/chm_reader.h"
+
+namespace tarvolin::gui {
+
+WindowHost::WindowHost(ProgressView& progress, HostWindow window)
+    : progress_(progress),
+      window_(std::move(window)),
+      // Runs on the worker: one queued call wakes the main thread, which
+      // then runs whatever is waiting.
+      queue_([this] { QMetaObject::invokeMethod(this, [this] { RunHandOvers(); }, Qt::QueuedConnection); }) {
+  // About the pace at which the progress view repaints.
+  published_timer_.setInterval(40);
+  connect(&published_timer_, &QTimer::timeout, this, [this] { ShowPublishedProgress(); });
+  published_timer_.start();
+}
+
+WindowHost::~WindowHost() { Shutdown(); }
+
+void WindowHost::Start(std::shared_ptr<ChmReader> reader, const std::string& output_dir,
+                       bool create_menu) {
+  if (stopping_) return;
+  // The last job has ended (no job starts while busy); its thread is done.
+  job_.reset();
+  ++generation_;
+  terminate_requested_ = false;
+  job_ = std::make_unique<DecodeJob>(std::move(reader), output_dir, create_menu, *this);
+}
+
+void WindowHost::StopTakingWork() {
+  stopping_ = true;
+  queue_.Close();
+}
+
+void WindowHost::Shutdown() {
+  StopTakingWork();
+  // The job's destructor waits for its thread and clears busy; the window's
+  // callbacks are still alive here, but nothing reaches them any more.
+  job_.reset();
+  SetCursor(CursorKind::Default);
+}
+
+void WindowHost::RunHandOvers() { queue_.RunWaiting(); }
+
+void WindowHost::SetProgress(int position) {
+  DropPublishedProgress();
+  progress_.SetPosition(position);
+}
+
+void WindowHost::SetProgressMax(int maximum) { progress_.SetMaximum(maximum); }
+
+void WindowHost::SetCurrentFile(const std::string& text) {
+  DropPublishedProgress();
+  progress_.SetCurrentFile(text);
+}
+
+void WindowHost::PublishProgress(int position, const std::string& current_file) {
+  std::lock_guard lock(published_mutex_);
+  published_.position = position;
+  published_.file = current_file;
+  published_.fresh = true;
+}
+
+void WindowHost::ShowPublishedProgress() {
+  PublishedProgress latest;
+  {
+    std::lock_guard lock(published_mutex_);
+    if (!published_.fresh || stopping_) return;
+    latest = published_;
+    published_.fresh = false;
+  }
+  progress_.SetPosition(latest.position);
+  progress_.SetCurrentFile(latest.file);
+}
+
+void WindowHost::DropPublishedProgress() {
+  std::lock_guard lock(published_mutex_);
+  published_.fresh = false;
+}
+
+void WindowHost::SetBusy(bool busy) {
+  if (stopping_) return;
+  // The job's end shows its final state at once, not on the next tick.
+  if (!busy) progress_.Flush();
+  window_.set_busy(busy);
+}
+
+bool WindowHost::Interactive() const { return window_.interactive(); }
+
+void WindowHost::ShowMessage(MessageKind kind, const std::string& caption,
+                             const std::string& text) {
+  if (stopping_) return;
+  progress_.Flush();
+  window_.show_message(kind, caption, text);
+}
+
+void WindowHost::OpenDocument(const std::string& path) {
+  if (!stopping_) window_.open_document(path);
+}
+
+// The program ends once the job's thread has ended (OnJobEnded), so that
+// the exit status can count the whole job.
+void WindowHost::Terminate() { terminate_requested_ = true; }
+
+void WindowHost::SetCursor(CursorKind cursor) {
+  const bool hourglass = cursor == CursorKind::Hourglass && !stopping_;
+  if (hourglass == hourglass_) return;
+  hourglass_ = hourglass;
+  if (hourglass) {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  } else {
+    QGuiApplication::restoreOverrideCursor();
+  }
+}
+
+void WindowHost::Synchronize(const std::function<void()>& fn) { queue_.Synchronize(fn); }
+
+bool WindowHost::CancelRequested() const { return stopping_; }
+
+void WindowHost::JobEnded() {
+  // The worker's last call; the main thread collects the job's end. A host
+  // that is being destroyed has closed its queue and waits for this thread
+  // before it goes, so the queued call always finds it alive; Qt drops the
+  // call if the host is gone by the time the event loop would run it.
+  const unsigned generation = generation_;
+  QMetaObject::invokeMethod(this, [this, generation] { OnJobEnded(generation); },
+                            Qt::QueuedConnection);
+}
+
+void WindowHost::OnJobEnded(unsigned generation) {
+  if (stopping_ || !job_ || generation != generation_) return;
+  job_->WaitFor();
+  if (terminate_requested_) window_.end_program(job_->ExitStatus());
+}
+
+}  // namespace tarvolin::gui

@@ -1,0 +1,82 @@
+#pragma once
+// Helpers of the window tests: a desktop that records instead of opening
+// anything, the test help files, and waiting on the event loop.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/desktop.h"
+#include "gui/main_window.h"
+
+namespace tarvolin::test {
+
+inline std::string ChmFile(const std::string& name) {
+  return std::string(TARVOLIN_TEST_DATA) + "/chm/" + name + ".chm";
+}
+inline std::string SampleFile() {
+  return std::string(TARVOLIN_TEST_DATA) + "/../../samples/tarvolin-sample.chm";
+}
+
+// Records what the window asks of the desktop; answers from its fields.
+struct RecordingDesktop {
+  std::vector<QUrl> opened;
+  // "Error|caption|text" or "Information|caption|text".
+  QStringList messages;
+  QString help_file_to_choose;
+  QString folder_to_choose;
+  bool confirm_answer = true;
+  int questions = 0;
+
+  gui::Desktop Make() {
+    gui::Desktop desktop;
+    desktop.open_url = [this](const QUrl& url) { opened.push_back(url); };
+    desktop.show_message = [this](QWidget*, MessageKind kind, const QString& caption,
+                                  const QString& text) {
+      messages << (kind == MessageKind::Error ? QStringLiteral("Error|") : QStringLiteral("Information|")) +
+                      caption + QLatin1Char('|') + text;
+    };
+    desktop.choose_help_file = [this](QWidget*) { return help_file_to_choose; };
+    desktop.choose_folder = [this](QWidget*, const QString&) { return folder_to_choose; };
+    desktop.confirm = [this](QWidget*, const QString&) {
+      ++questions;
+      return confirm_answer;
+    };
+    return desktop;
+  }
+};
+
+// Runs the event loop until done() holds or the time is up; true when it
+// holds.
+inline bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 60000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeout_ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::usleep(200);
+  }
+  return true;
+}
+
+// A window over a recording desktop, shown, its start-up run done.
+struct WindowFixture {
+  RecordingDesktop desktop;
+  std::unique_ptr<gui::MainWindow> window;
+
+  explicit WindowFixture(std::vector<std::string> params = {}) {
+    window = std::make_unique<gui::MainWindow>(std::move(params), desktop.Make());
+    window->show();
+    QCoreApplication::processEvents();
+  }
+};
+
+}  // namespace tarvolin::test

@@ -1,0 +1,556 @@
+// The window program driven through its real window, actions and widgets
+// under the offscreen platform (Parts 4.1 and 4.2, issue 9).
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "app/decode_job.h"
+#include "gui/banner_strip.h"
+#include "gui/click_label.h"
+#include "gui/folder_edit.h"
+#include "gui/qt_text.h"
+#include "gui/window_host.h"
+#include "gui_test_util.h"
+#include "menu/site_links.h"
+#include "platform/number_format.h"
+#include "storage/chm_reader.h"
+#include "support/temp_dir.h"
+
+namespace tarvolin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using gui::FromUtf8;
+
+std::size_t CountFiles(const fs::path& folder) {
+  std::size_t count = 0;
+  if (!fs::exists(folder)) return 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) ++count;
+  }
+  return count;
+}
+
+struct Enabled {
+  bool open_file, go, open_folder, folder, folder_label;
+  bool operator==(const Enabled&) const = default;
+};
+
+Enabled EnabledOf(gui::MainWindow& window) {
+  window.UpdateActions();
+  const auto& actions = window.Actions();
+  const auto& encode = window.Widgets().encode;
+  return {actions.open_file->isEnabled(), actions.go->isEnabled(),
+          actions.open_folder->isEnabled(), encode.folder->isEnabled(),
+          encode.folder_label->isEnabled()};
+}
+
+std::ostream& operator<<(std::ostream& out, const Enabled& e) {
+  return out << "open_file=" << e.open_file << " go=" << e.go << " open_folder=" << e.open_folder
+             << " folder=" << e.folder << " folder_label=" << e.folder_label;
+}
+
+// --- The window as built ---
+
+TEST(MainWindowTest, HasThePartsSizeBorderPagesAndTexts) {
+  WindowFixture f;
+  gui::MainWindow& window = *f.window;
+  EXPECT_EQ(window.size(), QSize(366, 234));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvolin"));
+  const auto& w = window.Widgets();
+  ASSERT_EQ(w.pages->count(), 3);
+  EXPECT_EQ(w.pages->tabText(0), FromUtf8("打开文件"));
+  EXPECT_EQ(w.pages->tabText(1), FromUtf8("解码"));
+  EXPECT_EQ(w.pages->tabText(2), FromUtf8("关于"));
+  EXPECT_EQ(w.pages->currentWidget(), w.open.page);
+  EXPECT_EQ(w.pages->geometry(), QRect(0, 69, 366, 165));
+  EXPECT_EQ(w.open.open->geometry(), QRect(16, 32, 75, 25));
+  EXPECT_EQ(w.open.open->text(), FromUtf8("打开(&O)..."));
+  EXPECT_EQ(w.open.info->title(), FromUtf8("文件信息"));
+  EXPECT_EQ(w.encode.go->text(), FromUtf8("执行"));
+  EXPECT_EQ(w.encode.open_folder->text(), FromUtf8("打开文件夹"));
+  EXPECT_EQ(w.encode.progress->geometry(), QRect(112, 32, 233, 24));
+  EXPECT_EQ(w.encode.progress->minimum(), 0);
+  EXPECT_TRUE(w.encode.create_menu->isChecked());
+  EXPECT_EQ(w.encode.create_menu->text(), FromUtf8("生成菜单"));
+  EXPECT_TRUE(w.encode.folder->Text().isEmpty());
+  EXPECT_EQ(w.about.usage->text(), FromUtf8("tarvolin [-menu] chm_文件 [目标路径] "));
+  EXPECT_TRUE(w.about.usage->font().bold());
+  for (QLabel* value : {w.open.name, w.open.title, w.open.size, w.open.count}) {
+    EXPECT_TRUE(value->text().isEmpty());
+  }
+  EXPECT_EQ(window.focusWidget(), w.open.open);
+}
+
+TEST(MainWindowTest, EveryCaptionFitsItsLabel) {
+  WindowFixture f;
+  // Each page laid out as it is when shown.
+  const auto& w = f.window->Widgets();
+  for (QWidget* page : {w.open.page, w.encode.page, w.about.page}) {
+    w.pages->setCurrentWidget(page);
+    QCoreApplication::processEvents();
+  }
+  for (QLabel* label : f.window->findChildren<QLabel*>()) {
+    if (label->text().isEmpty() || label->wordWrap()) continue;
+    const QFontMetrics metrics = label->fontMetrics();
+    const QString text = label->text();
+    EXPECT_LE(metrics.horizontalAdvance(text), label->width()) << label->objectName().toStdString();
+    EXPECT_LE(metrics.height(), label->height()) << label->objectName().toStdString();
+    // Inside its parent.
+    EXPECT_LE(label->geometry().right(), label->parentWidget()->width()) << label->objectName().toStdString();
+  }
+}
+
+TEST(MainWindowTest, TheOpenDialogOffersOnlyHelpFilesThatExist) {
+  QFileDialog dialog;
+  gui::ConfigureOpenDialog(dialog);
+  EXPECT_EQ(dialog.nameFilters(), QStringList{FromUtf8("HTML帮助(*.chm)")});
+  EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+  EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+}
+
+// --- Enabling rules in each state ---
+
+TEST(MainWindowTest, NoHelpFileEnablesOnlyOpening) {
+  WindowFixture f;
+  EXPECT_EQ(EnabledOf(*f.window), (Enabled{true, false, false, false, false}));
+  EXPECT_FALSE(f.window->HasReader());
+}
+
+TEST(MainWindowTest, OpenAndIdleEnablesGoAndFolder) {
+  WindowFixture f;
+  ASSERT_TRUE(f.window->OpenChmFile(SampleFile()));
+  EXPECT_EQ(EnabledOf(*f.window), (Enabled{true, true, true, true, true}));
+}
+
+TEST(MainWindowTest, BlankFolderDisablesOnlyOpenFolder) {
+  WindowFixture f;
+  ASSERT_TRUE(f.window->OpenChmFile(SampleFile()));
+  f.window->Widgets().encode.folder->SetText(QStringLiteral(" \t "));
+  EXPECT_EQ(EnabledOf(*f.window), (Enabled{true, true, false, true, true}));
+}
+
+TEST(MainWindowTest, RunningJobDisablesGoFolderAndOpening) {
+  TempDir dir;
+  WindowFixture f;
+  ASSERT_TRUE(f.window->OpenChmFile(ChmFile("many")));
+  f.window->Widgets().encode.folder->SetText(gui::FromSystem(dir.path().string()));
+  f.window->Widgets().encode.create_menu->setChecked(false);
+  f.window->Actions().go->trigger();
+  // The job waits at its first hand-over until the event loop runs.
+  EXPECT_TRUE(f.window->Busy());
+  EXPECT_EQ(EnabledOf(*f.window), (Enabled{false, false, false, false, false}));
+  // Another help file cannot take the reader from under the job.
+  EXPECT_FALSE(f.window->OpenChmFile(SampleFile()));
+  EXPECT_EQ(f.window->Widgets().open.name->text(), QStringLiteral("many.chm"));
+  ASSERT_TRUE(WaitUntil([&] { return !f.window->Busy(); }));
+  EXPECT_EQ(EnabledOf(*f.window), (Enabled{true, true, true, true, true}));
+}
+
+// --- OpenChmFile ---
+
+TEST(MainWindowTest, OpeningAGoodFileFillsTheWindow) {
+  WindowFixture f;
+  gui::MainWindow& window = *f.window;
+  ASSERT_TRUE(window.OpenChmFile(SampleFile()));
+  const auto& w = window.Widgets();
+  EXPECT_EQ(w.open.name->text(), QStringLiteral("tarvolin-sample.chm"));
+  ChmReader reader(SampleFile());
+  EXPECT_EQ(w.open.title->text(), gui::FromSystem(reader.GetTitle()));
+  EXPECT_EQ(w.open.count->text(), QString::number(reader.Files().size()));
+  EXPECT_EQ(w.open.size->text(), QString::number(fs::file_size(SampleFile())));
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvolin - tarvolin-sample.chm"));
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), window.windowTitle());
+  EXPECT_EQ(w.encode.progress->maximum(), static_cast<int>(reader.Files().size()));
+  EXPECT_EQ(w.encode.progress->value(), 0);
+  EXPECT_EQ(gui::ToSystem(w.encode.folder->Text()), fs::path(SampleFile()).parent_path().string());
+  EXPECT_EQ(w.pages->currentWidget(), w.encode.page);
+  EXPECT_TRUE(f.desktop.messages.isEmpty());
+}
+
+TEST(MainWindowTest, AMissingPathChangesNothing) {
+  WindowFixture f;
+  ASSERT_TRUE(f.window->OpenChmFile(SampleFile()));
+  EXPECT_FALSE(f.window->OpenChmFile("/no/such/file.chm"));
+  EXPECT_FALSE(f.window->OpenChmFile(std::string(TARVOLIN_TEST_DATA)));  // a folder
+  EXPECT_TRUE(f.desktop.messages.isEmpty());
+  EXPECT_TRUE(f.window->HasReader());
+  EXPECT_EQ(f.window->Widgets().open.name->text(), QStringLiteral("tarvolin-sample.chm"));
+}
+
+TEST(MainWindowTest, ANonHelpFileAfterAGoodOneLeavesNoReader) {
+  TempDir dir;
+  const fs::path bad = dir / "notes.chm";
+  WriteFileBytes(bad, "this is no help file");
+  WindowFixture f;
+  ASSERT_TRUE(f.window->OpenChmFile(SampleFile()));
+  const QString folder = f.window->Widgets().encode.folder->Text();
+  EXPECT_FALSE(f.window->OpenChmFile(bad.string()));
+  EXPECT_EQ(f.desktop.messages, QStringList{QStringLiteral("Error|Error!|Can't read CHM format.")});
+  EXPECT_FALSE(f.window->HasReader());
+  EXPECT_EQ(EnabledOf(*f.window), (Enabled{true, false, false, false, false}));
+  // The labels, the caption and the folder still show the earlier file.
+  EXPECT_EQ(f.window->Widgets().open.name->text(), QStringLiteral("tarvolin-sample.chm"));
+  EXPECT_EQ(f.window->windowTitle(), QStringLiteral("Tarvolin - tarvolin-sample.chm"));
+  EXPECT_EQ(f.window->Widgets().encode.folder->Text(), folder);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(MainWindowTest, TheOpenActionOpensTheChosenFile) {
+  WindowFixture f;
+  f.desktop.help_file_to_choose = gui::FromSystem(SampleFile());
+  QTest::mouseClick(f.window->Widgets().open.open, Qt::LeftButton);
+  EXPECT_TRUE(f.window->HasReader());
+  f.desktop.help_file_to_choose.clear();  // cancelled: nothing changes
+  f.window->Actions().open_file->trigger();
+  EXPECT_TRUE(f.window->HasReader());
+}
+
+TEST(MainWindowTest, SizesAndCountsUseTheLocalesThousandsSeparator) {
+  // A locale with a comma, made from Debian's locale sources into a folder
+  // of the test's own.
+  TempDir dir;
+  const std::string command = "localedef -c -i en_US -f UTF-8 '" + (dir / "en_US.UTF-8").string() +
+                              "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) < 0 || !fs::exists(dir / "en_US.UTF-8")) {
+    GTEST_SKIP() << "localedef cannot make en_US.UTF-8 here";
+  }
+  setenv("LOCPATH", dir.path().c_str(), 1);
+  setenv("LC_ALL", "en_US.UTF-8", 1);
+  WindowFixture f;
+  ASSERT_TRUE(f.window->OpenChmFile(ChmFile("many")));
+  const auto size = static_cast<std::uint64_t>(fs::file_size(ChmFile("many")));
+  // many.chm holds 2,301 pages and 6 files of the compiler's own.
+  ASSERT_EQ(ChmReader(ChmFile("many")).Files().size(), 2307u);
+  EXPECT_EQ(f.window->Widgets().open.count->text(), QStringLiteral("2,307"));
+  EXPECT_EQ(gui::ToSystem(f.window->Widgets().open.size->text()), FormatNumber(size, ","));
+  unsetenv("LC_ALL");
+  unsetenv("LOCPATH");
+}
+
+// --- The job through the window ---
+
+TEST(MainWindowTest, AJobWritesEveryFileShowsTheResultAndOpensTheMenu) {
+  TempDir dir;
+  WindowFixture f;
+  gui::MainWindow& window = *f.window;
+  ASSERT_TRUE(window.OpenChmFile(SampleFile()));
+  window.Widgets().encode.folder->SetText(gui::FromSystem(dir.path().string()));
+  QTest::mouseClick(window.Widgets().encode.go, Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return !window.Busy(); }));
+  const std::size_t total = ChmReader(SampleFile()).Files().size();
+  EXPECT_EQ(CountFiles(dir / "tarvolin-sample"), total + 17);  // menu page, script, style, 14 pictures
+  ASSERT_EQ(f.desktop.messages.size(), 1);
+  EXPECT_EQ(f.desktop.messages[0],
+            QStringLiteral("Information|") + FromUtf8("完成.|保存为") + QString::number(total) + FromUtf8(" 个文件"));
+  ASSERT_EQ(f.desktop.opened.size(), 1u);
+  EXPECT_EQ(f.desktop.opened[0].toLocalFile(), gui::FromSystem((dir / "tarvolin-sample.html").string()));
+  // The bar and the label are cleared at the end (shown on the view's next
+  // tick).
+  EXPECT_TRUE(WaitUntil([&] {
+    return window.Widgets().encode.progress->value() == 0 &&
+           window.Widgets().encode.current_file->text().isEmpty();
+  }, 5000));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(MainWindowTest, TheBarAndTheLabelFollowTheJob) {
+  TempDir dir;
+  WindowFixture f;
+  gui::MainWindow& window = *f.window;
+  ASSERT_TRUE(window.OpenChmFile(ChmFile("many")));
+  window.Widgets().encode.folder->SetText(gui::FromSystem(dir.path().string()));
+  window.Widgets().encode.create_menu->setChecked(false);
+  int highest = 0;
+  bool named = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    highest = std::max(highest, window.Widgets().encode.progress->value());
+    named = named || window.Widgets().encode.current_file->text().startsWith(QLatin1Char('\\'));
+  });
+  watch.start(5);
+  window.Actions().go->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return !window.Busy(); }));
+  EXPECT_GT(highest, 0);
+  EXPECT_TRUE(named);
+  EXPECT_EQ(CountFiles(dir / "many"), ChmReader(ChmFile("many")).Files().size());
+}
+
+TEST(MainWindowTest, ClosingDuringAJobStopsItPromptlyLeavingWholeFiles) {
+  TempDir dir;
+  auto f = std::make_unique<WindowFixture>();
+  gui::MainWindow& window = *f->window;
+  ASSERT_TRUE(window.OpenChmFile(ChmFile("many")));
+  window.Widgets().encode.folder->SetText(gui::FromSystem(dir.path().string()));
+  window.Widgets().encode.create_menu->setChecked(false);
+  window.Actions().go->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return CountFiles(dir / "many") >= 20; }));
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(window.close());
+  QCoreApplication::processEvents();
+  f.reset();  // waits for the job's thread
+  EXPECT_LT(clock.elapsed(), 5000);
+  const std::size_t written = CountFiles(dir / "many");
+  EXPECT_LT(written, ChmReader(ChmFile("many")).Files().size());
+  // Every file that is there is whole.
+  ChmReader reader(ChmFile("many"));
+  std::size_t checked = 0;
+  for (const std::string& entry : reader.Files()) {
+    std::string relative = entry.substr(1);
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    const fs::path file = dir / "many" / relative;
+    if (!fs::exists(file)) continue;
+    EXPECT_EQ(fs::file_size(file), reader.ReadStream(entry).size()) << entry;
+    ++checked;
+  }
+  EXPECT_EQ(checked, written);
+}
+
+// --- Keys, banners, links, folder box, drops ---
+
+TEST(MainWindowTest, EnterPressesThePagesDefaultButton) {
+  WindowFixture f;
+  gui::MainWindow& window = *f.window;
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  f.desktop.help_file_to_choose = gui::FromSystem(SampleFile());
+  QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(window.HasReader());
+  // Now on the decode page, with the folder box focused: Enter runs the job.
+  TempDir dir;
+  window.Widgets().encode.folder->SetText(gui::FromSystem(dir.path().string()));
+  window.Widgets().encode.create_menu->setChecked(false);
+  window.Widgets().encode.folder->Line().setFocus();
+  QTest::keyClick(&window.Widgets().encode.folder->Line(), Qt::Key_Return);
+  EXPECT_TRUE(window.Busy());
+  ASSERT_TRUE(WaitUntil([&] { return !window.Busy(); }));
+  EXPECT_TRUE(fs::exists(dir / "tarvolin-sample"));
+}
+
+TEST(MainWindowTest, F1ShowsTheAboutPageFromEveryPage) {
+  WindowFixture f;
+  gui::MainWindow& window = *f.window;
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const auto& w = window.Widgets();
+  for (QWidget* page : {w.open.page, w.encode.page, w.about.page}) {
+    w.pages->setCurrentWidget(page);
+    QTest::keyClick(&window, Qt::Key_F1);
+    EXPECT_EQ(w.pages->currentWidget(), w.about.page);
+  }
+}
+
+TEST(MainWindowTest, BannersAlternateOnTheTimerWithTheirOwnHintAndTarget) {
+  WindowFixture f;
+  gui::BannerStrip& banners = f.window->Banners();
+  EXPECT_EQ(banners.Timer().interval(), 10000);
+  EXPECT_TRUE(banners.Timer().isActive());
+  gui::ClickLabel& banner = *f.window->Widgets().top.banner;
+  banners.Timer().setInterval(20);
+  int previous = banners.Index();
+  for (int change = 0; change < 4; ++change) {
+    ASSERT_TRUE(WaitUntil([&] { return banners.Index() != previous; }, 5000));
+    previous = banners.Index();
+    EXPECT_FALSE(banner.pixmap().isNull());
+    EXPECT_EQ(banner.toolTip(), gui::BannerStrip::Link(previous));
+    f.desktop.opened.clear();
+    banner.Click();
+    ASSERT_EQ(f.desktop.opened.size(), 1u);
+    EXPECT_EQ(f.desktop.opened[0].toString(), banner.toolTip());
+  }
+  EXPECT_NE(gui::BannerStrip::Link(0), gui::BannerStrip::Link(1));
+}
+
+TEST(MainWindowTest, LogoAndBothAboutLinksOpenTheirAddresses) {
+  WindowFixture f;
+  const auto& w = f.window->Widgets();
+  w.top.logo->Click();
+  w.about.site->Click();
+  w.about.forum->Click();
+  const QString forum = FromUtf8(site::kForumUrl) + QStringLiteral("/?chm");
+  ASSERT_EQ(f.desktop.opened.size(), 3u);
+  EXPECT_EQ(f.desktop.opened[0].toString(), FromUtf8(site::kMakerUrl) + QStringLiteral("/?chm"));
+  EXPECT_EQ(f.desktop.opened[1].toString(), forum);
+  EXPECT_EQ(f.desktop.opened[2].toString(), forum);
+  EXPECT_EQ(w.top.logo->toolTip(), FromUtf8(site::kMakerUrl));
+}
+
+TEST(MainWindowTest, OpenFolderOpensTheTrimmedFolder) {
+  TempDir dir;
+  WindowFixture f;
+  ASSERT_TRUE(f.window->OpenChmFile(SampleFile()));
+  f.window->Widgets().encode.folder->SetText(QStringLiteral("  ") + gui::FromSystem(dir.path().string()) + QStringLiteral(" "));
+  f.window->UpdateActions();
+  f.window->Actions().open_folder->trigger();
+  ASSERT_EQ(f.desktop.opened.size(), 1u);
+  EXPECT_EQ(f.desktop.opened[0].toLocalFile(), gui::FromSystem(dir.path().string()));
+}
+
+TEST(MainWindowTest, TheFolderPickerMakesAMissingFolderAfterAskingTakesNoDrops) {
+  TempDir dir;
+  WindowFixture f;
+  gui::FolderEdit& folder = *f.window->Widgets().encode.folder;
+  const fs::path missing = dir / "new" / "place";
+  f.desktop.folder_to_choose = gui::FromSystem(missing.string());
+  f.desktop.confirm_answer = false;
+  folder.PickFolder();
+  EXPECT_EQ(f.desktop.questions, 1);
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_TRUE(folder.Text().isEmpty());
+  f.desktop.confirm_answer = true;
+  folder.PickFolder();
+  EXPECT_TRUE(fs::is_directory(missing));
+  EXPECT_EQ(folder.Text(), gui::FromSystem(missing.string()));
+  EXPECT_FALSE(folder.Line().acceptDrops());
+}
+
+// Sends a drag of one file over the window at a point and drops it.
+bool DropFile(gui::MainWindow& window, const std::string& file, QPoint at) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(gui::FromSystem(file))});
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &move);
+  if (!move.isAccepted()) return false;
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+  QCoreApplication::processEvents();
+  return drop.isAccepted();
+}
+
+TEST(MainWindowTest, AHelpFileDroppedOnTheWindowOpensButNotOnTheFolderBox) {
+  WindowFixture f;
+  gui::MainWindow& window = *f.window;
+  EXPECT_TRUE(DropFile(window, SampleFile(), QPoint(40, 150)));
+  EXPECT_TRUE(WaitUntil([&] { return window.HasReader(); }, 5000));
+  EXPECT_EQ(window.Widgets().pages->currentWidget(), window.Widgets().encode.page);
+  const gui::FolderEdit& folder = *window.Widgets().encode.folder;
+  const QPoint on_folder = folder.mapTo(&window, QPoint(10, 10));
+  EXPECT_FALSE(DropFile(window, ChmFile("many"), on_folder));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.Widgets().open.name->text(), QStringLiteral("tarvolin-sample.chm"));
+}
+
+// --- Start-up and the command line ---
+
+// Runs the application's event loop until the window ends it, or until the
+// time is up (then 99).
+int RunUntilEnd(int timeout_ms) {
+  QTimer::singleShot(timeout_ms, [] { QCoreApplication::exit(99); });
+  return QApplication::exec();
+}
+
+TEST(StartUpTest, NoParametersStartNoJob) {
+  WindowFixture f;
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(f.window->Widgets().encode.create_menu->isChecked());
+  EXPECT_TRUE(f.window->Interactive());
+  EXPECT_FALSE(f.window->HasReader());
+}
+
+TEST(StartUpTest, ACommandLineJobEndsTheProgramWithEveryFileWritten) {
+  TempDir dir;
+  const fs::path target = dir / "made" / "here";
+  WindowFixture f({"-MENU", SampleFile(), target.string()});
+  EXPECT_EQ(RunUntilEnd(60000), 0);
+  EXPECT_FALSE(f.window->Interactive());
+  EXPECT_TRUE(f.window->Widgets().encode.create_menu->isChecked());
+  const std::size_t total = ChmReader(SampleFile()).Files().size();
+  EXPECT_EQ(CountFiles(target / "tarvolin-sample"), total + 17);
+  EXPECT_TRUE(fs::exists(target / "tarvolin-sample.html"));
+  EXPECT_TRUE(f.desktop.messages.isEmpty());
+  EXPECT_TRUE(f.desktop.opened.empty());
+}
+
+TEST(StartUpTest, AMissingHelpFileLeavesTheWindowOpen) {
+  WindowFixture f({"/no/such/help.chm"});
+  EXPECT_EQ(RunUntilEnd(500), 99);
+  EXPECT_TRUE(f.window->isVisible());
+  EXPECT_TRUE(f.window->Interactive());
+  EXPECT_FALSE(f.window->HasReader());
+  EXPECT_FALSE(f.window->Widgets().encode.create_menu->isChecked());
+}
+
+TEST(StartUpTest, AFileTheReaderRejectsShowsTheErrorAndLeavesTheWindowOpen) {
+  WindowFixture f({"-menu", std::string(TARVOLIN_TEST_DATA) + "/README.md"});
+  EXPECT_EQ(RunUntilEnd(500), 99);
+  EXPECT_EQ(f.desktop.messages, QStringList{QStringLiteral("Error|Error!|Can't read CHM format.")});
+  EXPECT_TRUE(f.window->Interactive());
+  EXPECT_TRUE(f.window->Widgets().encode.create_menu->isChecked());
+}
+
+TEST(StartUpTest, ACommandLineJobWithFailedEntriesEndsWithStatus1) {
+  TempDir dir;
+  WindowFixture f({ChmFile("hostile"), dir.path().string()});
+  EXPECT_EQ(RunUntilEnd(60000), 1);
+  EXPECT_FALSE(f.window->Widgets().encode.create_menu->isChecked());
+  EXPECT_TRUE(fs::exists(dir / "hostile" / "index.htm"));
+  EXPECT_FALSE(fs::exists(dir / "x.htm"));
+}
+
+TEST(StartUpTest, ACommandLineJobWhoseMenuFailsEndsWithStatus1) {
+  TempDir dir;
+  // A file where the base folder should be: the menu page cannot be written.
+  WriteFileBytes(dir / "tarvolin-sample", "in the way");
+  WindowFixture f({"-menu", SampleFile(), dir.path().string()});
+  EXPECT_EQ(RunUntilEnd(60000), 1);
+  EXPECT_FALSE(f.window->Busy());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The real program, as a console user runs it.
+TEST(StartUpTest, TheProgramDecodesWithTheMenuAndExitsByItself) {
+  TempDir dir;
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(TARVOLIN_BIN_DIR "/tarvolin"),
+                {QStringLiteral("-menu"), gui::FromSystem(SampleFile()), gui::FromSystem(dir.path().string())});
+  ASSERT_TRUE(program.waitForFinished(60000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_TRUE(fs::exists(dir / "tarvolin-sample.html"));
+  EXPECT_TRUE(fs::exists(dir / "tarvolin-sample" / "___left.htm"));
+}
+
+TEST(StartUpTest, TheProgramStaysOpenWithoutAHelpFile) {
+  for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("/no/such/help.chm")}}) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TARVOLIN_BIN_DIR "/tarvolin"), arguments);
+    ASSERT_TRUE(program.waitForStarted(10000));
+    EXPECT_FALSE(program.waitForFinished(1500));
+    program.kill();
+    program.waitForFinished(10000);
+  }
+}
+
+}  // namespace
+}  // namespace tarvolin::test

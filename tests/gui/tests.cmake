@@ -1,0 +1,15 @@
+# The window program, driven through its real window under the offscreen
+# platform; and the tool that renders the README's screenshots
+# (scripts/make-screenshots).
+find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
+
+tarvolin_add_gui_test(gui_window_test
+  gui/gui_test_main.cpp
+  gui/gui_test_util.h
+  gui/main_window_test.cpp
+  gui/window_host_test.cpp
+)
+target_link_libraries(gui_window_test PRIVATE Qt6::Test)
+
+add_executable(tarvolin-screenshots gui/screenshots.cpp)
+target_link_libraries(tarvolin-screenshots PRIVATE tarvolin_gui_lib)
