@@ -71,7 +71,7 @@ std::ostream& operator<<(std::ostream& out, const Enabled& e) {
 
 // --- The window as built ---
 
-TEST(MainWindowTest, HasThePartsSizeBorderPagesAndTexts) {
+TEST(MainWindowTest, HasItsSizeBorderPagesAndTexts) {
   WindowFixture f;
   gui::MainWindow& window = *f.window;
   EXPECT_EQ(window.size(), QSize(366, 234));
@@ -283,19 +283,16 @@ TEST(MainWindowTest, TheBarAndTheLabelFollowTheJob) {
   ASSERT_TRUE(window.OpenChmFile(ChmFile("many")));
   window.Widgets().encode.folder->SetText(gui::FromSystem(dir.path().string()));
   window.Widgets().encode.create_menu->setChecked(false);
-  int highest = 0;
-  bool named = false;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    highest = std::max(highest, window.Widgets().encode.progress->value());
-    named = named || window.Widgets().encode.current_file->text().startsWith(QLatin1Char('\\'));
-  });
-  watch.start(5);
+  const int files = static_cast<int>(ChmReader(ChmFile("many")).Files().size());
   window.Actions().go->trigger();
+  // The bar spans the file list; the job's progress between its ends is
+  // shown on a timer (see the host's tests), its end clears bar and label.
+  EXPECT_EQ(window.Widgets().encode.progress->maximum(), files);
   ASSERT_TRUE(WaitUntil([&] { return !window.Busy(); }));
-  EXPECT_GT(highest, 0);
-  EXPECT_TRUE(named);
-  EXPECT_EQ(CountFiles(dir / "many"), ChmReader(ChmFile("many")).Files().size());
+  EXPECT_TRUE(WaitUntil([&] {
+    return window.Widgets().encode.progress->value() == 0 && window.Widgets().encode.current_file->text().isEmpty();
+  }));
+  EXPECT_EQ(CountFiles(dir / "many"), static_cast<std::size_t>(files));
 }
 
 TEST(MainWindowTest, ClosingDuringAJobStopsItPromptlyLeavingWholeFiles) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <atomic>
@@ -90,6 +92,35 @@ TEST(WindowHostTest, TheProgressViewShowsTheLatestValuesOnItsTick) {
   EXPECT_TRUE(WaitUntil([&] { return bar.value() == 49; }, 5000));
   EXPECT_EQ(bar.maximum(), 100);
   EXPECT_EQ(label.text(), QStringLiteral("\\file49.htm"));
+}
+
+TEST(WindowHostTest, PublishedProgressShowsOnTheTimerAndNeverOverTheJobsLastState) {
+  HostFixture f;
+  f.host.SetProgressMax(100);
+  // The worker publishes without waiting for the main thread.
+  std::thread worker([&] {
+    for (int i = 0; i < 40; ++i) f.host.PublishProgress(i, "\\file" + std::to_string(i) + ".htm");
+  });
+  worker.join();
+  EXPECT_TRUE(WaitUntil([&] { return f.bar.value() == 39; }, 5000));
+  EXPECT_EQ(f.label.text(), QStringLiteral("\\file39.htm"));
+
+  // A value published just before the job's last hand-over must not come
+  // back on a later tick over the cleared state.
+  std::thread last([&] {
+    f.host.PublishProgress(40, "\\late.htm");
+    f.host.Synchronize([&] {
+      f.host.SetProgress(0);
+      f.host.SetCurrentFile({});
+    });
+  });
+  EXPECT_TRUE(WaitUntil([&] { return f.bar.value() == 0 && f.label.text().isEmpty(); }, 5000));
+  last.join();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(f.bar.value(), 0);
+  EXPECT_TRUE(f.label.text().isEmpty());
 }
 
 }  // namespace
