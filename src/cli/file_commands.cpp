@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/job_paths.h"
 #include "cli/console_output.h"
@@ -12,10 +13,26 @@
 #include "platform/codepage.h"
 #include "storage/its_storage.h"
 #include "storage/chm_reader.h"
+#include "storage/storage_access.h"
 
 namespace tarvolin::cli {
 
 namespace {
+
+// The size of each read of --test.
+constexpr std::uint32_t kTestPieceBytes = 256 * 1024;
+
+// Reads the stream to its end into piece, over and over; returns its length.
+std::uint64_t ReadThrough(IStream& stream, std::vector<std::uint8_t>& piece) {
+  std::uint64_t total = 0;
+  std::uint32_t count = 0;
+  do {
+    count = 0;
+    stream.Read(piece.data(), static_cast<std::uint32_t>(piece.size()), &count);
+    total += count;
+  } while (count == piece.size());
+  return total;
+}
 
 // "\html\intro.htm" as "html/intro.htm".
 std::string SlashPath(const std::string& entry) {
@@ -102,9 +119,13 @@ int RunTest(const std::vector<std::string>& args) {
   std::size_t checked = 0;
   std::size_t failed = 0;
   std::uint64_t bytes = 0;
+  // Read as the decoding job reads: one open of the help file for all
+  // entries, large pieces, so that the decoder does the work, not the calls.
+  InternalFileSource source(HelpFileDiskPath(reader->FileName()), reader->FileName());
+  std::vector<std::uint8_t> piece(kTestPieceBytes);
   for (const std::string& entry : reader->Files()) {
     try {
-      bytes += reader->ReadStream(entry).size();
+      bytes += ReadThrough(*source.Open(entry), piece);
       ++checked;
     } catch (const std::exception& e) {
       PrintFileError(entry, e.what());
