@@ -569,6 +569,33 @@ TEST(DecodeJobTest, HelpFileCutShortWhileTheJobReadsIt) {
   EXPECT_EQ(result.exit_status, 1);
 }
 
+// A help file that lacks its last fifth (a download cut short) keeps what it
+// still holds: the entries whose data lie wholly in it are written as they
+// were, every other one fails with its reason and leaves no file behind.
+TEST(DecodeJobTest, HelpFileCutShortKeepsWhatItStillHolds) {
+  test::TempDir dir;
+  std::vector<std::pair<std::string, std::string>> entries;
+  ChmReader whole(FixturePath("many"));
+  for (const std::string& entry : whole.Files()) {
+    const ByteArray& bytes = whole.ReadStream(entry);
+    std::string name = entry;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    entries.emplace_back(name, std::string(bytes.begin(), bytes.end()));
+  }
+  const std::string file = test::ReadFileBytes(FixturePath("many"));
+  const fs::path help = dir / "cut.chm";
+  test::WriteFileBytes(help, file.substr(0, file.size() * 4 / 5));
+  RecordingHost host(false);
+  const JobResult result = RunJob(std::make_shared<ChmReader>(help.string()), (dir / "out").string(), false, host);
+
+  EXPECT_EQ(result.outcome, JobOutcome::Completed);
+  const std::vector<std::string> failed = CheckWholeOrAbsent(result, dir / "out" / "cut", entries);
+  EXPECT_FALSE(failed.empty());
+  EXPECT_GT(result.written, failed.size());
+  EXPECT_EQ(result.written + failed.size(), entries.size());
+  EXPECT_EQ(result.exit_status, 1);
+}
+
 // Mounts a small tmpfs for one test and unmounts it when it goes. The mount
 // is made in a mount namespace of the test process's own, so that nothing
 // outside the test sees it, even when the test dies.
