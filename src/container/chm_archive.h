@@ -30,17 +30,23 @@ namespace tarvolin {
 
 class ChmArchive {
  public:
+  // Stands for "no node" in the links between nodes.
+  static constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
   // One storage or stream of the tree. The tree holds only the help file's
   // own names (those that begin with "/"); folders without an entry of
-  // their own appear as storages all the same.
+  // their own appear as storages all the same. Kept small (32 bytes): a
+  // help file may have hundreds of thousands of them.
   struct Node {
-    // Both views point into the names of entries(), that is into the help
-    // file's bytes, which live as long as the archive.
-    std::string_view name;        // the element's own name (UTF-8), "" for the root
-    std::string_view path;        // the directory name without a trailing "/" ("" for the root)
+    // Points into the names of entries(), that is into the help file's
+    // bytes, which live as long as the archive.
+    std::string_view path;              // the directory name without a trailing "/" ("" for the root)
+    std::int32_t entry = -1;            // index into entries(), -1 for a folder without an entry
+    std::uint32_t first_child = kNoNode;  // children in directory order, linked by next_sibling
+    std::uint32_t next_sibling = kNoNode;
     bool storage = false;
-    std::int64_t entry = -1;      // index into entries(), -1 for a folder without an entry
-    std::vector<std::uint32_t> children;  // in directory order
+
+    // The element's own name (UTF-8): the last piece of its path, "" for the root.
+    std::string_view name() const { return path.substr(path.rfind('/') + 1); }
   };
   static constexpr std::uint32_t kRoot = 0;
 
@@ -98,7 +104,9 @@ class ChmArchive {
                                                  std::string display_name, std::shared_ptr<SpanCache> cache);
   void ParseDirectory();
   void BuildTree();
-  std::uint32_t AddNode(std::uint32_t parent, std::string_view key, bool storage);
+  void IndexNodes();
+  // The node whose directory name is key ("/html/" for a storage, "/html/a.htm" for a stream).
+  std::optional<std::uint32_t> NodeByKey(std::string_view key) const;
   void SetUpSections(std::shared_ptr<SpanCache> cache);
   void BuildLookupTables() const;
   std::optional<std::uint32_t> MatchChild(std::uint32_t storage, std::string_view name, bool want_storage,
@@ -112,9 +120,10 @@ class ChmArchive {
   std::optional<Directory> directory_;
   std::vector<DirectoryEntry> entries_;
   std::vector<Node> nodes_;
-  // Key: the element's directory name, with a trailing "/" for a storage
-  // (a view into an entry's name, as the nodes' names are).
-  std::unordered_map<std::string_view, std::uint32_t> node_by_key_;
+  // Every node but the root, sorted by path, then streams before storages:
+  // exact lookups binary-search it (a hash table of the keys would take
+  // several times the memory).
+  std::vector<std::uint32_t> by_path_;
   std::unique_ptr<CompressedSection> compressed_;
   std::string compressed_error_;
 

@@ -155,8 +155,9 @@ TEST(ChmArchive, TreeShowsOwnNamesInDirectoryOrder) {
   auto archive = Parse(w.Build(options));
   auto names = [&](std::uint32_t node) {
     std::vector<std::string> out;
-    for (auto child : archive->node(node).children)
-      out.push_back(std::string(archive->node(child).name) + (archive->node(child).storage ? "/" : ""));
+    for (auto child = archive->node(node).first_child; child != ChmArchive::kNoNode;
+         child = archive->node(child).next_sibling)
+      out.push_back(std::string(archive->node(child).name()) + (archive->node(child).storage ? "/" : ""));
     return out;
   };
   EXPECT_EQ(names(ChmArchive::kRoot), (std::vector<std::string>{"#SYSTEM", "A.htm", "b.htm", "html/"}));
