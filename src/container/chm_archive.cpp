@@ -133,7 +133,10 @@ void ChmArchive::BuildTree() {
 
 void ChmArchive::IndexNodes() {
   by_path_.resize(nodes_.size() - 1);
-  for (std::size_t i = 0; i < by_path_.size(); ++i) by_path_[i] = static_cast<std::uint32_t>(i + 1);
+  for (std::size_t i = 0; i < by_path_.size(); ++i) {
+    by_path_[i] = static_cast<std::uint32_t>(i + 1);
+    if (!nodes_[i + 1].storage) ++stream_count_;
+  }
   std::sort(by_path_.begin(), by_path_.end(), [this](std::uint32_t a, std::uint32_t b) {
     return PathOrder(nodes_[a]) < PathOrder(nodes_[b]);
   });

@@ -75,6 +75,8 @@ class ChmArchive {
   const std::vector<DirectoryEntry>& entries() const { return entries_; }
   const Node& node(std::uint32_t index) const { return nodes_[index]; }
   std::size_t node_count() const { return nodes_.size(); }
+  // How many of the nodes are streams.
+  std::size_t stream_count() const { return stream_count_; }
 
   // A direct element of a storage by name: exact match first, then
   // case-insensitive (ASCII). nullopt when there is none.
@@ -124,6 +126,7 @@ class ChmArchive {
   // exact lookups binary-search it (a hash table of the keys would take
   // several times the memory).
   std::vector<std::uint32_t> by_path_;
+  std::size_t stream_count_ = 0;
   std::unique_ptr<CompressedSection> compressed_;
   std::string compressed_error_;
 

@@ -172,6 +172,11 @@ const Directory::ParsedChunk& Directory::Parsed(std::uint32_t index, bool listin
     try {
       ByteReader r = EntryArea(chunk, header, index);
       parsed.area_end = static_cast<std::uint32_t>(header + r.size());
+      // Sized by the chunk's own entry count, which is untrusted: never more
+      // than the entry area could hold. Growing would leave up to half of
+      // every chunk's table unused, across thousands of chunks.
+      const std::size_t min_entry = listing ? 5 : 3;
+      parsed.names.reserve(std::min<std::size_t>(ByteReader(chunk.last(2)).u16(), r.size() / min_entry));
       std::string_view previous;
       while (!r.at_end()) {
         const std::string_view name = ReadName(r, index);

@@ -169,6 +169,7 @@ TEST(ChmArchive, TreeShowsOwnNamesInDirectoryOrder) {
   auto stream = archive->FindStreamPath(ChmArchive::kRoot, "\\html\\img\\x.gif", false);
   ASSERT_TRUE(stream);
   EXPECT_EQ(archive->node(*stream).path, "/html/img/x.gif");
+  EXPECT_EQ(archive->stream_count(), 5u);  // the folders html and img are storages
 }
 
 TEST(ChmArchive, ElementNamesMayHoldBackslashes) {
