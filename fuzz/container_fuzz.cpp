@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)archive->node(child).name();
       if (node.storage || node.entry < 0) continue;
       try {
-        EntryReader reader(archive, archive->entries()[static_cast<std::size_t>(node.entry)]);
+        EntryReader reader(archive, archive->entry(static_cast<std::size_t>(node.entry)));
         while (budget > 0) {
           const std::size_t n = reader.Read(buffer);
           budget -= std::min<std::uint64_t>(budget, n + 1);

@@ -75,6 +75,13 @@ std::shared_ptr<const ChmArchive> ChmArchive::FromBytes(std::vector<std::uint8_t
 
 ChmArchive::~ChmArchive() = default;
 
+std::vector<DirectoryEntry> ChmArchive::entries() const {
+  std::vector<DirectoryEntry> all;
+  all.reserve(entry_count());
+  for (std::size_t i = 0; i < entry_count(); ++i) all.push_back(entry(i));
+  return all;
+}
+
 std::shared_ptr<const ChmArchive> ChmArchive::Parse(std::unique_ptr<const ByteSource> source,
                                                     std::string display_name, std::shared_ptr<SpanCache> cache) {
   auto archive = std::make_shared<ChmArchive>(PrivateTag{});
@@ -95,7 +102,7 @@ void ChmArchive::ParseDirectory() {
   // The header has checked the directory's place against the file's size.
   directory_bytes_ = source_->Read(header_.directory_offset, header_.directory_length);
   directory_.emplace(directory_bytes_);
-  entries_ = directory_->ReadAll();
+  entry_starts_ = directory_->EntryStarts();
   BuildTree();
 }
 
@@ -106,13 +113,13 @@ void ChmArchive::ReadUncompressed(std::uint64_t offset, std::span<std::uint8_t> 
 
 void ChmArchive::BuildTree() {
   // Node entries are 32-bit; no directory that fits in memory comes near.
-  if (entries_.size() >= static_cast<std::size_t>(INT32_MAX)) ThrowCorrupt("directory has too many entries");
-  nodes_.reserve(entries_.size() + 1);
+  if (entry_count() >= static_cast<std::size_t>(INT32_MAX)) ThrowCorrupt("directory has too many entries");
+  nodes_.reserve(entry_count() + 1);
   nodes_.push_back(Node{"", -1, kNoNode, kNoNode, true});
   TreeBuilder builder{nodes_, {}, {kNoNode}};
-  builder.by_key.reserve(entries_.size() + 1);
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const std::string_view name = entries_[i].name;
+  builder.by_key.reserve(entry_count() + 1);
+  for (std::size_t i = 0; i < entry_count(); ++i) {
+    const std::string_view name = entry(i).name;
     // Only the help file's own names; the container's bookkeeping ("::")
     // and the root entry "/" are no elements.
     if (name.size() < 2 || name[0] != '/') continue;
@@ -245,19 +252,20 @@ std::optional<DirectoryEntry> ChmArchive::FindEntry(std::string_view name, bool 
   if (!fold) {
     auto it = entry_exact_.find(name);
     if (it == entry_exact_.end()) return std::nullopt;
-    return entries_[it->second];
+    return entry(it->second);
   }
   auto it = entry_folded_.find(FoldName(name));
   if (it == entry_folded_.end()) return std::nullopt;
-  return entries_[it->second];
+  return entry(it->second);
 }
 
 void ChmArchive::BuildLookupTables() const {
-  entry_exact_.reserve(entries_.size());
-  entry_folded_.reserve(entries_.size());
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    entry_exact_.try_emplace(entries_[i].name, i);
-    entry_folded_.try_emplace(FoldName(entries_[i].name), i);
+  entry_exact_.reserve(entry_count());
+  entry_folded_.reserve(entry_count());
+  for (std::size_t i = 0; i < entry_count(); ++i) {
+    const std::string_view name = entry(i).name;
+    entry_exact_.try_emplace(name, i);
+    entry_folded_.try_emplace(FoldName(name), i);
   }
 }
 

@@ -47,7 +47,7 @@ class ArchiveEnumerator final : public IEnumSTATSTG {
       out.type = node.storage ? kTypeStorage : kTypeStream;
       out.cbSize = node.storage || node.entry < 0
                        ? 0
-                       : archive_->entries()[static_cast<std::size_t>(node.entry)].length;
+                       : archive_->entry(static_cast<std::size_t>(node.entry)).length;
       next_ = node.next_sibling;
     }
     if (pceltFetched != nullptr) *pceltFetched = fetched;
@@ -107,7 +107,7 @@ class ArchiveStorage final : public IStorage {
       if (is_path) {
         if (auto node = archive_->FindStreamPath(node_, name, fold)) {
           const auto& n = archive_->node(*node);
-          if (n.entry >= 0) return archive_->entries()[static_cast<std::size_t>(n.entry)];
+          if (n.entry >= 0) return archive_->entry(static_cast<std::size_t>(n.entry));
         }
       }
     }
