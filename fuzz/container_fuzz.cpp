@@ -19,10 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t buffer[4096];
     for (std::size_t i = 0; i < archive->node_count() && budget > 0; ++i) {
       const auto& node = archive->node(static_cast<std::uint32_t>(i));
-      for (std::uint32_t child : node.children) (void)archive->node(child).name;
+      for (std::uint32_t child = node.first_child; child != ChmArchive::kNoNode;
+           child = archive->node(child).next_sibling)
+        (void)archive->node(child).name();
       if (node.storage || node.entry < 0) continue;
       try {
-        EntryReader reader(archive, archive->entries()[static_cast<std::size_t>(node.entry)]);
+        EntryReader reader(archive, archive->entry(static_cast<std::size_t>(node.entry)));
         while (budget > 0) {
           const std::size_t n = reader.Read(buffer);
           budget -= std::min<std::uint64_t>(budget, n + 1);

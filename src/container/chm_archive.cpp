@@ -1,8 +1,11 @@
 #include "container/chm_archive.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "common/byte_reader.h"
 #include "container/container_error.h"
@@ -28,6 +31,35 @@ constexpr std::string_view kResetTable =
   throw StorageError(e.ErrorCode(), name + ": " + e.what());
 }
 
+// The order of ChmArchive's path index: by path, then streams before storages.
+std::pair<std::string_view, bool> PathOrder(const ChmArchive::Node& node) { return {node.path, node.storage}; }
+
+// What building the tree needs and the finished tree does not: the node of
+// each key and the last child of each node. Dropped once the tree is built.
+struct TreeBuilder {
+  std::vector<ChmArchive::Node>& nodes;
+  // Key: the element's directory name, with a trailing "/" for a storage
+  // (a view into an entry's name, as the nodes' paths are).
+  std::unordered_map<std::string_view, std::uint32_t> by_key;
+  std::vector<std::uint32_t> last_child;  // one per node
+
+  // The node of key, added below parent as its last child when it is new.
+  std::uint32_t Add(std::uint32_t parent, std::string_view key, bool storage) {
+    auto [it, inserted] = by_key.try_emplace(key, static_cast<std::uint32_t>(nodes.size()));
+    if (!inserted) return it->second;
+    const std::uint32_t node = it->second;
+    nodes.push_back(ChmArchive::Node{storage ? key.substr(0, key.size() - 1) : key, -1, ChmArchive::kNoNode,
+                                     ChmArchive::kNoNode, storage});
+    last_child.push_back(ChmArchive::kNoNode);
+    if (last_child[parent] == ChmArchive::kNoNode)
+      nodes[parent].first_child = node;
+    else
+      nodes[last_child[parent]].next_sibling = node;
+    last_child[parent] = node;
+    return node;
+  }
+};
+
 }  // namespace
 
 std::shared_ptr<const ChmArchive> ChmArchive::Open(const std::filesystem::path& path,
@@ -42,6 +74,13 @@ std::shared_ptr<const ChmArchive> ChmArchive::FromBytes(std::vector<std::uint8_t
 }
 
 ChmArchive::~ChmArchive() = default;
+
+std::vector<DirectoryEntry> ChmArchive::entries() const {
+  std::vector<DirectoryEntry> all;
+  all.reserve(entry_count());
+  for (std::size_t i = 0; i < entry_count(); ++i) all.push_back(entry(i));
+  return all;
+}
 
 std::shared_ptr<const ChmArchive> ChmArchive::Parse(std::unique_ptr<const ByteSource> source,
                                                     std::string display_name, std::shared_ptr<SpanCache> cache) {
@@ -63,7 +102,7 @@ void ChmArchive::ParseDirectory() {
   // The header has checked the directory's place against the file's size.
   directory_bytes_ = source_->Read(header_.directory_offset, header_.directory_length);
   directory_.emplace(directory_bytes_);
-  entries_ = directory_->ReadAll();
+  entry_starts_ = directory_->EntryStarts();
   BuildTree();
 }
 
@@ -73,11 +112,14 @@ void ChmArchive::ReadUncompressed(std::uint64_t offset, std::span<std::uint8_t> 
 }
 
 void ChmArchive::BuildTree() {
-  nodes_.reserve(entries_.size() + 1);
-  node_by_key_.reserve(entries_.size() + 1);
-  nodes_.push_back(Node{"", "", true, -1, {}});
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const std::string_view name = entries_[i].name;
+  // Node entries are 32-bit; no directory that fits in memory comes near.
+  if (entry_count() >= static_cast<std::size_t>(INT32_MAX)) ThrowCorrupt("directory has too many entries");
+  nodes_.reserve(entry_count() + 1);
+  nodes_.push_back(Node{"", -1, kNoNode, kNoNode, true});
+  TreeBuilder builder{nodes_, {}, {kNoNode}};
+  builder.by_key.reserve(entry_count() + 1);
+  for (std::size_t i = 0; i < entry_count(); ++i) {
+    const std::string_view name = entry(i).name;
     // Only the help file's own names; the container's bookkeeping ("::")
     // and the root entry "/" are no elements.
     if (name.size() < 2 || name[0] != '/') continue;
@@ -87,22 +129,35 @@ void ChmArchive::BuildTree() {
     std::uint32_t parent = kRoot;
     for (std::size_t slash = name.find('/', 1); slash != std::string_view::npos && slash + 1 < name.size();
          slash = name.find('/', slash + 1))
-      parent = AddNode(parent, name.substr(0, slash + 1), true);
+      parent = builder.Add(parent, name.substr(0, slash + 1), true);
     if (name.size() < 2 || (folder && name.size() < 3)) continue;
-    const std::uint32_t node = AddNode(parent, name, folder);
+    const std::uint32_t node = builder.Add(parent, name, folder);
     // The first of two entries with the same name wins.
-    if (node != kRoot && nodes_[node].entry < 0) nodes_[node].entry = static_cast<std::int64_t>(i);
+    if (node != kRoot && nodes_[node].entry < 0) nodes_[node].entry = static_cast<std::int32_t>(i);
   }
+  IndexNodes();
 }
 
-std::uint32_t ChmArchive::AddNode(std::uint32_t parent, std::string_view key, bool storage) {
-  auto [it, inserted] = node_by_key_.try_emplace(key, static_cast<std::uint32_t>(nodes_.size()));
-  if (!inserted) return it->second;
-  const std::string_view path = storage ? key.substr(0, key.size() - 1) : key;
-  const std::string_view name = path.substr(path.rfind('/') + 1);
-  nodes_.push_back(Node{name, path, storage, -1, {}});
-  nodes_[parent].children.push_back(it->second);
-  return it->second;
+void ChmArchive::IndexNodes() {
+  by_path_.resize(nodes_.size() - 1);
+  for (std::size_t i = 0; i < by_path_.size(); ++i) {
+    by_path_[i] = static_cast<std::uint32_t>(i + 1);
+    if (!nodes_[i + 1].storage) ++stream_count_;
+  }
+  std::sort(by_path_.begin(), by_path_.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return PathOrder(nodes_[a]) < PathOrder(nodes_[b]);
+  });
+}
+
+std::optional<std::uint32_t> ChmArchive::NodeByKey(std::string_view key) const {
+  // A key with a trailing "/" names a storage, any other a stream: keys and
+  // (path, storage) pairs match one to one.
+  const bool storage = !key.empty() && key.back() == '/';
+  const std::pair<std::string_view, bool> target{storage ? key.substr(0, key.size() - 1) : key, storage};
+  auto it = std::lower_bound(by_path_.begin(), by_path_.end(), target,
+                             [this](std::uint32_t n, const auto& t) { return PathOrder(nodes_[n]) < t; });
+  if (it == by_path_.end() || PathOrder(nodes_[*it]) != target) return std::nullopt;
+  return *it;
 }
 
 void ChmArchive::SetUpSections(std::shared_ptr<SpanCache> cache) {
@@ -152,11 +207,10 @@ std::optional<std::uint32_t> ChmArchive::MatchChild(std::uint32_t storage, std::
     key += '/';
     key += name;
     if (want_storage) key += '/';
-    auto it = node_by_key_.find(key);
-    return it == node_by_key_.end() ? std::nullopt : std::optional<std::uint32_t>(it->second);
+    return NodeByKey(key);
   }
-  for (std::uint32_t child : parent.children)
-    if (nodes_[child].storage == want_storage && EqualsFolded(nodes_[child].name, name)) return child;
+  for (std::uint32_t child = parent.first_child; child != kNoNode; child = nodes_[child].next_sibling)
+    if (nodes_[child].storage == want_storage && EqualsFolded(nodes_[child].name(), name)) return child;
   return std::nullopt;
 }
 
@@ -198,19 +252,20 @@ std::optional<DirectoryEntry> ChmArchive::FindEntry(std::string_view name, bool 
   if (!fold) {
     auto it = entry_exact_.find(name);
     if (it == entry_exact_.end()) return std::nullopt;
-    return entries_[it->second];
+    return entry(it->second);
   }
   auto it = entry_folded_.find(FoldName(name));
   if (it == entry_folded_.end()) return std::nullopt;
-  return entries_[it->second];
+  return entry(it->second);
 }
 
 void ChmArchive::BuildLookupTables() const {
-  entry_exact_.reserve(entries_.size());
-  entry_folded_.reserve(entries_.size());
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    entry_exact_.try_emplace(entries_[i].name, i);
-    entry_folded_.try_emplace(FoldName(entries_[i].name), i);
+  entry_exact_.reserve(entry_count());
+  entry_folded_.reserve(entry_count());
+  for (std::size_t i = 0; i < entry_count(); ++i) {
+    const std::string_view name = entry(i).name;
+    entry_exact_.try_emplace(name, i);
+    entry_folded_.try_emplace(FoldName(name), i);
   }
 }
 

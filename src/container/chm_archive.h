@@ -30,17 +30,23 @@ namespace tarvolin {
 
 class ChmArchive {
  public:
+  // Stands for "no node" in the links between nodes.
+  static constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
   // One storage or stream of the tree. The tree holds only the help file's
   // own names (those that begin with "/"); folders without an entry of
-  // their own appear as storages all the same.
+  // their own appear as storages all the same. Kept small (32 bytes): a
+  // help file may have hundreds of thousands of them.
   struct Node {
-    // Both views point into the names of entries(), that is into the help
-    // file's bytes, which live as long as the archive.
-    std::string_view name;        // the element's own name (UTF-8), "" for the root
-    std::string_view path;        // the directory name without a trailing "/" ("" for the root)
+    // Points into the names of the entries, that is into the help file's
+    // bytes, which live as long as the archive.
+    std::string_view path;              // the directory name without a trailing "/" ("" for the root)
+    std::int32_t entry = -1;            // index for entry(), -1 for a folder without an entry
+    std::uint32_t first_child = kNoNode;  // children in directory order, linked by next_sibling
+    std::uint32_t next_sibling = kNoNode;
     bool storage = false;
-    std::int64_t entry = -1;      // index into entries(), -1 for a folder without an entry
-    std::vector<std::uint32_t> children;  // in directory order
+
+    // The element's own name (UTF-8): the last piece of its path, "" for the root.
+    std::string_view name() const { return path.substr(path.rfind('/') + 1); }
   };
   static constexpr std::uint32_t kRoot = 0;
 
@@ -64,11 +70,19 @@ class ChmArchive {
   const FileIdentity& identity() const { return source_->identity(); }
   const ItsfHeader& header() const { return header_; }
 
-  // Every directory entry, "::DataSpace/..." ones included, in directory order.
-  // Their names view the directory's bytes and live as long as the archive.
-  const std::vector<DirectoryEntry>& entries() const { return entries_; }
+  // The directory entries, "::DataSpace/..." ones included, in directory
+  // order. Each is read from the directory's bytes when asked for (the
+  // archive keeps only where it begins); its name views those bytes and
+  // lives as long as the archive.
+  std::size_t entry_count() const { return entry_starts_.size(); }
+  DirectoryEntry entry(std::size_t index) const { return directory_->EntryAt(entry_starts_[index]); }
+  // All of them at once, in a new list (tests and tools; a large help file
+  // has hundreds of thousands).
+  std::vector<DirectoryEntry> entries() const;
   const Node& node(std::uint32_t index) const { return nodes_[index]; }
   std::size_t node_count() const { return nodes_.size(); }
+  // How many of the nodes are streams.
+  std::size_t stream_count() const { return stream_count_; }
 
   // A direct element of a storage by name: exact match first, then
   // case-insensitive (ASCII). nullopt when there is none.
@@ -79,7 +93,7 @@ class ChmArchive {
   std::optional<std::uint32_t> FindStreamPath(std::uint32_t storage, std::string_view path, bool fold) const;
   // A directory entry by its full name ("/html/intro.htm"), through the
   // directory's index chunks, falling back to a table of all entries. The
-  // entry's name views the directory's bytes, as those of entries() do.
+  // entry's name views the directory's bytes, as those of entry() do.
   std::optional<DirectoryEntry> FindEntry(std::string_view name, bool fold) const;
 
   // Data access. The compressed section is null when the help file has none
@@ -98,7 +112,9 @@ class ChmArchive {
                                                  std::string display_name, std::shared_ptr<SpanCache> cache);
   void ParseDirectory();
   void BuildTree();
-  std::uint32_t AddNode(std::uint32_t parent, std::string_view key, bool storage);
+  void IndexNodes();
+  // The node whose directory name is key ("/html/" for a storage, "/html/a.htm" for a stream).
+  std::optional<std::uint32_t> NodeByKey(std::string_view key) const;
   void SetUpSections(std::shared_ptr<SpanCache> cache);
   void BuildLookupTables() const;
   std::optional<std::uint32_t> MatchChild(std::uint32_t storage, std::string_view name, bool want_storage,
@@ -110,11 +126,13 @@ class ChmArchive {
   ItsfHeader header_;
   std::vector<std::uint8_t> directory_bytes_;  // the directory reads them; entries' names view them
   std::optional<Directory> directory_;
-  std::vector<DirectoryEntry> entries_;
+  std::vector<std::uint32_t> entry_starts_;  // where each entry begins in directory_bytes_
   std::vector<Node> nodes_;
-  // Key: the element's directory name, with a trailing "/" for a storage
-  // (a view into an entry's name, as the nodes' names are).
-  std::unordered_map<std::string_view, std::uint32_t> node_by_key_;
+  // Every node but the root, sorted by path, then streams before storages:
+  // exact lookups binary-search it (a hash table of the keys would take
+  // several times the memory).
+  std::vector<std::uint32_t> by_path_;
+  std::size_t stream_count_ = 0;
   std::unique_ptr<CompressedSection> compressed_;
   std::string compressed_error_;
 

@@ -59,17 +59,23 @@ std::uint64_t ReadNumber(ByteReader& r, std::uint32_t index) {
   }
 }
 
-// Calls visit(name, section, offset, length) for every entry of a listing
-// chunk; visit returns false to stop early.
+// Reads one listing entry: its name and its three numbers.
+DirectoryEntry ReadListing(ByteReader& r, std::uint32_t index) {
+  const std::string_view name = ReadName(r, index);
+  const std::uint64_t section = ReadNumber(r, index);
+  const std::uint64_t offset = ReadNumber(r, index);
+  const std::uint64_t length = ReadNumber(r, index);
+  return {name, section, offset, length};
+}
+
+// Calls visit(start, entry) for every entry of a listing chunk, start being
+// where the entry begins inside the chunk.
 template <typename Visit>
 void ForEachListing(std::span<const std::uint8_t> chunk, std::uint32_t index, Visit&& visit) {
   ByteReader r = EntryArea(chunk, kPmglHeader, index);
   while (!r.at_end()) {
-    std::string_view name = ReadName(r, index);
-    const std::uint64_t section = ReadNumber(r, index);
-    const std::uint64_t offset = ReadNumber(r, index);
-    const std::uint64_t length = ReadNumber(r, index);
-    if (!visit(name, section, offset, length)) return;
+    const std::size_t start = kPmglHeader + r.position();
+    visit(start, ReadListing(r, index));
   }
 }
 
@@ -135,30 +141,54 @@ std::span<const std::uint8_t> Directory::Chunk(std::uint32_t index) const {
   return bytes_.subspan(static_cast<std::size_t>(first_chunk_ + std::uint64_t{index} * chunk_size_), chunk_size_);
 }
 
-std::vector<DirectoryEntry> Directory::ReadAll() const {
-  // Visiting the chunks in number order and skipping the index chunks yields
-  // the sorted order, and unlike following the prev/next chain it cannot be
-  // led round in circles by a damaged chain.
-  std::vector<DirectoryEntry> entries;
-  // Reserve by the chunks' own entry counts, but never more than the bytes
-  // could hold (an entry takes at least 5 bytes): the counts are untrusted.
+std::size_t Directory::DeclaredEntries() const {
+  // The chunks' own entry counts, but never more than the bytes could hold
+  // (an entry takes at least 5 bytes): the counts are untrusted.
   std::uint64_t declared = 0;
   for (std::uint32_t i = 0; i < chunk_count_; ++i) {
     auto chunk = Chunk(i);
     if (SignatureOf(chunk) == kPmglSignature)
       declared += std::min<std::uint64_t>(ByteReader(chunk.last(2)).u16(), (chunk_size_ - kPmglHeader) / 5);
   }
-  entries.reserve(static_cast<std::size_t>(declared));
+  return static_cast<std::size_t>(declared);
+}
+
+std::vector<DirectoryEntry> Directory::ReadAll() const {
+  // Visiting the chunks in number order and skipping the index chunks yields
+  // the sorted order, and unlike following the prev/next chain it cannot be
+  // led round in circles by a damaged chain.
+  std::vector<DirectoryEntry> entries;
+  entries.reserve(DeclaredEntries());
   for (std::uint32_t i = 0; i < chunk_count_; ++i) {
     auto chunk = Chunk(i);
     if (SignatureOf(chunk) != kPmglSignature) continue;
-    ForEachListing(chunk, i, [&](std::string_view name, std::uint64_t section, std::uint64_t offset,
-                                 std::uint64_t length) {
-      entries.push_back({name, section, offset, length});
-      return true;
-    });
+    ForEachListing(chunk, i, [&](std::size_t, const DirectoryEntry& entry) { entries.push_back(entry); });
   }
   return entries;
+}
+
+std::vector<std::uint32_t> Directory::EntryStarts() const {
+  std::vector<std::uint32_t> starts;
+  starts.reserve(DeclaredEntries());
+  for (std::uint32_t i = 0; i < chunk_count_; ++i) {
+    auto chunk = Chunk(i);
+    if (SignatureOf(chunk) != kPmglSignature) continue;
+    const std::uint64_t chunk_start = first_chunk_ + std::uint64_t{i} * chunk_size_;
+    if (chunk_start + chunk_size_ > UINT32_MAX) ThrowCorrupt(ChunkPrefix(i) + "lies more than 4 GiB into the directory");
+    ForEachListing(chunk, i, [&](std::size_t start, const DirectoryEntry&) {
+      starts.push_back(static_cast<std::uint32_t>(chunk_start + start));
+    });
+  }
+  return starts;
+}
+
+DirectoryEntry Directory::EntryAt(std::uint32_t start) const {
+  // The entry parsed whole inside its chunk when EntryStarts found it, and
+  // the bytes have not changed since: read again, it reads the same.
+  const auto index = static_cast<std::uint32_t>((start - first_chunk_) / chunk_size_);
+  ByteReader r(Chunk(index));
+  r.seek(start - first_chunk_ - std::uint64_t{index} * chunk_size_);
+  return ReadListing(r, index);
 }
 
 const Directory::ParsedChunk& Directory::Parsed(std::uint32_t index, bool listing) const {
@@ -172,6 +202,11 @@ const Directory::ParsedChunk& Directory::Parsed(std::uint32_t index, bool listin
     try {
       ByteReader r = EntryArea(chunk, header, index);
       parsed.area_end = static_cast<std::uint32_t>(header + r.size());
+      // Sized by the chunk's own entry count, which is untrusted: never more
+      // than the entry area could hold. Growing would leave up to half of
+      // every chunk's table unused, across thousands of chunks.
+      const std::size_t min_entry = listing ? 5 : 3;
+      parsed.names.reserve(std::min<std::size_t>(ByteReader(chunk.last(2)).u16(), r.size() / min_entry));
       std::string_view previous;
       while (!r.at_end()) {
         const std::string_view name = ReadName(r, index);

@@ -45,6 +45,12 @@ class Directory {
   // Every entry of every listing chunk, chunks in number order (which is the
   // directory's sorted order). Throws StorageError on a damaged chunk.
   std::vector<DirectoryEntry> ReadAll() const;
+  // Where each of ReadAll's entries begins in the directory's bytes, in the
+  // same order: 4 bytes an entry instead of a whole DirectoryEntry. Throws
+  // as ReadAll does.
+  std::vector<std::uint32_t> EntryStarts() const;
+  // The entry that begins at start, one of EntryStarts().
+  DirectoryEntry EntryAt(std::uint32_t start) const;
 
   // Finds one entry by descending through the index chunks. fold: compare
   // names case-insensitively (ASCII). nullopt when there is no usable index
@@ -72,6 +78,8 @@ class Directory {
   };
 
   std::span<const std::uint8_t> Chunk(std::uint32_t index) const;
+  // How many entries the listing chunks say they hold, bounded by their size.
+  std::size_t DeclaredEntries() const;
   // The parsed entries of a listing or index chunk (by its signature).
   const ParsedChunk& Parsed(std::uint32_t index, bool listing) const;
   std::optional<DirectoryEntry> FindInListing(std::uint32_t index, std::string_view name, bool fold) const;

@@ -43,7 +43,7 @@ ChmReader::ChmReader(const std::string& file_name) : HelpFileReader(file_name) {
   // COM is initialised by the program at start; this needs no apartment.
   Load(kModeShareDenyWrite, '\\', [this](const std::string& path, std::uint32_t type) {
     if (type != kTypeStorage) files_.push_back(path);
-  });
+  }, true);
 }
 
 }  // namespace tarvolin

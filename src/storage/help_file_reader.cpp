@@ -22,9 +22,12 @@ HelpFileReader::HelpFileReader(const std::string& file_name)
 
 HelpFileReader::~HelpFileReader() = default;
 
-void HelpFileReader::Load(std::uint32_t open_mode, char separator, const Visit& visit) {
+void HelpFileReader::Load(std::uint32_t open_mode, char separator, const Visit& visit, bool lists_every_stream) {
   auto component = CreateStorageComponent();
   auto root = component->StgOpenStorage(path_, open_mode);
+  // Sized once instead of grown: growing copies the list, and on a help file
+  // of many files the copies weigh in the program's peak memory.
+  if (lists_every_stream) files_.reserve(StreamCount(path_));
   WalkStorage(std::string(), *root, separator, visit);
   // The system data are parsed where they were read, in memory; no copy of
   // them goes to disk.

@@ -58,9 +58,10 @@ class HelpFileReader {
 
   explicit HelpFileReader(const std::string& file_name);
   // Walks the help file, opened in open_mode, joining names with separator,
-  // then reads its system data. Throws StorageError when the file cannot be
-  // opened or walked or has no #SYSTEM.
-  void Load(std::uint32_t open_mode, char separator, const Visit& visit);
+  // then reads its system data. lists_every_stream: visit adds every stream
+  // to files_, which is then sized for them before the walk. Throws
+  // StorageError when the file cannot be opened or walked or has no #SYSTEM.
+  void Load(std::uint32_t open_mode, char separator, const Visit& visit, bool lists_every_stream = false);
   // Text of the help file converted to the system code page.
   std::string ToSystemText(const std::string& text) const;
 

@@ -32,22 +32,23 @@ class ArchiveStream final : public IStream {
 };
 
 // Hands out a snapshot of one storage's children: the tree never changes,
-// so the enumerator only needs the archive and a position.
+// so the enumerator only needs the archive and the next child.
 class ArchiveEnumerator final : public IEnumSTATSTG {
  public:
   ArchiveEnumerator(std::shared_ptr<const ChmArchive> archive, std::uint32_t storage)
-      : archive_(std::move(archive)), children_(archive_->node(storage).children) {}
+      : archive_(std::move(archive)), next_(archive_->node(storage).first_child) {}
 
   HRESULT Next(std::uint32_t celt, STATSTG* rgelt, std::uint32_t* pceltFetched) override {
     std::uint32_t fetched = 0;
-    for (; fetched < celt && next_ < children_.size(); ++fetched, ++next_) {
-      const ChmArchive::Node& node = archive_->node(children_[next_]);
+    for (; fetched < celt && next_ != ChmArchive::kNoNode; ++fetched) {
+      const ChmArchive::Node& node = archive_->node(next_);
       STATSTG& out = rgelt[fetched];
-      out.pwcsName = codepage::Utf8ToUtf16(node.name, kReplacement);
+      out.pwcsName = codepage::Utf8ToUtf16(node.name(), kReplacement);
       out.type = node.storage ? kTypeStorage : kTypeStream;
       out.cbSize = node.storage || node.entry < 0
                        ? 0
-                       : archive_->entries()[static_cast<std::size_t>(node.entry)].length;
+                       : archive_->entry(static_cast<std::size_t>(node.entry)).length;
+      next_ = node.next_sibling;
     }
     if (pceltFetched != nullptr) *pceltFetched = fetched;
     return fetched == celt ? kOk : kFalse;
@@ -55,8 +56,7 @@ class ArchiveEnumerator final : public IEnumSTATSTG {
 
  private:
   std::shared_ptr<const ChmArchive> archive_;
-  const std::vector<std::uint32_t>& children_;  // owned by the archive, which this keeps alive
-  std::size_t next_ = 0;
+  std::uint32_t next_;  // the next child to hand out, kNoNode at the end
 };
 
 class ArchiveStorage final : public IStorage {
@@ -107,7 +107,7 @@ class ArchiveStorage final : public IStorage {
       if (is_path) {
         if (auto node = archive_->FindStreamPath(node_, name, fold)) {
           const auto& n = archive_->node(*node);
-          if (n.entry >= 0) return archive_->entries()[static_cast<std::size_t>(n.entry)];
+          if (n.entry >= 0) return archive_->entry(static_cast<std::size_t>(n.entry));
         }
       }
     }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/message_pump.h"
+#include "container/archive_registry.h"
 #include "platform/codepage.h"
 #include "storage/chm_reader.h"
 
@@ -44,6 +45,14 @@ std::filesystem::path HelpFileDiskPath(const std::string& file_name) {
 
 std::unique_ptr<ITStorage> CreateStorageComponent() {
   return CoCreateInstance(CLSID_ITStorage, nullptr, kInprocServer, IID_ITStorage);
+}
+
+std::size_t StreamCount(const std::filesystem::path& help_file) {
+  try {
+    return ArchiveRegistry::Instance().Open(help_file)->stream_count();
+  } catch (const StorageError&) {
+    return 0;
+  }
 }
 
 void WalkStorage(const std::string& prefix, IStorage& storage, char separator,

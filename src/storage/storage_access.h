@@ -29,6 +29,12 @@ std::filesystem::path HelpFileDiskPath(const std::string& file_name);
 // Makes the storage component. Throws StorageError.
 std::unique_ptr<ITStorage> CreateStorageComponent();
 
+// How many streams the help file's tree holds, for sizing lists ahead of a
+// walk: its parsed copy is kept by the process, so this costs a stat() and
+// a lookup right after an open. 0 when the file cannot be opened (the walk
+// then reports why).
+std::size_t StreamCount(const std::filesystem::path& help_file);
+
 // A name from the program's text as the component takes it: converted to
 // UTF-16; a name that needs more than 399 UTF-16 characters becomes the
 // empty name, which names nothing, so the open that uses it fails.

@@ -77,6 +77,33 @@ TEST(ChmArchive, FindsEveryEntryThroughTheIndexChunks) {
   EXPECT_FALSE(directory.Find("/dir0/File999.htm", false));
 }
 
+TEST(ChmArchive, EntriesReadFromTheirStartsMatchTheWholeListing) {
+  // Many listing chunks: every entry read again from where it begins is the
+  // one the listing walk gives, in the same order.
+  ChmWriterOptions options;
+  options.chunk_size = 256;
+  ChmLayout layout;
+  const auto file = ManyFiles(300).Build(options, &layout);
+  const std::vector<std::uint8_t> bytes(file.begin(), file.end());
+  Directory directory{std::span(bytes).subspan(layout.directory_offset,
+                                               layout.content_offset - layout.directory_offset)};
+  const auto all = directory.ReadAll();
+  const auto starts = directory.EntryStarts();
+  ASSERT_EQ(starts.size(), all.size());
+  ASSERT_GT(all.size(), 300u);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const DirectoryEntry entry = directory.EntryAt(starts[i]);
+    EXPECT_EQ(entry.name, all[i].name);
+    EXPECT_EQ(entry.name.data(), all[i].name.data());
+    EXPECT_EQ(entry.section, all[i].section);
+    EXPECT_EQ(entry.offset, all[i].offset);
+    EXPECT_EQ(entry.length, all[i].length);
+  }
+  auto archive = Parse(file);
+  ASSERT_EQ(archive->entry_count(), all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(archive->entry(i).name, all[i].name);
+}
+
 TEST(ChmArchive, IndexLookupTellsNamesThatDifferOnlyInCase) {
   ChmWriterOptions options;
   options.chunk_size = 256;
@@ -155,8 +182,9 @@ TEST(ChmArchive, TreeShowsOwnNamesInDirectoryOrder) {
   auto archive = Parse(w.Build(options));
   auto names = [&](std::uint32_t node) {
     std::vector<std::string> out;
-    for (auto child : archive->node(node).children)
-      out.push_back(std::string(archive->node(child).name) + (archive->node(child).storage ? "/" : ""));
+    for (auto child = archive->node(node).first_child; child != ChmArchive::kNoNode;
+         child = archive->node(child).next_sibling)
+      out.push_back(std::string(archive->node(child).name()) + (archive->node(child).storage ? "/" : ""));
     return out;
   };
   EXPECT_EQ(names(ChmArchive::kRoot), (std::vector<std::string>{"#SYSTEM", "A.htm", "b.htm", "html/"}));
@@ -168,6 +196,7 @@ TEST(ChmArchive, TreeShowsOwnNamesInDirectoryOrder) {
   auto stream = archive->FindStreamPath(ChmArchive::kRoot, "\\html\\img\\x.gif", false);
   ASSERT_TRUE(stream);
   EXPECT_EQ(archive->node(*stream).path, "/html/img/x.gif");
+  EXPECT_EQ(archive->stream_count(), 5u);  // the folders html and img are storages
 }
 
 TEST(ChmArchive, ElementNamesMayHoldBackslashes) {

@@ -36,7 +36,7 @@ inline std::map<std::string, std::string> ReadTree(const std::shared_ptr<const C
   for (std::size_t i = 0; i < archive->node_count(); ++i) {
     const auto& node = archive->node(static_cast<std::uint32_t>(i));
     if (node.storage || node.entry < 0) continue;
-    out[std::string(node.path)] = ReadEntry(archive, archive->entries()[static_cast<std::size_t>(node.entry)]);
+    out[std::string(node.path)] = ReadEntry(archive, archive->entry(static_cast<std::size_t>(node.entry)));
   }
   return out;
 }

@@ -67,7 +67,7 @@ TEST(Damage, CutShortFileKeepsTheStreamsItStillHolds) {
       const auto& node = archive->node(static_cast<std::uint32_t>(i));
       if (node.storage || node.entry < 0) continue;
       try {
-        EXPECT_EQ(ReadEntry(archive, archive->entries()[static_cast<std::size_t>(node.entry)]),
+        EXPECT_EQ(ReadEntry(archive, archive->entry(static_cast<std::size_t>(node.entry))),
                   expected.at(std::string(node.path)))
             << node.path;
         ++same;

@@ -95,6 +95,8 @@ TEST(ChmReaderTest, ListsEveryStreamDepthFirstInDirectoryOrder) {
   EXPECT_EQ(ContentEntries(reader.Files()), expected);
   const StringList& files = reader.Files();
   EXPECT_NE(std::find(files.begin(), files.end(), "\\#SYSTEM"), files.end());
+  // The list was sized for every stream before the walk, not grown.
+  EXPECT_EQ(files.capacity(), files.size());
   for (const std::string& f : files) {
     EXPECT_EQ(f.front(), '\\') << f;
     EXPECT_NE(f.back(), '\\') << f;
