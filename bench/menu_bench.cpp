@@ -56,7 +56,8 @@ std::string MakeContents() {
       text += "\t\t<UL>\r\n";
       for (int page = 1; page <= 25 && count < kItems; ++page, ++count) {
         const std::string id = std::to_string(count);
-        AppendItem(text, 3, "Topic " + id, "html/ch" + std::to_string(chapter) + "/p" + id + ".htm");
+        AppendItem(text, 3, "Topic " + id,
+                   "html/ch" + std::to_string(chapter) + "/p" + id + ".htm");
       }
       text += "\t\t</UL>\r\n";
     }
@@ -134,7 +135,8 @@ void WriteMenuFiles(const std::filesystem::path& folder) {
   WriteResource(1, folder / "___dtree.js");
   WriteResource(2, folder / "___dtree.css");
   for (std::size_t k = 0; k < MenuImages.size(); ++k) {
-    WriteResource(kFirstMenuImage + static_cast<int>(k), folder / NativeRelativePath(MenuImages[k]));
+    WriteResource(kFirstMenuImage + static_cast<int>(k),
+                  folder / NativeRelativePath(MenuImages[k]));
   }
 }
 

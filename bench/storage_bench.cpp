@@ -50,8 +50,8 @@ void Walk(IStorage& storage, const std::u16string& prefix, std::vector<std::u16s
 
 // Reads one stream as the help-file reader does: a fresh component and root
 // for every file, then requests of the given size into a growing buffer.
-std::size_t ReadOne(const std::filesystem::path& chm, const std::u16string& path, std::uint32_t request,
-                    std::vector<char>& buffer) {
+std::size_t ReadOne(const std::filesystem::path& chm, const std::u16string& path,
+                    std::uint32_t request, std::vector<char>& buffer) {
   auto root = OpenRoot(chm);
   auto stream = root->OpenStream(path, nullptr, kModeShareExclusive, 0);
   std::size_t total = 0;
@@ -120,9 +120,10 @@ int Run(int argc, char** argv) {
     // The first open parses the directory; every later open finds it parsed.
     const auto start = std::chrono::steady_clock::now();
     Walk(*OpenRoot(subject->chm), u"", subject->streams);
-    const std::chrono::duration<double, std::milli> first = std::chrono::steady_clock::now() - start;
-    std::printf("first open and walk of %s: %zu streams in %.1f ms\n", subject->chm.string().c_str(),
-                subject->streams.size(), first.count());
+    const std::chrono::duration<double, std::milli> first =
+        std::chrono::steady_clock::now() - start;
+    std::printf("first open and walk of %s: %zu streams in %.1f ms\n",
+                subject->chm.string().c_str(), subject->streams.size(), first.count());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "storage_bench: %s\n", e.what());
     return 1;
@@ -130,11 +131,16 @@ int Run(int argc, char** argv) {
 
   const Subject& s = *subject;
   benchmark::RegisterBenchmark("DecodeAllStreams/request:64", DecodeAllStreams, s, 64u)
-      ->Unit(benchmark::kMillisecond)->UseRealTime();
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
   benchmark::RegisterBenchmark("DecodeAllStreams/request:1MiB", DecodeAllStreams, s, 1u << 20)
-      ->Unit(benchmark::kMillisecond)->UseRealTime();
-  benchmark::RegisterBenchmark("OpenAndWalk", OpenAndWalk, s)->Unit(benchmark::kMillisecond)->UseRealTime();
-  benchmark::RegisterBenchmark("ReopenOpenedFile", ReopenOpenedFile, s)->Unit(benchmark::kMicrosecond);
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("OpenAndWalk", OpenAndWalk, s)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("ReopenOpenedFile", ReopenOpenedFile, s)
+      ->Unit(benchmark::kMicrosecond);
 
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());

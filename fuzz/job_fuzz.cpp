@@ -100,7 +100,8 @@ class ScratchFolder {
 
 bool DeclaresTooMuch(const std::uint8_t* data, std::size_t size) {
   try {
-    const auto archive = ChmArchive::FromBytes(std::vector<std::uint8_t>(data, data + size), "fuzz.chm");
+    const auto archive =
+        ChmArchive::FromBytes(std::vector<std::uint8_t>(data, data + size), "fuzz.chm");
     std::uint64_t total = 0;
     for (const DirectoryEntry& entry : archive->entries()) {
       total += std::min(entry.length, kMaxDeclaredBytes + 1);
@@ -147,7 +148,8 @@ void DecodeAndCheck(const std::string& help_file, const fs::path& output_dir) {
   } else {
     Check(job.Written() + failed <= reader->Files().size(), "more results than entries");
   }
-  if (job.Outcome() == JobOutcome::MenuError) Check(job.Written() == 0, "written after a menu error");
+  if (job.Outcome() == JobOutcome::MenuError)
+    Check(job.Written() == 0, "written after a menu error");
 
   // The entries reported written: those not named among the failures, in
   // list order, as far as the job got.

@@ -13,12 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> bytes(data, size);
   const unsigned window_bits = 15 + bytes[0] % 7;
   const std::size_t frames = 1 + bytes[1] % 4;
-  const std::size_t last_len = 1 + (static_cast<std::size_t>(bytes[2]) | static_cast<std::size_t>(bytes[3]) << 8) % 32768;
+  const std::size_t last_len =
+      1 + (static_cast<std::size_t>(bytes[2]) | static_cast<std::size_t>(bytes[3]) << 8) % 32768;
   try {
     tarvolin::LzxDecoder decoder(window_bits, frames);
     decoder.reset(bytes.subspan(4), 0);
     for (std::size_t f = 0; f < frames; ++f) {
-      auto out = decoder.decode_frame(f + 1 == frames ? last_len : tarvolin::LzxDecoder::kFrameSize);
+      auto out =
+          decoder.decode_frame(f + 1 == frames ? last_len : tarvolin::LzxDecoder::kFrameSize);
       if (out.empty()) return 0;
     }
   } catch (const tarvolin::LzxError&) {

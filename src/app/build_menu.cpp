@@ -8,9 +8,9 @@
 #include <system_error>
 #include <vector>
 
+#include "app/decode_job.h"
 #include "app/frameset.h"
 #include "app/job_paths.h"
-#include "app/decode_job.h"
 #include "assets/resources.h"
 #include "menu/sitemap_parser.h"
 #include "storage/chm_reader.h"

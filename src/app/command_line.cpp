@@ -53,8 +53,8 @@ CommandLineRun ReadCommandLine(const std::vector<std::string>& params) {
 
 std::string IgnoredParametersWarning(const CommandLineRun& run) {
   if (run.ignored.empty()) return {};
-  std::string text = run.ignored.size() == 1 ? "ignoring the extra parameter"
-                                             : "ignoring the extra parameters";
+  std::string text =
+      run.ignored.size() == 1 ? "ignoring the extra parameter" : "ignoring the extra parameters";
   for (const std::string& param : run.ignored) text += " \"" + param + "\"";
   return text;
 }

@@ -29,8 +29,8 @@ std::string DescribeCurrentException() {
 
 }  // namespace
 
-DecodeJob::DecodeJob(std::shared_ptr<ChmReader> reader, std::string output_dir,
-                               bool create_menu, JobHost& host)
+DecodeJob::DecodeJob(std::shared_ptr<ChmReader> reader, std::string output_dir, bool create_menu,
+                     JobHost& host)
     : output_dir_(std::move(output_dir)),
       reader_(std::move(reader)),
       create_menu_(create_menu),
@@ -65,9 +65,7 @@ int DecodeJob::ExitStatus() const {
   }
 }
 
-bool DecodeJob::StopRequested() const {
-  return stop_requested_ || host_.CancelRequested();
-}
+bool DecodeJob::StopRequested() const { return stop_requested_ || host_.CancelRequested(); }
 
 void DecodeJob::Execute() {
   bool menu_built = true;
@@ -123,7 +121,8 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
   return true;
 }
 
-void DecodeJob::ExtractEntry(InternalFileSource& source, JobFolders& folders, const std::string& entry) {
+void DecodeJob::ExtractEntry(InternalFileSource& source, JobFolders& folders,
+                             const std::string& entry) {
   const std::vector<std::string> names = SplitInternalPath(entry);
   std::string refusal = RefuseInternalPath(names);
   if (!refusal.empty()) {
@@ -141,8 +140,9 @@ void DecodeJob::ExtractEntry(InternalFileSource& source, JobFolders& folders, co
   }
 }
 
-void DecodeJob::WriteEntry(InternalFileSource& source, const std::string& entry, const OutputFolder& folder,
-                           const std::string& name, const std::string& shown) {
+void DecodeJob::WriteEntry(InternalFileSource& source, const std::string& entry,
+                           const OutputFolder& folder, const std::string& name,
+                           const std::string& shown) {
   // The entry is read under its name exactly as listed. The file is made
   // once the first piece has been read, so an entry that cannot be read at
   // all leaves no file; one that fails later is removed with OutputFile.

@@ -13,11 +13,10 @@
 // worker reaches the host only through JobHost::Synchronize and
 // JobHost::PublishProgress, so progress, messages and the whole menu step
 // run on the main thread (the worker waits for all but the progress a host
-// chooses to show at its own pace). The destructor asks the worker to stop after the current entry and
-// waits for it: the host must keep running handed-over functions meanwhile,
-// or make Synchronize fail, or the two threads wait for each other. The
-// results (Outcome, Written, Failures, ErrorReason) may be read on the main
-// thread inside a hand-over or after WaitFor.
+// chooses to show at its own pace). The destructor asks the worker to stop after the current entry
+// and waits for it: the host must keep running handed-over functions meanwhile, or make Synchronize
+// fail, or the two threads wait for each other. The results (Outcome, Written, Failures,
+// ErrorReason) may be read on the main thread inside a hand-over or after WaitFor.
 
 #include <atomic>
 #include <cstddef>
@@ -54,7 +53,7 @@ class DecodeJob {
   // Throws std::system_error when no thread can be started (busy is then
   // cleared again).
   DecodeJob(std::shared_ptr<ChmReader> reader, std::string output_dir, bool create_menu,
-                 JobHost& host);
+            JobHost& host);
   // Stops the job after the current entry, waits for it, clears busy.
   ~DecodeJob();
   DecodeJob(const DecodeJob&) = delete;

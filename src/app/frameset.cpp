@@ -31,7 +31,8 @@ std::string FillPlaceholders(std::string_view pattern, std::initializer_list<std
 
 std::string FormatFrameset(const std::string& title, const std::string& base_name) {
   const std::string charset = codepage::CharsetName(codepage::SystemCodePage());
-  return FillPlaceholders(FramesetTemplate, {charset, EscapeHtmlText(title), UrlPathSegment(base_name)});
+  return FillPlaceholders(FramesetTemplate,
+                          {charset, EscapeHtmlText(title), UrlPathSegment(base_name)});
 }
 
 std::string UrlPathSegment(std::string_view name) {

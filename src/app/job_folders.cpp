@@ -28,8 +28,8 @@ const OutputFolder& JobFolders::FolderOf(const std::vector<std::string>& names) 
   return *folder;
 }
 
-OutputFolder JobFolders::OpenLevel(const OutputFolder& parent, const std::vector<std::string>& names,
-                                   std::size_t level) const {
+OutputFolder JobFolders::OpenLevel(const OutputFolder& parent,
+                                   const std::vector<std::string>& names, std::size_t level) const {
   const std::string shown = ShownPath(names, level + 1);
   try {
     return parent.OpenSub(names[level], false, shown);
@@ -38,7 +38,8 @@ OutputFolder JobFolders::OpenLevel(const OutputFolder& parent, const std::vector
   }
   // A link someone made inside the output folder: followed only when it
   // stays inside.
-  std::string outside = CheckStaysInside(std::filesystem::path(base_path_), std::filesystem::path(ShownPath(names)));
+  std::string outside =
+      CheckStaysInside(std::filesystem::path(base_path_), std::filesystem::path(ShownPath(names)));
   if (!outside.empty()) throw std::runtime_error(outside);
   return parent.OpenSub(names[level], true, shown);
 }

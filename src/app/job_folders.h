@@ -36,7 +36,8 @@ class JobFolders {
 
  private:
   const OutputFolder& Base();
-  OutputFolder OpenLevel(const OutputFolder& parent, const std::vector<std::string>& names, std::size_t level) const;
+  OutputFolder OpenLevel(const OutputFolder& parent, const std::vector<std::string>& names,
+                         std::size_t level) const;
   std::string ShownPath(const std::vector<std::string>& names, std::size_t count) const;
 
   struct Level {

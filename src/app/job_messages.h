@@ -21,10 +21,10 @@ struct FailedEntry {
 // A UTF-8 text of the program converted to the system code page.
 std::string SystemText(std::string_view utf8);
 
-std::string DoneCaption();       // "完成."
-std::string ErrorCaption();      // "Error"
-std::string ReadErrorText();     // "Can't read data from file!"
-std::string OpenErrorText();     // "Can't read CHM format."
+std::string DoneCaption();    // "完成."
+std::string ErrorCaption();   // "Error"
+std::string ReadErrorText();  // "Can't read data from file!"
+std::string OpenErrorText();  // "Can't read CHM format."
 std::string MenuErrorText(const std::string& reason);
 
 // "保存为" N " 个文件", and when entries failed a second line that counts

@@ -39,8 +39,7 @@ int RunHelp(const std::vector<std::string>&) {
   std::printf("Usage: %s\n", DecodeUsage().c_str());
   for (const Command& command : kCommands) {
     std::printf("       tarvolin-cli %.*s %.*s\n", static_cast<int>(command.name.size()),
-                command.name.data(), static_cast<int>(command.usage.size()),
-                command.usage.data());
+                command.name.data(), static_cast<int>(command.usage.size()), command.usage.data());
   }
   std::printf(
       "Exit status: 0 all files written, 1 some failed, 2 cannot start,\n"
@@ -77,7 +76,8 @@ int RunCommandLine(const std::vector<std::string>& params) {
   }
   const std::vector<std::string> args(params.begin() + 1, params.end());
   if (args.size() != command->arguments) {
-    PrintError(std::string(command->name) + " takes " + std::string(command->usage.empty() ? "no arguments" : command->usage));
+    PrintError(std::string(command->name) + " takes " +
+               std::string(command->usage.empty() ? "no arguments" : command->usage));
     return kExitCannotStart;
   }
   return command->run(args);

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/terminal_text.h"
 #include "platform/interrupt.h"
 #include "platform/shell_open.h"
+#include "platform/terminal_text.h"
 
 namespace tarvolin::cli {
 

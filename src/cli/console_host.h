@@ -36,8 +36,7 @@ class ConsoleHost final : public JobHost {
   void SetCurrentFile(const std::string& text) override;
   void SetBusy(bool busy) override;
   bool Interactive() const override;
-  void ShowMessage(MessageKind kind, const std::string& caption,
-                   const std::string& text) override;
+  void ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) override;
   void OpenDocument(const std::string& path) override;
   void Terminate() override;
   void SetCursor(CursorKind cursor) override;

@@ -7,8 +7,8 @@
 
 #include "app/job_messages.h"
 #include "app/job_paths.h"
-#include "platform/terminal_text.h"
 #include "platform/number_format.h"
+#include "platform/terminal_text.h"
 #include "storage/chm_reader.h"
 
 namespace tarvolin::cli {

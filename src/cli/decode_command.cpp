@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "app/command_line.h"
-#include "app/job_messages.h"
 #include "app/decode_job.h"
+#include "app/job_messages.h"
 #include "cli/console_host.h"
 #include "cli/console_output.h"
 #include "cli/progress_printer.h"
-#include "platform/terminal_text.h"
 #include "platform/interrupt.h"
+#include "platform/terminal_text.h"
 #include "storage/chm_reader.h"
 
 namespace tarvolin::cli {
@@ -23,9 +23,9 @@ void ReportJob(const DecodeJob& job, const ChmReader& reader) {
   for (const FailedEntry& failure : job.Failures()) PrintFileError(failure.name, failure.reason);
   switch (job.Outcome()) {
     case JobOutcome::Completed:
-      std::printf("%s\n", EscapeLinesForTerminal(
-                               CompletionSummary(job.Written(), job.Failures().size()))
-                               .c_str());
+      std::printf(
+          "%s\n",
+          EscapeLinesForTerminal(CompletionSummary(job.Written(), job.Failures().size())).c_str());
       break;
     case JobOutcome::ReadError:
       PrintFileError(reader.FileName(), job.ErrorReason());

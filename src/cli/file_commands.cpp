@@ -9,10 +9,10 @@
 
 #include "app/job_paths.h"
 #include "cli/console_output.h"
-#include "platform/terminal_text.h"
 #include "platform/codepage.h"
-#include "storage/its_storage.h"
+#include "platform/terminal_text.h"
 #include "storage/chm_reader.h"
+#include "storage/its_storage.h"
 #include "storage/storage_access.h"
 
 namespace tarvolin::cli {

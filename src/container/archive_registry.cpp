@@ -9,7 +9,8 @@ ArchiveRegistry& ArchiveRegistry::Instance() {
   return registry;
 }
 
-ArchiveRegistry::ArchiveRegistry(std::size_t cache_budget) : cache_(std::make_shared<SpanCache>(cache_budget)) {}
+ArchiveRegistry::ArchiveRegistry(std::size_t cache_budget)
+    : cache_(std::make_shared<SpanCache>(cache_budget)) {}
 
 std::shared_ptr<const ChmArchive> ArchiveRegistry::Open(const std::filesystem::path& path) {
   const Key key = KeyOf(StatFile(path));

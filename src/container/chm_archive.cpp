@@ -32,7 +32,9 @@ constexpr std::string_view kResetTable =
 }
 
 // The order of ChmArchive's path index: by path, then streams before storages.
-std::pair<std::string_view, bool> PathOrder(const ChmArchive::Node& node) { return {node.path, node.storage}; }
+std::pair<std::string_view, bool> PathOrder(const ChmArchive::Node& node) {
+  return {node.path, node.storage};
+}
 
 // What building the tree needs and the finished tree does not: the node of
 // each key and the last child of each node. Dropped once the tree is built.
@@ -48,8 +50,8 @@ struct TreeBuilder {
     auto [it, inserted] = by_key.try_emplace(key, static_cast<std::uint32_t>(nodes.size()));
     if (!inserted) return it->second;
     const std::uint32_t node = it->second;
-    nodes.push_back(ChmArchive::Node{storage ? key.substr(0, key.size() - 1) : key, -1, ChmArchive::kNoNode,
-                                     ChmArchive::kNoNode, storage});
+    nodes.push_back(ChmArchive::Node{storage ? key.substr(0, key.size() - 1) : key, -1,
+                                     ChmArchive::kNoNode, ChmArchive::kNoNode, storage});
     last_child.push_back(ChmArchive::kNoNode);
     if (last_child[parent] == ChmArchive::kNoNode)
       nodes[parent].first_child = node;
@@ -67,7 +69,8 @@ std::shared_ptr<const ChmArchive> ChmArchive::Open(const std::filesystem::path& 
   return Parse(std::make_unique<DiskSource>(path), path.string(), std::move(cache));
 }
 
-std::shared_ptr<const ChmArchive> ChmArchive::FromBytes(std::vector<std::uint8_t> bytes, std::string display_name,
+std::shared_ptr<const ChmArchive> ChmArchive::FromBytes(std::vector<std::uint8_t> bytes,
+                                                        std::string display_name,
                                                         std::shared_ptr<SpanCache> cache) {
   return Parse(std::make_unique<MemorySource>(std::move(bytes)), std::move(display_name),
                cache ? std::move(cache) : std::make_shared<SpanCache>());
@@ -83,7 +86,8 @@ std::vector<DirectoryEntry> ChmArchive::entries() const {
 }
 
 std::shared_ptr<const ChmArchive> ChmArchive::Parse(std::unique_ptr<const ByteSource> source,
-                                                    std::string display_name, std::shared_ptr<SpanCache> cache) {
+                                                    std::string display_name,
+                                                    std::shared_ptr<SpanCache> cache) {
   auto archive = std::make_shared<ChmArchive>(PrivateTag{});
   archive->display_name_ = std::move(display_name);
   archive->source_ = std::move(source);
@@ -107,13 +111,15 @@ void ChmArchive::ParseDirectory() {
 }
 
 void ChmArchive::ReadUncompressed(std::uint64_t offset, std::span<std::uint8_t> out) const {
-  if (!range_fits(offset, out.size(), uncompressed_size())) ThrowCorrupt("read outside the uncompressed section");
+  if (!range_fits(offset, out.size(), uncompressed_size()))
+    ThrowCorrupt("read outside the uncompressed section");
   source_->ReadAt(header_.content_offset + offset, out);
 }
 
 void ChmArchive::BuildTree() {
   // Node entries are 32-bit; no directory that fits in memory comes near.
-  if (entry_count() >= static_cast<std::size_t>(INT32_MAX)) ThrowCorrupt("directory has too many entries");
+  if (entry_count() >= static_cast<std::size_t>(INT32_MAX))
+    ThrowCorrupt("directory has too many entries");
   nodes_.reserve(entry_count() + 1);
   nodes_.push_back(Node{"", -1, kNoNode, kNoNode, true});
   TreeBuilder builder{nodes_, {}, {kNoNode}};
@@ -127,7 +133,8 @@ void ChmArchive::BuildTree() {
     // Every folder on the way is a storage, whether or not it has an entry
     // of its own; its key is the name up to and including its slash.
     std::uint32_t parent = kRoot;
-    for (std::size_t slash = name.find('/', 1); slash != std::string_view::npos && slash + 1 < name.size();
+    for (std::size_t slash = name.find('/', 1);
+         slash != std::string_view::npos && slash + 1 < name.size();
          slash = name.find('/', slash + 1))
       parent = builder.Add(parent, name.substr(0, slash + 1), true);
     if (name.size() < 2 || (folder && name.size() < 3)) continue;
@@ -153,9 +160,11 @@ std::optional<std::uint32_t> ChmArchive::NodeByKey(std::string_view key) const {
   // A key with a trailing "/" names a storage, any other a stream: keys and
   // (path, storage) pairs match one to one.
   const bool storage = !key.empty() && key.back() == '/';
-  const std::pair<std::string_view, bool> target{storage ? key.substr(0, key.size() - 1) : key, storage};
-  auto it = std::lower_bound(by_path_.begin(), by_path_.end(), target,
-                             [this](std::uint32_t n, const auto& t) { return PathOrder(nodes_[n]) < t; });
+  const std::pair<std::string_view, bool> target{storage ? key.substr(0, key.size() - 1) : key,
+                                                 storage};
+  auto it =
+      std::lower_bound(by_path_.begin(), by_path_.end(), target,
+                       [this](std::uint32_t n, const auto& t) { return PathOrder(nodes_[n]) < t; });
   if (it == by_path_.end() || PathOrder(nodes_[*it]) != target) return std::nullopt;
   return *it;
 }
@@ -192,8 +201,8 @@ void ChmArchive::SetUpSections(std::shared_ptr<SpanCache> cache) {
     const DirectoryEntry content = find_section0(prefix + "/Content", true);
     auto parameters = ParseControlData(section0(prefix + "/ControlData"));
     auto table = ParseResetTable(section0(prefix + std::string(kResetTable)), content.length);
-    compressed_ = std::make_unique<CompressedSection>(*source_, header_.content_offset + content.offset, parameters,
-                                                      std::move(table), cache);
+    compressed_ = std::make_unique<CompressedSection>(
+        *source_, header_.content_offset + content.offset, parameters, std::move(table), cache);
   } catch (const StorageError& e) {
     compressed_error_ = std::string("compressed section unusable: ") + e.what();
   }
@@ -209,8 +218,10 @@ std::optional<std::uint32_t> ChmArchive::MatchChild(std::uint32_t storage, std::
     if (want_storage) key += '/';
     return NodeByKey(key);
   }
-  for (std::uint32_t child = parent.first_child; child != kNoNode; child = nodes_[child].next_sibling)
-    if (nodes_[child].storage == want_storage && EqualsFolded(nodes_[child].name(), name)) return child;
+  for (std::uint32_t child = parent.first_child; child != kNoNode;
+       child = nodes_[child].next_sibling)
+    if (nodes_[child].storage == want_storage && EqualsFolded(nodes_[child].name(), name))
+      return child;
   return std::nullopt;
 }
 
@@ -220,8 +231,8 @@ std::optional<std::uint32_t> ChmArchive::FindChild(std::uint32_t storage, std::s
   return MatchChild(storage, name, want_storage, true);
 }
 
-std::optional<std::uint32_t> ChmArchive::FindStreamPath(std::uint32_t storage, std::string_view path,
-                                                        bool fold) const {
+std::optional<std::uint32_t> ChmArchive::FindStreamPath(std::uint32_t storage,
+                                                        std::string_view path, bool fold) const {
   if (!path.empty() && path.front() == '\\') path.remove_prefix(1);
   std::uint32_t found = 0;
   if (FindStreamPathFrom(storage, path, fold, found)) return found;
@@ -237,7 +248,8 @@ bool ChmArchive::FindStreamPathFrom(std::uint32_t storage, std::string_view path
     found = *stream;
     return true;
   }
-  for (std::size_t split = path.find('\\'); split != std::string_view::npos; split = path.find('\\', split + 1)) {
+  for (std::size_t split = path.find('\\'); split != std::string_view::npos;
+       split = path.find('\\', split + 1)) {
     if (auto sub = MatchChild(storage, path.substr(0, split), true, fold))
       if (FindStreamPathFrom(*sub, path.substr(split + 1), fold, found)) return true;
   }

@@ -20,10 +20,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "container/byte_source.h"
 #include "container/compressed_section.h"
 #include "container/directory.h"
 #include "container/itsf_header.h"
-#include "container/byte_source.h"
 #include "container/span_cache.h"
 
 namespace tarvolin {
@@ -39,8 +39,8 @@ class ChmArchive {
   struct Node {
     // Points into the names of the entries, that is into the help file's
     // bytes, which live as long as the archive.
-    std::string_view path;              // the directory name without a trailing "/" ("" for the root)
-    std::int32_t entry = -1;            // index for entry(), -1 for a folder without an entry
+    std::string_view path;    // the directory name without a trailing "/" ("" for the root)
+    std::int32_t entry = -1;  // index for entry(), -1 for a folder without an entry
     std::uint32_t first_child = kNoNode;  // children in directory order, linked by next_sibling
     std::uint32_t next_sibling = kNoNode;
     bool storage = false;
@@ -75,7 +75,9 @@ class ChmArchive {
   // archive keeps only where it begins); its name views those bytes and
   // lives as long as the archive.
   std::size_t entry_count() const { return entry_starts_.size(); }
-  DirectoryEntry entry(std::size_t index) const { return directory_->EntryAt(entry_starts_[index]); }
+  DirectoryEntry entry(std::size_t index) const {
+    return directory_->EntryAt(entry_starts_[index]);
+  }
   // All of them at once, in a new list (tests and tools; a large help file
   // has hundreds of thousands).
   std::vector<DirectoryEntry> entries() const;
@@ -86,11 +88,13 @@ class ChmArchive {
 
   // A direct element of a storage by name: exact match first, then
   // case-insensitive (ASCII). nullopt when there is none.
-  std::optional<std::uint32_t> FindChild(std::uint32_t storage, std::string_view name, bool want_storage) const;
+  std::optional<std::uint32_t> FindChild(std::uint32_t storage, std::string_view name,
+                                         bool want_storage) const;
   // A stream below a storage named by a path of backslash-separated names
   // ("\html\intro.htm", or "html\intro.htm"). Element names may themselves
   // hold backslashes; every split is tried.
-  std::optional<std::uint32_t> FindStreamPath(std::uint32_t storage, std::string_view path, bool fold) const;
+  std::optional<std::uint32_t> FindStreamPath(std::uint32_t storage, std::string_view path,
+                                              bool fold) const;
   // A directory entry by its full name ("/html/intro.htm"), through the
   // directory's index chunks, falling back to a table of all entries. The
   // entry's name views the directory's bytes, as those of entry() do.
@@ -109,7 +113,8 @@ class ChmArchive {
 
  private:
   static std::shared_ptr<const ChmArchive> Parse(std::unique_ptr<const ByteSource> source,
-                                                 std::string display_name, std::shared_ptr<SpanCache> cache);
+                                                 std::string display_name,
+                                                 std::shared_ptr<SpanCache> cache);
   void ParseDirectory();
   void BuildTree();
   void IndexNodes();
@@ -117,9 +122,10 @@ class ChmArchive {
   std::optional<std::uint32_t> NodeByKey(std::string_view key) const;
   void SetUpSections(std::shared_ptr<SpanCache> cache);
   void BuildLookupTables() const;
-  std::optional<std::uint32_t> MatchChild(std::uint32_t storage, std::string_view name, bool want_storage,
-                                          bool fold) const;
-  bool FindStreamPathFrom(std::uint32_t storage, std::string_view path, bool fold, std::uint32_t& found) const;
+  std::optional<std::uint32_t> MatchChild(std::uint32_t storage, std::string_view name,
+                                          bool want_storage, bool fold) const;
+  bool FindStreamPathFrom(std::uint32_t storage, std::string_view path, bool fold,
+                          std::uint32_t& found) const;
 
   std::string display_name_;
   std::unique_ptr<const ByteSource> source_;

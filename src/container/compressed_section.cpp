@@ -19,13 +19,15 @@ constexpr std::uint64_t kInputSlack = 4096;
 }  // namespace
 
 struct CompressedSection::Worker {
-  Worker(unsigned window_bits, std::size_t reset_interval_frames) : decoder(window_bits, reset_interval_frames) {}
+  Worker(unsigned window_bits, std::size_t reset_interval_frames)
+      : decoder(window_bits, reset_interval_frames) {}
   LzxDecoder decoder;
   std::vector<std::uint8_t> input;
 };
 
 CompressedSection::CompressedSection(const ByteSource& source, std::uint64_t stream_offset,
-                                     LzxParameters parameters, ResetTable table, std::shared_ptr<SpanCache> cache)
+                                     LzxParameters parameters, ResetTable table,
+                                     std::shared_ptr<SpanCache> cache)
     : source_(source),
       stream_offset_(stream_offset),
       parameters_(parameters),
@@ -37,8 +39,10 @@ CompressedSection::CompressedSection(const ByteSource& source, std::uint64_t str
       interval_bytes_(parameters.reset_interval_frames * kFrame) {
   const std::uint64_t frames = table_.frame_offsets.size();
   const std::uint64_t per_interval = parameters_.reset_interval_frames;
-  const std::uint64_t intervals = per_interval == 0 ? 0 : frames / per_interval + (frames % per_interval != 0);
-  ahead_ = std::make_unique<DecodeAhead>(intervals, [this](std::uint64_t interval) { Cached(interval); });
+  const std::uint64_t intervals =
+      per_interval == 0 ? 0 : frames / per_interval + (frames % per_interval != 0);
+  ahead_ = std::make_unique<DecodeAhead>(intervals,
+                                         [this](std::uint64_t interval) { Cached(interval); });
 }
 
 CompressedSection::~CompressedSection() {
@@ -65,7 +69,8 @@ void CompressedSection::ReturnWorker(std::unique_ptr<Worker> worker) const {
 }
 
 std::shared_ptr<const DecodedSpan> CompressedSection::IntervalAt(std::uint64_t offset) const {
-  if (offset >= length()) ThrowCorrupt("compressed section: read at " + std::to_string(offset) + " past its end");
+  if (offset >= length())
+    ThrowCorrupt("compressed section: read at " + std::to_string(offset) + " past its end");
   const std::uint64_t interval = offset / interval_bytes_;
   ahead_->Want(interval);
   return Cached(interval);
@@ -82,19 +87,23 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
   const std::uint64_t frames = table_.frame_offsets.size();
   const std::uint64_t first = interval * parameters_.reset_interval_frames;
   const std::uint64_t end_frame = std::min(first + parameters_.reset_interval_frames, frames);
-  if (first >= frames) ThrowCorrupt("compressed section: no reset table entry for frame " + std::to_string(first));
+  if (first >= frames)
+    ThrowCorrupt("compressed section: no reset table entry for frame " + std::to_string(first));
   const std::uint64_t start = first * kFrame;
   const std::uint64_t input_start = table_.frame_offsets[static_cast<std::size_t>(first)];
-  const std::uint64_t next_reset =
-      end_frame < frames ? table_.frame_offsets[static_cast<std::size_t>(end_frame)] : table_.compressed_length;
+  const std::uint64_t next_reset = end_frame < frames
+                                       ? table_.frame_offsets[static_cast<std::size_t>(end_frame)]
+                                       : table_.compressed_length;
   // The slack past the next reset point is only read ahead by the bit
   // reader; a file cut short after the interval's own bytes still decodes it.
-  const std::uint64_t in_file = source_.size() > stream_offset_ ? source_.size() - stream_offset_ : 0;
+  const std::uint64_t in_file =
+      source_.size() > stream_offset_ ? source_.size() - stream_offset_ : 0;
   const std::uint64_t input_end =
       std::max(next_reset, std::min({table_.compressed_length, next_reset + kInputSlack, in_file}));
   if (input_end > in_file)
     ThrowCorrupt("compressed section: the file ends at byte " + std::to_string(source_.size()) +
-                 ", before the data of reset interval " + std::to_string(interval) + ": it was cut short");
+                 ", before the data of reset interval " + std::to_string(interval) +
+                 ": it was cut short");
 
   auto span = cache_->NewSpan();
   span->start = start;
@@ -113,7 +122,8 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
       // The table says where each frame's bits begin; a decoder that ends a
       // frame elsewhere is reading a damaged stream (or table).
       if (frame + 1 < frames &&
-          decoder.input_position() != table_.frame_offsets[static_cast<std::size_t>(frame + 1)] - input_start)
+          decoder.input_position() !=
+              table_.frame_offsets[static_cast<std::size_t>(frame + 1)] - input_start)
         ThrowCorrupt("compressed section, frame " + std::to_string(frame) +
                      ": does not end where the reset table says");
     }

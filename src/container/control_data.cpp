@@ -42,7 +42,8 @@ LzxParameters ParseControlData(std::span<const std::uint8_t> bytes) {
   LzxParameters p;
   for (unsigned bits = 15; bits <= 21; ++bits)
     if (window == (std::uint64_t{1} << bits)) p.window_bits = bits;
-  if (p.window_bits == 0) ThrowCorrupt("compression parameters: unusable window size " + std::to_string(window));
+  if (p.window_bits == 0)
+    ThrowCorrupt("compression parameters: unusable window size " + std::to_string(window));
   if (reset == 0 || reset % kFrame != 0 || reset > kMaxResetIntervalBytes)
     ThrowCorrupt("compression parameters: unusable reset interval " + std::to_string(reset));
   p.reset_interval_frames = reset / kFrame;

@@ -49,9 +49,9 @@ class DecodeAhead {
   const std::function<void(std::uint64_t)> decode_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool in_order_ = false;         // the last two reads were of neighbouring intervals
+  bool in_order_ = false;            // the last two reads were of neighbouring intervals
   std::uint64_t last_ = UINT64_MAX;  // the interval last wanted
-  std::uint64_t next_ = 0;        // the first interval not yet taken for decoding ahead
+  std::uint64_t next_ = 0;           // the first interval not yet taken for decoding ahead
   std::set<std::uint64_t> in_flight_;
   bool stopping_ = false;
   std::thread helper_;

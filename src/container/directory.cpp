@@ -21,18 +21,24 @@ constexpr std::uint32_t kPmgiHeader = 0x08;
 // bounds the descent even when chunks point at each other.
 constexpr int kMaxIndexLevels = 16;
 
-unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char Fold(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
 
-std::string ChunkPrefix(std::uint32_t index) { return "directory chunk " + std::to_string(index) + ": "; }
+std::string ChunkPrefix(std::uint32_t index) {
+  return "directory chunk " + std::to_string(index) + ": ";
+}
 
 // The entry area of a chunk: after its fixed header, up to the free space
 // and quickref area at its end.
-ByteReader EntryArea(std::span<const std::uint8_t> chunk, std::uint32_t header, std::uint32_t index) {
+ByteReader EntryArea(std::span<const std::uint8_t> chunk, std::uint32_t header,
+                     std::uint32_t index) {
   ByteReader r(chunk);
   r.skip(4);
   const std::uint32_t free_space = r.u32();
   if (free_space > chunk.size() - header)
-    ThrowCorrupt(ChunkPrefix(index) + "free space " + std::to_string(free_space) + " larger than the chunk");
+    ThrowCorrupt(ChunkPrefix(index) + "free space " + std::to_string(free_space) +
+                 " larger than the chunk");
   return ByteReader(chunk.subspan(header, chunk.size() - header - free_space));
 }
 
@@ -110,7 +116,8 @@ std::string FoldName(std::string_view name) {
 
 Directory::Directory(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
   ByteReader r(bytes);
-  if (bytes.size() < kItspMinLength) ThrowCorrupt("directory header: shorter than its fixed fields");
+  if (bytes.size() < kItspMinLength)
+    ThrowCorrupt("directory header: shorter than its fixed fields");
   if (r.u32() != kItspSignature) ThrowCorrupt("directory header: signature is not ITSP");
   r.skip(4);
   const std::uint32_t header_length = r.u32();
@@ -123,7 +130,8 @@ Directory::Directory(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
   chunk_count_ = r.u32();
 
   if (header_length < kItspMinLength || header_length > bytes.size())
-    ThrowCorrupt("directory header: length " + std::to_string(header_length) + " does not fit the directory");
+    ThrowCorrupt("directory header: length " + std::to_string(header_length) +
+                 " does not fit the directory");
   if (chunk_size_ < kMinChunkSize || chunk_size_ > kMaxChunkSize)
     ThrowCorrupt("directory header: unusable chunk size " + std::to_string(chunk_size_));
   first_chunk_ = header_length;
@@ -138,7 +146,8 @@ Directory::Directory(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
 }
 
 std::span<const std::uint8_t> Directory::Chunk(std::uint32_t index) const {
-  return bytes_.subspan(static_cast<std::size_t>(first_chunk_ + std::uint64_t{index} * chunk_size_), chunk_size_);
+  return bytes_.subspan(static_cast<std::size_t>(first_chunk_ + std::uint64_t{index} * chunk_size_),
+                        chunk_size_);
 }
 
 std::size_t Directory::DeclaredEntries() const {
@@ -148,7 +157,8 @@ std::size_t Directory::DeclaredEntries() const {
   for (std::uint32_t i = 0; i < chunk_count_; ++i) {
     auto chunk = Chunk(i);
     if (SignatureOf(chunk) == kPmglSignature)
-      declared += std::min<std::uint64_t>(ByteReader(chunk.last(2)).u16(), (chunk_size_ - kPmglHeader) / 5);
+      declared +=
+          std::min<std::uint64_t>(ByteReader(chunk.last(2)).u16(), (chunk_size_ - kPmglHeader) / 5);
   }
   return static_cast<std::size_t>(declared);
 }
@@ -162,7 +172,8 @@ std::vector<DirectoryEntry> Directory::ReadAll() const {
   for (std::uint32_t i = 0; i < chunk_count_; ++i) {
     auto chunk = Chunk(i);
     if (SignatureOf(chunk) != kPmglSignature) continue;
-    ForEachListing(chunk, i, [&](std::size_t, const DirectoryEntry& entry) { entries.push_back(entry); });
+    ForEachListing(chunk, i,
+                   [&](std::size_t, const DirectoryEntry& entry) { entries.push_back(entry); });
   }
   return entries;
 }
@@ -174,7 +185,8 @@ std::vector<std::uint32_t> Directory::EntryStarts() const {
     auto chunk = Chunk(i);
     if (SignatureOf(chunk) != kPmglSignature) continue;
     const std::uint64_t chunk_start = first_chunk_ + std::uint64_t{i} * chunk_size_;
-    if (chunk_start + chunk_size_ > UINT32_MAX) ThrowCorrupt(ChunkPrefix(i) + "lies more than 4 GiB into the directory");
+    if (chunk_start + chunk_size_ > UINT32_MAX)
+      ThrowCorrupt(ChunkPrefix(i) + "lies more than 4 GiB into the directory");
     ForEachListing(chunk, i, [&](std::size_t start, const DirectoryEntry&) {
       starts.push_back(static_cast<std::uint32_t>(chunk_start + start));
     });
@@ -206,7 +218,8 @@ const Directory::ParsedChunk& Directory::Parsed(std::uint32_t index, bool listin
       // than the entry area could hold. Growing would leave up to half of
       // every chunk's table unused, across thousands of chunks.
       const std::size_t min_entry = listing ? 5 : 3;
-      parsed.names.reserve(std::min<std::size_t>(ByteReader(chunk.last(2)).u16(), r.size() / min_entry));
+      parsed.names.reserve(
+          std::min<std::size_t>(ByteReader(chunk.last(2)).u16(), r.size() / min_entry));
       std::string_view previous;
       while (!r.at_end()) {
         const std::string_view name = ReadName(r, index);
@@ -215,9 +228,11 @@ const Directory::ParsedChunk& Directory::Parsed(std::uint32_t index, bool listin
           ReadNumber(r, index);
           ReadNumber(r, index);
         }
-        const auto at = static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(name.data()) - chunk.data());
+        const auto at = static_cast<std::uint32_t>(
+            reinterpret_cast<const std::uint8_t*>(name.data()) - chunk.data());
         parsed.names.push_back({at, static_cast<std::uint32_t>(name.size())});
-        if (parsed.sorted && !previous.empty() && CompareFolded(previous, name) > 0) parsed.sorted = false;
+        if (parsed.sorted && !previous.empty() && CompareFolded(previous, name) > 0)
+          parsed.sorted = false;
         previous = name;
       }
     } catch (const StorageError&) {
@@ -239,7 +254,9 @@ std::optional<DirectoryEntry> Directory::FindInListing(std::uint32_t index, std:
   auto it = parsed.names.begin();
   if (parsed.sorted)
     it = std::lower_bound(parsed.names.begin(), parsed.names.end(), name,
-                          [&](const NameAt& n, std::string_view target) { return CompareFolded(name_of(n), target) < 0; });
+                          [&](const NameAt& n, std::string_view target) {
+                            return CompareFolded(name_of(n), target) < 0;
+                          });
   for (; it != parsed.names.end(); ++it) {
     const std::string_view entry = name_of(*it);
     const bool folded_equal = EqualsFolded(entry, name);
@@ -271,7 +288,9 @@ std::optional<std::uint64_t> Directory::ChildFor(std::uint32_t index, std::strin
   auto after = parsed.names.begin();
   if (parsed.sorted) {
     after = std::upper_bound(parsed.names.begin(), parsed.names.end(), name,
-                             [&](std::string_view target, const NameAt& n) { return CompareFolded(name_of(n), target) > 0; });
+                             [&](std::string_view target, const NameAt& n) {
+                               return CompareFolded(name_of(n), target) > 0;
+                             });
   } else {
     while (after != parsed.names.end() && CompareFolded(name_of(*after), name) <= 0) ++after;
   }

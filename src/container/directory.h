@@ -82,7 +82,8 @@ class Directory {
   std::size_t DeclaredEntries() const;
   // The parsed entries of a listing or index chunk (by its signature).
   const ParsedChunk& Parsed(std::uint32_t index, bool listing) const;
-  std::optional<DirectoryEntry> FindInListing(std::uint32_t index, std::string_view name, bool fold) const;
+  std::optional<DirectoryEntry> FindInListing(std::uint32_t index, std::string_view name,
+                                              bool fold) const;
   // The child chunk an index chunk sends name to.
   std::optional<std::uint64_t> ChildFor(std::uint32_t index, std::string_view name) const;
 

@@ -10,9 +10,13 @@
 namespace tarvolin {
 
 EntryReader::EntryReader(std::shared_ptr<const ChmArchive> archive, const DirectoryEntry& entry)
-    : archive_(std::move(archive)), name_(entry.name), offset_(entry.offset), length_(entry.length) {
+    : archive_(std::move(archive)),
+      name_(entry.name),
+      offset_(entry.offset),
+      length_(entry.length) {
   if (entry.section == 0) {
-    if (!range_fits(entry.offset, entry.length, archive_->uncompressed_size())) Fail("data lies outside the file");
+    if (!range_fits(entry.offset, entry.length, archive_->uncompressed_size()))
+      Fail("data lies outside the file");
   } else if (entry.section == 1) {
     compressed_ = archive_->compressed();
     if (compressed_ == nullptr) Fail(archive_->compressed_error());
@@ -28,7 +32,8 @@ void EntryReader::Fail(const std::string& reason) const {
 }
 
 std::size_t EntryReader::Read(std::span<std::uint8_t> out) {
-  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length_ - position_));
+  const std::size_t wanted =
+      static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length_ - position_));
   std::size_t done = 0;
   if (compressed_ == nullptr) {
     try {
@@ -48,7 +53,8 @@ std::size_t EntryReader::Read(std::span<std::uint8_t> out) {
       }
       // A damaged stream may decode to fewer bytes than the interval
       // should hold; never index past what is there.
-      if (at < span_->start || at >= span_->start + span_->bytes.size()) Fail("compressed data ends early");
+      if (at < span_->start || at >= span_->start + span_->bytes.size())
+        Fail("compressed data ends early");
     }
     const std::size_t from = static_cast<std::size_t>(at - span_->start);
     const std::size_t n = std::min(wanted - done, span_->bytes.size() - from);

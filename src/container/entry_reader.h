@@ -36,10 +36,10 @@ class EntryReader {
   std::shared_ptr<const ChmArchive> archive_;
   std::string name_;
   const CompressedSection* compressed_ = nullptr;  // null for section 0
-  std::uint64_t offset_ = 0;                    // start in the entry's section
+  std::uint64_t offset_ = 0;                       // start in the entry's section
   std::uint64_t length_ = 0;
   std::uint64_t position_ = 0;
-  std::shared_ptr<const DecodedSpan> span_;     // section 1: the interval being read
+  std::shared_ptr<const DecodedSpan> span_;  // section 1: the interval being read
 };
 
 }  // namespace tarvolin

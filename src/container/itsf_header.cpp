@@ -44,7 +44,8 @@ ItsfHeader ParseItsfHeader(std::span<const std::uint8_t> file, std::uint64_t fil
     ThrowNotHelpFile("not a help file (signature " + SignatureText(file) + ")");
   ByteReader r(file);
   r.skip(4);
-  if (file.size() < kHeaderLengthV2) ThrowNotHelpFile("not a help file (file shorter than its header)");
+  if (file.size() < kHeaderLengthV2)
+    ThrowNotHelpFile("not a help file (file shorter than its header)");
   ItsfHeader h;
   h.version = r.u32();
   if (h.version != 2 && h.version != 3)
@@ -60,7 +61,8 @@ ItsfHeader ParseItsfHeader(std::span<const std::uint8_t> file, std::uint64_t fil
   h.directory_offset = r.u64();
   h.directory_length = r.u64();
 
-  if (h.directory_offset < header_length || !range_fits(h.directory_offset, h.directory_length, file_size))
+  if (h.directory_offset < header_length ||
+      !range_fits(h.directory_offset, h.directory_length, file_size))
     ThrowCorrupt("header: directory at " + Hex(h.directory_offset) + ", length " +
                  Hex(h.directory_length) + ", lies outside the file");
 

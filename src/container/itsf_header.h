@@ -8,11 +8,11 @@
 namespace tarvolin {
 
 struct ItsfHeader {
-  std::uint32_t version = 0;            // 2 or 3
-  std::uint64_t directory_offset = 0;   // header section 1: the ITSP header and its chunks
+  std::uint32_t version = 0;           // 2 or 3
+  std::uint64_t directory_offset = 0;  // header section 1: the ITSP header and its chunks
   std::uint64_t directory_length = 0;
-  std::uint64_t content_offset = 0;     // where the uncompressed section's data begins
-  std::uint64_t declared_file_size = 0; // from header section 0 (0 when that section is unusable)
+  std::uint64_t content_offset = 0;      // where the uncompressed section's data begins
+  std::uint64_t declared_file_size = 0;  // from header section 0 (0 when that section is unusable)
 };
 
 // Parses and checks the header: every region it names lies inside the file

@@ -24,8 +24,10 @@ ResetTable ParseResetTable(std::span<const std::uint8_t> bytes, std::uint64_t co
     t.uncompressed_length = r.u64();
     t.compressed_length = r.u64();
     const std::uint64_t frame_size = r.u64();
-    if (entry_size != 8) ThrowCorrupt("reset table: entry size " + std::to_string(entry_size) + " is not 8");
-    if (frame_size != kFrame) ThrowCorrupt("reset table: frame size " + std::to_string(frame_size) + " is not 32768");
+    if (entry_size != 8)
+      ThrowCorrupt("reset table: entry size " + std::to_string(entry_size) + " is not 8");
+    if (frame_size != kFrame)
+      ThrowCorrupt("reset table: frame size " + std::to_string(frame_size) + " is not 32768");
     if (header < kMinHeader || !range_fits(header, std::uint64_t{count} * 8, bytes.size()))
       ThrowCorrupt("reset table: " + std::to_string(count) + " entries run past the table");
     if (t.compressed_length > content_length)
@@ -36,16 +38,19 @@ ResetTable ParseResetTable(std::span<const std::uint8_t> bytes, std::uint64_t co
     // This also bounds the uncompressed length by the table's own size.
     // Rounded up without adding first: a length near 2^64 must not wrap
     // round to a small frame count.
-    const std::uint64_t frames = t.uncompressed_length / kFrame + (t.uncompressed_length % kFrame != 0);
+    const std::uint64_t frames =
+        t.uncompressed_length / kFrame + (t.uncompressed_length % kFrame != 0);
     if (frames > count)
-      ThrowCorrupt("reset table: " + std::to_string(count) + " entries for " + std::to_string(frames) + " frames");
+      ThrowCorrupt("reset table: " + std::to_string(count) + " entries for " +
+                   std::to_string(frames) + " frames");
     r.seek(header);
     t.frame_offsets.reserve(static_cast<std::size_t>(frames));
     for (std::uint64_t k = 0; k < frames; ++k) {
       const std::uint64_t offset = r.u64();
       const bool ordered = k == 0 ? offset == 0 : offset > t.frame_offsets.back();
       if (!ordered || offset >= t.compressed_length)
-        ThrowCorrupt("reset table: entry " + std::to_string(k) + " (" + std::to_string(offset) + ") out of order");
+        ThrowCorrupt("reset table: entry " + std::to_string(k) + " (" + std::to_string(offset) +
+                     ") out of order");
       t.frame_offsets.push_back(offset);
     }
   } catch (const ByteReaderError&) {

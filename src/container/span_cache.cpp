@@ -57,7 +57,8 @@ void SpanCache::EvictLocked() {
     total_ -= last.span->bytes.size();
     // Nobody else can reach a span only the cache holds (new holders come
     // through Get, under this lock), so its memory can be handed on.
-    if (last.span.use_count() == 1 && spare_.size() < kSpareBuffers) spare_.push_back(std::move(last.span->bytes));
+    if (last.span.use_count() == 1 && spare_.size() < kSpareBuffers)
+      spare_.push_back(std::move(last.span->bytes));
     index_.erase(last.key);
     lru_.pop_back();
   }

@@ -21,7 +21,7 @@ namespace tarvolin {
 
 // Decoded bytes of one reset interval of a compressed section.
 struct DecodedSpan {
-  std::uint64_t start = 0;          // offset of bytes[0] in the decompressed section
+  std::uint64_t start = 0;  // offset of bytes[0] in the decompressed section
   std::vector<std::uint8_t> bytes;
 };
 
@@ -52,7 +52,9 @@ class SpanCache {
     friend bool operator==(const Key&, const Key&) = default;
   };
   struct KeyHash {
-    std::size_t operator()(const Key& k) const { return std::hash<std::uint64_t>()(k.owner * 0x9E3779B97F4A7C15ull ^ k.index); }
+    std::size_t operator()(const Key& k) const {
+      return std::hash<std::uint64_t>()(k.owner * 0x9E3779B97F4A7C15ull ^ k.index);
+    }
   };
   struct Slot {
     Key key;

@@ -29,9 +29,7 @@ BannerStrip::BannerStrip(ClickLabel& image, const Desktop& desktop)
   timer_.start();
 }
 
-QString BannerStrip::Link(int i) {
-  return FromUtf8(i == 0 ? site::kEditorUrl : site::kToolsUrl);
-}
+QString BannerStrip::Link(int i) { return FromUtf8(i == 0 ? site::kEditorUrl : site::kToolsUrl); }
 
 void BannerStrip::NextBanner() {
   index_ = index_ + 1 >= kCount ? 0 : index_ + 1;

@@ -13,7 +13,10 @@
 namespace tarvolin::gui {
 
 FolderEdit::FolderEdit(const Desktop& desktop, QWidget* parent)
-    : QWidget(parent), desktop_(desktop), line_(new QLineEdit(this)), picker_(new QToolButton(this)) {
+    : QWidget(parent),
+      desktop_(desktop),
+      line_(new QLineEdit(this)),
+      picker_(new QToolButton(this)) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(1);
@@ -38,7 +41,8 @@ void FolderEdit::PickFolder() {
   const QString folder = desktop_.choose_folder(window(), line_->text().trimmed());
   if (folder.isEmpty()) return;
   if (!QFileInfo(folder).isDir()) {
-    const QString question = FromUtf8(texts::kCreateFolderQuestion) + QDir::toNativeSeparators(folder);
+    const QString question =
+        FromUtf8(texts::kCreateFolderQuestion) + QDir::toNativeSeparators(folder);
     if (!desktop_.confirm(window(), question)) return;
     // A folder that cannot be made shows as the failure of the job's writes.
     QDir().mkpath(folder);

@@ -5,9 +5,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
@@ -94,8 +94,8 @@ MainWindow::MainWindow(std::vector<std::string> params, Desktop desktop)
   widgets_ = BuildWindowLayout(*this, desktop_);
   actions_ = CreateActions(*this);
   banners_ = std::make_unique<BannerStrip>(*widgets_.top.banner, desktop_);
-  progress_ = std::make_unique<ProgressView>(*widgets_.encode.progress,
-                                             *widgets_.encode.current_file);
+  progress_ =
+      std::make_unique<ProgressView>(*widgets_.encode.progress, *widgets_.encode.current_file);
   host_ = std::make_unique<WindowHost>(*progress_, MakeHostWindow());
   ConnectActions();
   ConnectLinks();
@@ -293,7 +293,8 @@ void MainWindow::ShowJobMessage(MessageKind kind, const std::string& caption,
 }
 
 void MainWindow::EndProgram(int status) {
-  if (const DecodeJob* job = host_->LastJob(); job != nullptr && job->Outcome() == JobOutcome::Completed) {
+  if (const DecodeJob* job = host_->LastJob();
+      job != nullptr && job->Outcome() == JobOutcome::Completed) {
     for (const FailedEntry& failure : job->Failures()) {
       std::fprintf(stderr, "%s: %s\n", EscapeForTerminal(failure.name).c_str(),
                    EscapeForTerminal(failure.reason).c_str());
@@ -314,7 +315,8 @@ void MainWindow::showEvent(QShowEvent* event) {
   widgets_.pages->setCurrentWidget(widgets_.open.page);
   widgets_.open.open->setFocus();
   // After the window has been shown and painted.
-  QMetaObject::invokeMethod(this, [this] { RunCommandLine(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { RunCommandLine(); }, Qt::QueuedConnection);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -373,8 +375,8 @@ void MainWindow::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // Opened once the drop has been answered, as the open action would.
   const std::string file_name = ToSystem(file);
-  QMetaObject::invokeMethod(this, [this, file_name] { OpenChmFile(file_name); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, file_name] { OpenChmFile(file_name); }, Qt::QueuedConnection);
 }
 
 }  // namespace tarvolin::gui

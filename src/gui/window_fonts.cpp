@@ -9,11 +9,13 @@ namespace {
 
 QString FallbackFamily() {
   // Faces with the interface's Chinese characters, smallest package first.
-  static const QStringList kCandidates = {
-      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-      QStringLiteral("Noto Sans SC"),        QStringLiteral("Droid Sans Fallback"),
-      QStringLiteral("WenQuanYi Zen Hei"),   QStringLiteral("Microsoft YaHei"),
-      QStringLiteral("SimSun")};
+  static const QStringList kCandidates = {QStringLiteral("WenQuanYi Micro Hei"),
+                                          QStringLiteral("Noto Sans CJK SC"),
+                                          QStringLiteral("Noto Sans SC"),
+                                          QStringLiteral("Droid Sans Fallback"),
+                                          QStringLiteral("WenQuanYi Zen Hei"),
+                                          QStringLiteral("Microsoft YaHei"),
+                                          QStringLiteral("SimSun")};
   const QStringList installed = QFontDatabase::families();
   for (const QString& family : kCandidates) {
     if (installed.contains(family, Qt::CaseInsensitive)) return family;

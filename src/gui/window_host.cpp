@@ -14,7 +14,10 @@ WindowHost::WindowHost(ProgressView& progress, HostWindow window)
       window_(std::move(window)),
       // Runs on the worker: one queued call wakes the main thread, which
       // then runs whatever is waiting.
-      queue_([this] { QMetaObject::invokeMethod(this, [this] { RunHandOvers(); }, Qt::QueuedConnection); }) {
+      queue_([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { RunHandOvers(); }, Qt::QueuedConnection);
+      }) {
   // About the pace at which the progress view repaints.
   published_timer_.setInterval(40);
   connect(&published_timer_, &QTimer::timeout, this, [this] { ShowPublishedProgress(); });
@@ -129,8 +132,8 @@ void WindowHost::JobEnded() {
   // before it goes, so the queued call always finds it alive; Qt drops the
   // call if the host is gone by the time the event loop would run it.
   const unsigned generation = generation_;
-  QMetaObject::invokeMethod(this, [this, generation] { OnJobEnded(generation); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, generation] { OnJobEnded(generation); }, Qt::QueuedConnection);
 }
 
 void WindowHost::OnJobEnded(unsigned generation) {

@@ -97,8 +97,8 @@ QFrame* AddPage(QTabWidget& pages, const char* page_name, const char* panel_name
 
 ClickLabel* Picture(QWidget* parent, const char* name, Place place, gui::Picture picture) {
   auto* label = Put(new ClickLabel(parent), name, place);
-  label->setPixmap(DrawPicture(picture, QSize(place.width, place.height),
-                               parent->devicePixelRatioF()));
+  label->setPixmap(
+      DrawPicture(picture, QSize(place.width, place.height), parent->devicePixelRatioF()));
   return label;
 }
 
@@ -133,7 +133,8 @@ OpenPage BuildOpenPage(QTabWidget& pages) {
   OpenPage page;
   QFrame* panel = AddPage(pages, "tabOpen", "Panel2", texts::kTabOpen, &page.page);
   page.open = Put(new QPushButton(panel), "btnOpen", {16, 32, 75, 25});
-  page.info = Put(new QGroupBox(FromUtf8(texts::kFileInfo), panel), "GroupBox1", {102, 6, 249, 124});
+  page.info =
+      Put(new QGroupBox(FromUtf8(texts::kFileInfo), panel), "GroupBox1", {102, 6, 249, 124});
   page.info->setFont(WindowFont(FromUtf8("简体中文")));
   QWidget* box = page.info;
   const QLabel* name = Caption(box, "Label1", texts::kFileName, {16, 21, 45, 13});
@@ -165,8 +166,8 @@ EncodePage BuildEncodePage(QTabWidget& pages, const Desktop& desktop) {
   page.progress->setFocusPolicy(Qt::NoFocus);
   page.folder_label = Caption(panel, "lFolder", texts::kOutputFolder, {112, 64, 69, 13});
   page.folder = Put(new FolderEdit(desktop, panel), "EditDir", {112, 80, 233, 21});
-  page.create_menu = Put(new QCheckBox(FromUtf8(texts::kCreateMenu), panel), "cbCreateMenu",
-                         {112, 112, 209, 17});
+  page.create_menu =
+      Put(new QCheckBox(FromUtf8(texts::kCreateMenu), panel), "cbCreateMenu", {112, 112, 209, 17});
   page.create_menu->setChecked(true);
   QWidget::setTabOrder(page.go, &page.folder->Line());
   QWidget::setTabOrder(&page.folder->Line(), page.open_folder);

@@ -58,8 +58,8 @@ struct EncodePage {
 };
 
 struct AboutPage {
-  QWidget* page = nullptr;  // tabAbout
-  QLabel* usage = nullptr;  // Label2
+  QWidget* page = nullptr;      // tabAbout
+  QLabel* usage = nullptr;      // Label2
   ClickLabel* site = nullptr;   // Label7
   ClickLabel* forum = nullptr;  // Label8
 };

@@ -55,7 +55,8 @@ std::string TailUtf8() {
   t += "\">Tarvolin生成，";
   t += site::kCredit;
   t += "！</a></font><br><br>\r\n";
-  t += "<font class=\"dtree\">你想要翻译此文档到其他语言吗?<br>立即获取<a target=\"_blank\" href=\"";
+  t +=
+      "<font class=\"dtree\">你想要翻译此文档到其他语言吗?<br>立即获取<a target=\"_blank\" href=\"";
   t += site::kEditorUrl;
   t += "\">Quillfen来编辑!</a> </font>\r\n";
   t += "</body>\r\n";

@@ -46,7 +46,9 @@ bool FollowedBy(std::string_view text, std::int64_t p, std::string_view keyword)
 }
 
 // A node's link is kept as a zero-terminated copy: it ends at the first NUL.
-std::string ZeroTerminatedCopy(std::string_view s) { return std::string(s.substr(0, s.find('\0'))); }
+std::string ZeroTerminatedCopy(std::string_view s) {
+  return std::string(s.substr(0, s.find('\0')));
+}
 
 }  // namespace
 
@@ -72,9 +74,8 @@ std::string SitemapParser::ReadQuoted() {
   if (open == quotes_.end()) return {};
   auto close = std::next(open);
   if (close == quotes_.end()) return {};
-  const std::string_view inside =
-      std::string_view(text_).substr(static_cast<std::size_t>(*open) + 1,
-                                     static_cast<std::size_t>(*close - *open - 1));
+  const std::string_view inside = std::string_view(text_).substr(
+      static_cast<std::size_t>(*open) + 1, static_cast<std::size_t>(*close - *open - 1));
   pos_ = *close + 1;  // on the closing quote
   return std::string(TrimBlanks(inside));
 }
@@ -184,7 +185,8 @@ void SitemapParser::AddFileList(MenuNode* parent, const std::vector<std::string>
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
 
     const std::size_t separator = codepage::FindLastDelimiter(path, "\\:", code_page);
-    const std::string_view text = separator == std::string_view::npos ? path : path.substr(separator + 1);
+    const std::string_view text =
+        separator == std::string_view::npos ? path : path.substr(separator + 1);
     tree_.AddChild(parent, std::string(text), ZeroTerminatedCopy(path));
   }
 }

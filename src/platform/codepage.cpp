@@ -33,30 +33,72 @@ std::string CharsetName(unsigned code_page) {
 unsigned CodePageForLocale(std::uint32_t lcid) {
   const std::uint32_t language = lcid & 0x3FF;
   switch (lcid & 0xFFFF) {
-    case 0x0404: case 0x0C04: case 0x1404: return 950;  // Chinese: Taiwan, Hong Kong, Macao
-    case 0x081A: case 0x141A: return 1250;              // Serbian and Bosnian in Latin script
-    case 0x0C1A: case 0x201A: case 0x1C1A: return 1251; // the same in Cyrillic script
-    case 0x082C: case 0x0843: return 1251;              // Azeri, Uzbek in Cyrillic script
-    default: break;
+    case 0x0404:
+    case 0x0C04:
+    case 0x1404:
+      return 950;  // Chinese: Taiwan, Hong Kong, Macao
+    case 0x081A:
+    case 0x141A:
+      return 1250;  // Serbian and Bosnian in Latin script
+    case 0x0C1A:
+    case 0x201A:
+    case 0x1C1A:
+      return 1251;  // the same in Cyrillic script
+    case 0x082C:
+    case 0x0843:
+      return 1251;  // Azeri, Uzbek in Cyrillic script
+    default:
+      break;
   }
   switch (language) {
-    case 0x04: return 936;  // Chinese (PRC, Singapore)
-    case 0x11: return 932;  // Japanese
-    case 0x12: return 949;  // Korean
-    case 0x1E: return 874;  // Thai
-    case 0x2A: return 1258; // Vietnamese
-    case 0x05: case 0x0E: case 0x15: case 0x18: case 0x1A: case 0x1B: case 0x1C: case 0x24:
+    case 0x04:
+      return 936;  // Chinese (PRC, Singapore)
+    case 0x11:
+      return 932;  // Japanese
+    case 0x12:
+      return 949;  // Korean
+    case 0x1E:
+      return 874;  // Thai
+    case 0x2A:
+      return 1258;  // Vietnamese
+    case 0x05:
+    case 0x0E:
+    case 0x15:
+    case 0x18:
+    case 0x1A:
+    case 0x1B:
+    case 0x1C:
+    case 0x24:
       return 1250;  // Czech, Hungarian, Polish, Romanian, Croatian, Slovak, Albanian, Slovenian
-    case 0x02: case 0x19: case 0x22: case 0x23: case 0x2F: case 0x3F: case 0x40: case 0x44:
+    case 0x02:
+    case 0x19:
+    case 0x22:
+    case 0x23:
+    case 0x2F:
+    case 0x3F:
+    case 0x40:
+    case 0x44:
     case 0x50:
       return 1251;  // Bulgarian, Russian, Ukrainian, Belarusian, Macedonian, Kazakh, Kyrgyz, Tatar,
                     // Mongolian
-    case 0x08: return 1253;  // Greek
-    case 0x1F: case 0x2C: case 0x43: return 1254;  // Turkish, Azeri, Uzbek
-    case 0x0D: return 1255;  // Hebrew
-    case 0x01: case 0x20: case 0x29: return 1256;  // Arabic, Urdu, Farsi
-    case 0x25: case 0x26: case 0x27: return 1257;  // Estonian, Latvian, Lithuanian
-    default: return 1252;
+    case 0x08:
+      return 1253;  // Greek
+    case 0x1F:
+    case 0x2C:
+    case 0x43:
+      return 1254;  // Turkish, Azeri, Uzbek
+    case 0x0D:
+      return 1255;  // Hebrew
+    case 0x01:
+    case 0x20:
+    case 0x29:
+      return 1256;  // Arabic, Urdu, Farsi
+    case 0x25:
+    case 0x26:
+    case 0x27:
+      return 1257;  // Estonian, Latvian, Lithuanian
+    default:
+      return 1252;
   }
 }
 
@@ -77,17 +119,29 @@ std::string Convert(std::string_view text, unsigned from_code_page, unsigned to_
 
 bool IsDoubleByte(unsigned code_page) {
   switch (code_page) {
-    case 932: case 936: case 949: case 950: case 1361: return true;
-    default: return false;
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1361:
+      return true;
+    default:
+      return false;
   }
 }
 
 bool IsLeadByte(unsigned code_page, std::uint8_t b) {
   switch (code_page) {
-    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    case 936: case 949: case 950: return b >= 0x81 && b <= 0xFE;
-    case 1361: return (b >= 0x84 && b <= 0xD3) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9);
-    default: return false;
+    case 932:
+      return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+      return b >= 0x81 && b <= 0xFE;
+    case 1361:
+      return (b >= 0x84 && b <= 0xD3) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9);
+    default:
+      return false;
   }
 }
 

@@ -69,7 +69,8 @@ std::string EscapeUtf8(std::string_view text) {
     // A C1 control shows all its bytes; a byte that starts no character
     // shows alone, and the next one is looked at afresh.
     const std::size_t shown = length == 0 ? 1 : length;
-    for (std::size_t i = 0; i < shown; ++i) AppendEscaped(out, static_cast<std::uint8_t>(text[at + i]));
+    for (std::size_t i = 0; i < shown; ++i)
+      AppendEscaped(out, static_cast<std::uint8_t>(text[at + i]));
     at += shown;
   }
   return out;

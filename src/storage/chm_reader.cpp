@@ -41,9 +41,12 @@ void SaveStringToFile(const std::string& file_name, const std::string& text) {
 
 ChmReader::ChmReader(const std::string& file_name) : HelpFileReader(file_name) {
   // COM is initialised by the program at start; this needs no apartment.
-  Load(kModeShareDenyWrite, '\\', [this](const std::string& path, std::uint32_t type) {
-    if (type != kTypeStorage) files_.push_back(path);
-  }, true);
+  Load(
+      kModeShareDenyWrite, '\\',
+      [this](const std::string& path, std::uint32_t type) {
+        if (type != kTypeStorage) files_.push_back(path);
+      },
+      true);
 }
 
 }  // namespace tarvolin

@@ -18,11 +18,14 @@ unsigned HelpFileCodePage(const SystemData& system) {
 }  // namespace
 
 HelpFileReader::HelpFileReader(const std::string& file_name)
-    : system_(std::make_unique<SystemData>()), path_(HelpFileDiskPath(file_name)), file_name_(file_name) {}
+    : system_(std::make_unique<SystemData>()),
+      path_(HelpFileDiskPath(file_name)),
+      file_name_(file_name) {}
 
 HelpFileReader::~HelpFileReader() = default;
 
-void HelpFileReader::Load(std::uint32_t open_mode, char separator, const Visit& visit, bool lists_every_stream) {
+void HelpFileReader::Load(std::uint32_t open_mode, char separator, const Visit& visit,
+                          bool lists_every_stream) {
   auto component = CreateStorageComponent();
   auto root = component->StgOpenStorage(path_, open_mode);
   // Sized once instead of grown: growing copies the list, and on a help file

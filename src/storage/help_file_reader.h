@@ -61,7 +61,8 @@ class HelpFileReader {
   // then reads its system data. lists_every_stream: visit adds every stream
   // to files_, which is then sized for them before the walk. Throws
   // StorageError when the file cannot be opened or walked or has no #SYSTEM.
-  void Load(std::uint32_t open_mode, char separator, const Visit& visit, bool lists_every_stream = false);
+  void Load(std::uint32_t open_mode, char separator, const Visit& visit,
+            bool lists_every_stream = false);
   // Text of the help file converted to the system code page.
   std::string ToSystemText(const std::string& text) const;
 

@@ -120,16 +120,19 @@ class ArchiveStorage final : public IStorage {
 
 class StorageComponent final : public ITStorage {
  public:
-  std::unique_ptr<IStorage> StgOpenStorage(std::u16string_view path, IStorage*, std::uint32_t mode, void*,
-                                           std::uint32_t) override {
+  std::unique_ptr<IStorage> StgOpenStorage(std::u16string_view path, IStorage*, std::uint32_t mode,
+                                           void*, std::uint32_t) override {
     // Names are UTF-8 in this file system.
     const std::string utf8 = codepage::Utf16ToUtf8(path, kReplacement);
     return StgOpenStorage(std::filesystem::path(std::u8string(utf8.begin(), utf8.end())), mode);
   }
 
-  std::unique_ptr<IStorage> StgOpenStorage(const std::filesystem::path& path, std::uint32_t) override {
-    if (path.empty()) throw StorageError(kInvalidName, "cannot open a help file with an empty name");
-    return std::make_unique<ArchiveStorage>(ArchiveRegistry::Instance().Open(path), ChmArchive::kRoot);
+  std::unique_ptr<IStorage> StgOpenStorage(const std::filesystem::path& path,
+                                           std::uint32_t) override {
+    if (path.empty())
+      throw StorageError(kInvalidName, "cannot open a help file with an empty name");
+    return std::make_unique<ArchiveStorage>(ArchiveRegistry::Instance().Open(path),
+                                            ChmArchive::kRoot);
   }
 };
 
@@ -141,7 +144,8 @@ void OleCheck(HRESULT hr, const std::string& what) {
 
 void CoInitialize(void*) {}
 
-std::unique_ptr<ITStorage> CoCreateInstance(const GUID& clsid, void*, std::uint32_t, const GUID& iid) {
+std::unique_ptr<ITStorage> CoCreateInstance(const GUID& clsid, void*, std::uint32_t,
+                                            const GUID& iid) {
   if (!(clsid == CLSID_ITStorage)) throw StorageError(kClassNotRegistered, "class not registered");
   if (!(iid == IID_ITStorage)) throw StorageError(kNoInterface, "interface not supported");
   return std::make_unique<StorageComponent>();

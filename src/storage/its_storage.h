@@ -67,8 +67,10 @@ struct GUID {
   friend bool operator==(const GUID&, const GUID&) = default;
 };
 
-constexpr GUID CLSID_ITStorage = {0x5D02926A, 0x212E, 0x11D0, {0x9D, 0xF9, 0x00, 0xA0, 0xC9, 0x22, 0xE6, 0xEC}};
-constexpr GUID IID_ITStorage = {0x88CC31DE, 0x27AB, 0x11D0, {0x9D, 0xF9, 0x00, 0xA0, 0xC9, 0x22, 0xE6, 0xEC}};
+constexpr GUID CLSID_ITStorage = {
+    0x5D02926A, 0x212E, 0x11D0, {0x9D, 0xF9, 0x00, 0xA0, 0xC9, 0x22, 0xE6, 0xEC}};
+constexpr GUID IID_ITStorage = {
+    0x88CC31DE, 0x27AB, 0x11D0, {0x9D, 0xF9, 0x00, 0xA0, 0xC9, 0x22, 0xE6, 0xEC}};
 constexpr std::uint32_t kInprocServer = 1;  // the context that CoCreateInstance takes
 
 // Element types in STATSTG::type.
@@ -82,9 +84,9 @@ constexpr std::uint32_t kModeShareDenyWrite = 0x20;
 
 // One element of a storage as the enumerator hands it out.
 struct STATSTG {
-  std::u16string pwcsName;  // the element's own name, no separators
-  std::uint32_t type = 0;   // kTypeStorage or kTypeStream
-  std::uint64_t cbSize = 0; // a stream's length in bytes; 0 for a storage
+  std::u16string pwcsName;   // the element's own name, no separators
+  std::uint32_t type = 0;    // kTypeStorage or kTypeStream
+  std::uint64_t cbSize = 0;  // a stream's length in bytes; 0 for a storage
 };
 
 class IStream {

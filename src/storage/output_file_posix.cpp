@@ -20,7 +20,8 @@ constexpr int kCurrentFolder = AT_FDCWD;
 int Handle(int handle) { return handle < 0 ? kCurrentFolder : handle; }
 
 [[noreturn]] void Throw(const std::string& shown, const char* action, int err) {
-  throw OutputError(OutputError::Kind::Other, shown + ": cannot " + action + ": " + std::strerror(err));
+  throw OutputError(OutputError::Kind::Other,
+                    shown + ": cannot " + action + ": " + std::strerror(err));
 }
 
 // O_NOFOLLOW makes open fail with ELOOP on a link; opening a folder with
@@ -40,7 +41,8 @@ OutputFolder::OutputFolder(const std::string& path) {
   if (handle_ < 0) Throw(path, "open the folder", errno);
 }
 
-OutputFolder::OutputFolder(OutputFolder&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+OutputFolder::OutputFolder(OutputFolder&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)) {}
 
 OutputFolder& OutputFolder::operator=(OutputFolder&& other) noexcept {
   if (this != &other) {
@@ -54,10 +56,12 @@ OutputFolder::~OutputFolder() {
   if (handle_ >= 0) ::close(handle_);
 }
 
-OutputFolder OutputFolder::OpenSub(const std::string& name, bool follow_link, const std::string& shown) const {
+OutputFolder OutputFolder::OpenSub(const std::string& name, bool follow_link,
+                                   const std::string& shown) const {
   const int parent = Handle(handle_);
   // An existing folder (or anything else) in the place shows at the open.
-  if (::mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) Throw(shown, "create the folder", errno);
+  if (::mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST)
+    Throw(shown, "create the folder", errno);
   const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW);
   const int handle = ::openat(parent, name.c_str(), flags);
   if (handle >= 0) return OutputFolder(handle);
@@ -77,7 +81,9 @@ OutputFile::OutputFile(const OutputFolder& folder, std::string name, std::string
     existed_ = handle_ >= 0;
   }
   if (handle_ < 0) {
-    if (errno == ELOOP) throw OutputError(OutputError::Kind::SymbolicLink, shown_ + ": the target is a symbolic link");
+    if (errno == ELOOP)
+      throw OutputError(OutputError::Kind::SymbolicLink,
+                        shown_ + ": the target is a symbolic link");
     Throw(shown_, "create the file", errno);
   }
 }

@@ -135,8 +135,8 @@ void ReadInternalFile(const std::filesystem::path& help_file, const std::string&
   ReadWholeStream(*chain.stream, file_name, internal_path, buffer);
 }
 
-void ReadWholeStream(IStream& stream, const std::string& file_name, const std::string& internal_path,
-                     std::vector<std::uint8_t>& buffer) {
+void ReadWholeStream(IStream& stream, const std::string& file_name,
+                     const std::string& internal_path, std::vector<std::uint8_t>& buffer) {
   buffer.clear();
   std::size_t total = 0;
   std::uint32_t count = 0;
@@ -147,7 +147,7 @@ void ReadWholeStream(IStream& stream, const std::string& file_name, const std::s
     stream.Read(request.data(), kReadRequest, &count);
     if (count > kReadRequest)
       throw StorageError(kReadFault, file_name + ": " + internal_path +
-                                             ": the stream delivered more than was asked for");
+                                         ": the stream delivered more than was asked for");
     total += count;
   } while (count == kReadRequest);
   buffer.resize(total);

@@ -62,8 +62,8 @@ void ReadInternalFile(const std::filesystem::path& help_file, const std::string&
 // The read loop of ReadInternalFile: reads the whole stream into buffer
 // (replacing what it held) in requests of 64 bytes until one delivers fewer.
 // Throws StorageError when a read delivers more than it was asked for.
-void ReadWholeStream(IStream& stream, const std::string& file_name, const std::string& internal_path,
-                     std::vector<std::uint8_t>& buffer);
+void ReadWholeStream(IStream& stream, const std::string& file_name,
+                     const std::string& internal_path, std::vector<std::uint8_t>& buffer);
 
 // A help file held open for a run of reads: the decoding job's. Open finds
 // an internal file exactly as ReadInternalFile does (the same split of the

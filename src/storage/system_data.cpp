@@ -96,16 +96,25 @@ void SystemData::Parse() {
     const auto bytes = in.bytes(std::min<std::size_t>(length, in.remaining()));
     const ByteArray data(bytes.begin(), bytes.end());
     switch (code) {
-      case kCodeContentsFile: contents_file_ = RecordText(data); break;
-      case kCodeIndexFile: index_file_ = RecordText(data); break;
-      case kCodeDefaultTopic: default_topic_ = std::string(TrimBlanks(BytesToString(data))); break;
-      case kCodeTitle: title_ = RecordText(data); break;
+      case kCodeContentsFile:
+        contents_file_ = RecordText(data);
+        break;
+      case kCodeIndexFile:
+        index_file_ = RecordText(data);
+        break;
+      case kCodeDefaultTopic:
+        default_topic_ = std::string(TrimBlanks(BytesToString(data)));
+        break;
+      case kCodeTitle:
+        title_ = RecordText(data);
+        break;
       case kCodeLocale: {
         ByteReader locale(data);
         locale_id_ = static_cast<std::int32_t>(ReadAvailableLe(locale, 4));
         break;
       }
-      default: break;  // other records are passed over by their length
+      default:
+        break;  // other records are passed over by their length
     }
   }
   // Fewer than four bytes left cannot hold a record header: they are ignored.

@@ -71,10 +71,9 @@ TEST(CliTest, DecodesIntoTheTargetAndReports) {
   test::TempDir dir;
   const CliResult result = RunCli(dir, {Fixture("sitemap"), (dir / "out").string()});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out,
-            "文件名: sitemap.chm\nCHM名称: Sitemap Example\n文件大小（字节）: " +
-                std::to_string(fs::file_size(Fixture("sitemap"))) +
-                "\n内置文件数: 9\n保存为9 个文件\n");
+  EXPECT_EQ(result.out, "文件名: sitemap.chm\nCHM名称: Sitemap Example\n文件大小（字节）: " +
+                            std::to_string(fs::file_size(Fixture("sitemap"))) +
+                            "\n内置文件数: 9\n保存为9 个文件\n");
   EXPECT_EQ(result.err, "") << "no progress into a pipe";
   EXPECT_TRUE(fs::is_regular_file(dir / "out" / "sitemap" / "html" / "intro.htm"));
   EXPECT_FALSE(fs::exists(dir / "out" / "sitemap.html")) << "no menu without the switch";
@@ -104,8 +103,9 @@ TEST(CliTest, DefaultTargetsAndFallback) {
   EXPECT_TRUE(fs::is_regular_file(dir / "sub" / "other" / "start.htm"));
   // ... and says what it could not create, why, and where it writes instead.
   EXPECT_EQ(result.err, "tarvolin-cli: warning: cannot create the target folder \"" +
-                            (dir / "help.chm" / "x").string() + "\" (Not a directory); writing into \"" +
-                            (dir / "sub").string() + "\" instead\n");
+                            (dir / "help.chm" / "x").string() +
+                            "\" (Not a directory); writing into \"" + (dir / "sub").string() +
+                            "\" instead\n");
 }
 
 TEST(CliTest, ExtraParametersAreNamedInAWarningAndIgnored) {
@@ -113,7 +113,8 @@ TEST(CliTest, ExtraParametersAreNamedInAWarningAndIgnored) {
   const CliResult result =
       RunCli(dir, {"-menu", Fixture("nocontents"), (dir / "out").string(), "extra", "--verbose"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "tarvolin-cli: warning: ignoring the extra parameters \"extra\" \"--verbose\"\n");
+  EXPECT_EQ(result.err,
+            "tarvolin-cli: warning: ignoring the extra parameters \"extra\" \"--verbose\"\n");
   EXPECT_TRUE(fs::is_regular_file(dir / "out" / "nocontents" / "start.htm"));
   EXPECT_FALSE(fs::exists(dir / "extra"));
 }
@@ -188,8 +189,8 @@ TEST(CliTest, ListCatTestAndInfo) {
   std::uint64_t large_bytes = 0;
   for (const std::string& entry : large.Files()) large_bytes += large.ReadStream(entry).size();
   EXPECT_GT(large_bytes, test::LargeFixtureContent().size());
-  EXPECT_EQ(check.out, std::to_string(large.Files().size()) + " files, " + std::to_string(large_bytes) +
-                           " bytes checked\n");
+  EXPECT_EQ(check.out, std::to_string(large.Files().size()) + " files, " +
+                           std::to_string(large_bytes) + " bytes checked\n");
 
   const CliResult info = RunCli(dir, {"--info", Fixture("cjk")});
   EXPECT_EQ(info.status, 0) << info.err;
@@ -268,7 +269,9 @@ TEST(CliTest, StopSignalsStopBetweenFilesWithTheirStatus) {
 // A help file whose title and names hold terminal control sequences: clear
 // the screen, rename the window, ring the bell, and a C1 control sequence
 // introducer.
-const std::string kHostileTitle = "Evil\x1B]0;owned\x07\x1B[2J\xC2\x9B" "31m";
+const std::string kHostileTitle =
+    "Evil\x1B]0;owned\x07\x1B[2J\xC2\x9B"
+    "31m";
 
 fs::path WriteHostileHelpFile(const test::TempDir& dir) {
   test::ChmWriter writer;
@@ -310,14 +313,16 @@ TEST(CliTest, ControlCharactersFromTheHelpFileReachTheTerminalEscaped) {
   EXPECT_TRUE(Contains(list.out, "4\tbell\\x07.htm\n")) << list.out;
 
   // --cat takes a name as --list shows it, and as the help file holds it.
-  for (const std::string& name : {std::string("\\x1B[2Jclear.htm"), std::string("\x1B[2Jclear.htm")}) {
+  for (const std::string& name :
+       {std::string("\\x1B[2Jclear.htm"), std::string("\x1B[2Jclear.htm")}) {
     const CliResult cat = RunCli(dir, {"--cat", help, name});
     EXPECT_EQ(cat.status, 0) << cat.err;
     EXPECT_EQ(cat.out, "clear");
   }
   EXPECT_EQ(RunCli(dir, {"--cat", help, "bell\\x07.htm"}).out, "bell");
   const CliResult missing = RunCli(dir, {"--cat", help, "\x1B[2Jnope"});
-  EXPECT_EQ(missing.err, "tarvolin-cli: " + help + ": \\x1B[2Jnope: no such file in the help file\n");
+  EXPECT_EQ(missing.err,
+            "tarvolin-cli: " + help + ": \\x1B[2Jnope: no such file in the help file\n");
 }
 
 // Runs the program on a pseudo-terminal (standard output and error both)
@@ -387,7 +392,8 @@ TEST(CliTest, ProgressLineShowsNamesEscaped) {
   host.SetCurrentFile("\\html\\\x1B]0;owned\x07.htm");
   std::rewind(out.get());
   std::string shown;
-  for (int ch = std::fgetc(out.get()); ch != EOF; ch = std::fgetc(out.get())) shown += static_cast<char>(ch);
+  for (int ch = std::fgetc(out.get()); ch != EOF; ch = std::fgetc(out.get()))
+    shown += static_cast<char>(ch);
   EXPECT_EQ(shown.rfind("\r\x1B[K", 0), 0u) << "the line is overprinted";
   EXPECT_EQ(std::count(shown.begin(), shown.end(), '\x1B'), 1) << shown;
   EXPECT_TRUE(Contains(shown, "\\html\\\\x1B]0;owned\\x07.htm")) << shown;

@@ -72,8 +72,9 @@ TEST(CommandLineTest, TargetCreatedWithParentsOrReplacedByHelpFileFolder) {
   // back to the current folder.
   const TargetFolder in_the_way = PrepareTargetFolder(ReadCommandLine({"help.chm", help}));
   EXPECT_EQ(in_the_way.folder, "");
-  EXPECT_EQ(in_the_way.warning, "cannot create the target folder \"" + help +
-                                    "\" (Not a directory); writing into the current folder instead");
+  EXPECT_EQ(in_the_way.warning,
+            "cannot create the target folder \"" + help +
+                "\" (Not a directory); writing into the current folder instead");
   EXPECT_EQ(PrepareTargetFolder(ReadCommandLine({"help.chm"})).folder, "");
 }
 
@@ -88,7 +89,8 @@ TEST(CommandLineTest, ParametersTheRunIgnoresAreNamed) {
       {{"-menu", "h.chm", "/out"}, {}, ""},
       {{"h.chm"}, {}, ""},
       {{"h.chm", "/out", "x"}, {"x"}, "ignoring the extra parameter \"x\""},
-      {{"-menu", "h.chm", "/out", "x", "-y"}, {"x", "-y"},
+      {{"-menu", "h.chm", "/out", "x", "-y"},
+       {"x", "-y"},
        "ignoring the extra parameters \"x\" \"-y\""},
       // The switch is used wherever it stands, and never ignored.
       {{"h.chm", "/out", "-menu"}, {"h.chm"}, "ignoring the extra parameter \"h.chm\""},

@@ -148,11 +148,11 @@ TEST(DecodeJobTest, HostCallsOfAnInteractiveRunWithMenu) {
     expected.push_back("progress " + std::to_string(i));
     expected.push_back("file " + reader->Files()[i]);
   }
-  expected.insert(expected.end(),
-                  {"busy 0",
-                   "message Information|完成.|保存为" + std::to_string(reader->Files().size()) +
-                       " 个文件",
-                   "open " + (dir / "sitemap.html").string(), "progress 0", "file ", "busy 0"});
+  expected.insert(
+      expected.end(),
+      {"busy 0",
+       "message Information|完成.|保存为" + std::to_string(reader->Files().size()) + " 个文件",
+       "open " + (dir / "sitemap.html").string(), "progress 0", "file ", "busy 0"});
   EXPECT_EQ(host.calls, expected);
 }
 
@@ -238,8 +238,7 @@ TEST(DecodeJobTest, CompiledNameClimbingOutIsNotWrittenAndReported) {
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_FALSE(fs::exists(dir / "out" / "x.htm"));
   EXPECT_TRUE(fs::is_regular_file(dir / "out" / "hostile" / "other.htm"));
-  const std::string message = "message Information|完成.|保存为" +
-                              std::to_string(result.written) +
+  const std::string message = "message Information|完成.|保存为" + std::to_string(result.written) +
                               " 个文件\n未能保存1 个文件\n\\..\\x.htm";
   EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), message), host.calls.end());
 }
@@ -260,8 +259,8 @@ TEST(DecodeJobTest, HostileWriterNamesStayInsideTheBaseFolder) {
   std::sort(failed.begin(), failed.end());
   EXPECT_EQ(failed, (std::vector<std::string>{"\\..\\up.htm", "\\C:\\drive.htm", "\\\\abs.htm",
                                               "\\sub\\..\\..\\up2.htm"}));
-  EXPECT_EQ(FilesBelow(dir.path()), (std::vector<std::string>{"in/h.chm", "out/h/#SYSTEM",
-                                                              "out/h/ok.htm"}));
+  EXPECT_EQ(FilesBelow(dir.path()),
+            (std::vector<std::string>{"in/h.chm", "out/h/#SYSTEM", "out/h/ok.htm"}));
   EXPECT_EQ(result.exit_status, 1);
 }
 
@@ -339,8 +338,8 @@ TEST(DecodeJobTest, CancelStopsBetweenEntries) {
   EXPECT_EQ(result.written, 2u);
   EXPECT_EQ(FilesBelow(dir / "nested").size(), 2u);
   const std::vector<std::string> tail(host.calls.end() - 5, host.calls.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"busy 0", "progress 0", "file ", "terminate",
-                                            "busy 0"}));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"busy 0", "progress 0", "file ", "terminate", "busy 0"}));
 }
 
 TEST(DecodeJobTest, PictureThatCannotBeWrittenIsLeftOut) {
@@ -362,7 +361,7 @@ TEST(DecodeJobTest, DestroyedWhileTheHostTakesNoMoreWork) {
   {
     DecodeJob job(reader, dir.path().string(), true, host);
     host.Shutdown();  // a closing window: its loop runs no more hand-overs
-  }  // must not wait forever for the worker
+  }                   // must not wait forever for the worker
   EXPECT_EQ(host.calls, (std::vector<std::string>{"busy 1", "busy 0"}));
   EXPECT_FALSE(fs::exists(dir / "nested" / "index.htm"));
 }
@@ -459,8 +458,9 @@ std::vector<std::pair<std::string, std::string>> WriteSizedHelpFile(
 
 // Every entry is either written whole or failed and absent; returns the
 // names of the failed ones, sorted.
-std::vector<std::string> CheckWholeOrAbsent(const JobResult& result, const fs::path& base,
-                                            const std::vector<std::pair<std::string, std::string>>& entries) {
+std::vector<std::string> CheckWholeOrAbsent(
+    const JobResult& result, const fs::path& base,
+    const std::vector<std::pair<std::string, std::string>>& entries) {
   std::vector<std::string> failed = FailedNames(result);
   for (const auto& [name, bytes] : entries) {
     const fs::path file = base / name.substr(1);
@@ -476,7 +476,8 @@ std::vector<std::string> CheckWholeOrAbsent(const JobResult& result, const fs::p
       }
     }
   }
-  for (const FailedEntry& failure : result.failures) EXPECT_FALSE(failure.reason.empty()) << failure.name;
+  for (const FailedEntry& failure : result.failures)
+    EXPECT_FALSE(failure.reason.empty()) << failure.name;
   std::sort(failed.begin(), failed.end());
   return failed;
 }
@@ -489,8 +490,8 @@ TEST(DecodeJobTest, FolderIsMadeBeforeTheEntryIsRead) {
   writer.AddRawEntry("/sub/broken.htm", test::Section::Uncompressed, 1u << 30, 100);
   test::WriteFileBytes(dir / "t.chm", writer.Build());
   RecordingHost host(false);
-  const JobResult result =
-      RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()), (dir / "out").string(), false, host);
+  const JobResult result = RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()),
+                                  (dir / "out").string(), false, host);
 
   EXPECT_EQ(FailedNames(result), std::vector<std::string>{"\\sub\\broken.htm"});
   EXPECT_TRUE(fs::is_directory(dir / "out" / "t" / "sub"));
@@ -500,11 +501,12 @@ TEST(DecodeJobTest, FolderIsMadeBeforeTheEntryIsRead) {
 TEST(DecodeJobTest, FileWhereAFolderMustBeMade) {
   test::TempDir dir;
   const auto entries = WriteSizedHelpFile(
-      dir / "t.chm", {{"/a.htm", 10}, {"/sub/b.htm", 300}, {"/sub/deeper/c.htm", 5}, {"/z.htm", 40}});
+      dir / "t.chm",
+      {{"/a.htm", 10}, {"/sub/b.htm", 300}, {"/sub/deeper/c.htm", 5}, {"/z.htm", 40}});
   test::WriteFileBytes(dir / "out" / "t" / "sub", "in the way");
   RecordingHost host(false);
-  const JobResult result =
-      RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()), (dir / "out").string(), false, host);
+  const JobResult result = RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()),
+                                  (dir / "out").string(), false, host);
 
   EXPECT_EQ(result.outcome, JobOutcome::Completed);
   EXPECT_EQ(CheckWholeOrAbsent(result, dir / "out" / "t", entries),
@@ -519,7 +521,8 @@ TEST(DecodeJobTest, FileWhereAFolderMustBeMade) {
 TEST(DecodeJobTest, SymbolicLinksInTheOutputFolderLeadNoWriteOut) {
   test::TempDir dir;
   const auto entries = WriteSizedHelpFile(
-      dir / "t.chm", {{"/escape/a.htm", 10}, {"/inner/b.htm", 20}, {"/real/dangling.htm", 30}, {"/z.htm", 40}});
+      dir / "t.chm",
+      {{"/escape/a.htm", 10}, {"/inner/b.htm", 20}, {"/real/dangling.htm", 30}, {"/z.htm", 40}});
   const fs::path base = dir / "out" / "t";
   fs::create_directories(base / "real");
   fs::create_directories(dir / "outside");
@@ -527,8 +530,8 @@ TEST(DecodeJobTest, SymbolicLinksInTheOutputFolderLeadNoWriteOut) {
   fs::create_directory_symlink(base / "real", base / "inner");
   fs::create_symlink(dir / "outside" / "new.htm", base / "real" / "dangling.htm");
   RecordingHost host(false);
-  const JobResult result =
-      RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()), (dir / "out").string(), false, host);
+  const JobResult result = RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()),
+                                  (dir / "out").string(), false, host);
 
   std::vector<std::string> failed = FailedNames(result);
   std::sort(failed.begin(), failed.end());
@@ -586,7 +589,8 @@ TEST(DecodeJobTest, HelpFileCutShortKeepsWhatItStillHolds) {
   const fs::path help = dir / "cut.chm";
   test::WriteFileBytes(help, file.substr(0, file.size() * 4 / 5));
   RecordingHost host(false);
-  const JobResult result = RunJob(std::make_shared<ChmReader>(help.string()), (dir / "out").string(), false, host);
+  const JobResult result =
+      RunJob(std::make_shared<ChmReader>(help.string()), (dir / "out").string(), false, host);
 
   EXPECT_EQ(result.outcome, JobOutcome::Completed);
   const std::vector<std::string> failed = CheckWholeOrAbsent(result, dir / "out" / "cut", entries);
@@ -602,8 +606,8 @@ TEST(DecodeJobTest, HelpFileCutShortKeepsWhatItStillHolds) {
 class ScratchMount {
  public:
   // Empty with the reason when this process may not mount.
-  static std::unique_ptr<ScratchMount> Make(const fs::path& at, const std::string& options, bool read_only,
-                                          std::string& why_not) {
+  static std::unique_ptr<ScratchMount> Make(const fs::path& at, const std::string& options,
+                                            bool read_only, std::string& why_not) {
     if (::unshare(CLONE_NEWNS) != 0 ||
         ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
       why_not = std::string("no mount namespace of our own: ") + std::strerror(errno);
@@ -629,15 +633,16 @@ class ScratchMount {
 TEST(DecodeJobTest, FullDiskLeavesNoPartialFile) {
   test::TempDir dir;
   std::vector<std::pair<std::string, std::size_t>> sizes;
-  for (int i = 0; i < 24; ++i) sizes.push_back({"/f" + std::to_string(i) + ".htm", 3000 + 2500 * i});
+  for (int i = 0; i < 24; ++i)
+    sizes.push_back({"/f" + std::to_string(i) + ".htm", 3000 + 2500 * i});
   const auto entries = WriteSizedHelpFile(dir / "t.chm", sizes);
   std::string why_not;
   // 64 KiB hold the first few files; the disk fills in the middle of one.
   auto mount = ScratchMount::Make(dir / "out", "size=64k", false, why_not);
   if (!mount) GTEST_SKIP() << why_not;
   RecordingHost host(false);
-  const JobResult result =
-      RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()), (dir / "out").string(), false, host);
+  const JobResult result = RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()),
+                                  (dir / "out").string(), false, host);
 
   EXPECT_EQ(result.outcome, JobOutcome::Completed);
   const std::vector<std::string> failed = CheckWholeOrAbsent(result, dir / "out" / "t", entries);
@@ -671,9 +676,11 @@ class FileSizeLimit {
 
 TEST(DecodeJobTest, FailingWriteRemovesTheFileAndGoesOn) {
   test::TempDir dir;
-  const auto entries = WriteSizedHelpFile(
-      dir / "t.chm", {{"/a.htm", 100}, {"/big/b.htm", 70000}, {"/big/c.htm", 4096}, {"/d.htm", 5000},
-                      {"/e.htm", 0}});
+  const auto entries = WriteSizedHelpFile(dir / "t.chm", {{"/a.htm", 100},
+                                                          {"/big/b.htm", 70000},
+                                                          {"/big/c.htm", 4096},
+                                                          {"/d.htm", 5000},
+                                                          {"/e.htm", 0}});
   // An earlier decode left a whole b.htm: the failed write must not leave
   // it half overwritten either.
   test::WriteFileBytes(dir / "out" / "t" / "big" / "b.htm", "an earlier decode");
@@ -694,7 +701,8 @@ TEST(DecodeJobTest, FailingWriteRemovesTheFileAndGoesOn) {
 TEST(DecodeJobTest, ReadOnlyFolderNamesEachEntry) {
   test::TempDir dir;
   const auto entries = WriteSizedHelpFile(
-      dir / "t.chm", {{"/a.htm", 10}, {"/ro/b.htm", 300}, {"/ro/c.htm", 5}, {"/ro/new/d.htm", 7}, {"/z.htm", 40}});
+      dir / "t.chm",
+      {{"/a.htm", 10}, {"/ro/b.htm", 300}, {"/ro/c.htm", 5}, {"/ro/new/d.htm", 7}, {"/z.htm", 40}});
   const fs::path read_only = dir / "out" / "t" / "ro";
   std::unique_ptr<ScratchMount> mount;
   if (::geteuid() == 0) {
@@ -707,8 +715,8 @@ TEST(DecodeJobTest, ReadOnlyFolderNamesEachEntry) {
     fs::permissions(read_only, fs::perms::owner_read | fs::perms::owner_exec);
   }
   RecordingHost host(false);
-  const JobResult result =
-      RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()), (dir / "out").string(), false, host);
+  const JobResult result = RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()),
+                                  (dir / "out").string(), false, host);
   if (!mount) fs::permissions(read_only, fs::perms::owner_all);
 
   EXPECT_EQ(result.outcome, JobOutcome::Completed);

@@ -42,10 +42,9 @@ class RecordingHost final : public JobHost {
   }
   void SetBusy(bool busy) override { Record(busy ? "busy 1" : "busy 0"); }
   bool Interactive() const override { return interactive_; }
-  void ShowMessage(MessageKind kind, const std::string& caption,
-                   const std::string& text) override {
-    Record(std::string("message ") + (kind == MessageKind::Error ? "Error" : "Information") +
-           "|" + caption + "|" + text);
+  void ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) override {
+    Record(std::string("message ") + (kind == MessageKind::Error ? "Error" : "Information") + "|" +
+           caption + "|" + text);
   }
   void OpenDocument(const std::string& path) override { Record("open " + path); }
   void Terminate() override { Record("terminate"); }

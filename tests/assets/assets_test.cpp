@@ -28,10 +28,10 @@ struct PictureCase {
 };
 
 const PictureCase kPictures[] = {
-    {4, "empty.gif", 18},          {5, "join.gif", 18},           {6, "joinbottom.gif", 18},
-    {7, "line.gif", 18},           {8, "minus.gif", 18},          {9, "minusbottom.gif", 18},
-    {10, "nolines_minus.gif", 18}, {11, "nolines_plus.gif", 18},  {12, "plus.gif", 18},
-    {13, "plusbottom.gif", 18},    {14, "base.gif", 16},          {15, "folder.gif", 16},
+    {4, "empty.gif", 18},          {5, "join.gif", 18},          {6, "joinbottom.gif", 18},
+    {7, "line.gif", 18},           {8, "minus.gif", 18},         {9, "minusbottom.gif", 18},
+    {10, "nolines_minus.gif", 18}, {11, "nolines_plus.gif", 18}, {12, "plus.gif", 18},
+    {13, "plusbottom.gif", 18},    {14, "base.gif", 16},         {15, "folder.gif", 16},
     {16, "folderopen.gif", 16},    {17, "page.gif", 16},
 };
 

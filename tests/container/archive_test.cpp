@@ -45,8 +45,11 @@ TEST(ChmArchive, ReadsBothVersionsAndBothSections) {
     auto files = ReadTree(archive);
     EXPECT_EQ(files.size(), 41u);
     for (int i = 0; i < 40; ++i) {
-      const std::string name = "/dir" + std::to_string(i % 5) + "/File" + std::to_string(i) + ".htm";
-      EXPECT_EQ(files[name], Pattern(static_cast<std::size_t>(50 + i * 37), static_cast<unsigned>(i))) << name;
+      const std::string name =
+          "/dir" + std::to_string(i % 5) + "/File" + std::to_string(i) + ".htm";
+      EXPECT_EQ(files[name],
+                Pattern(static_cast<std::size_t>(50 + i * 37), static_cast<unsigned>(i)))
+          << name;
     }
   }
 }
@@ -120,7 +123,8 @@ TEST(ChmArchive, IndexLookupTellsNamesThatDifferOnlyInCase) {
   std::string_view first_twin;
   for (const auto& entry : archive->entries())
     if (first_twin.empty() && EqualsFolded(entry.name, "/dir1/twin.htm")) first_twin = entry.name;
-  for (const char* name : {"/dir1/twin.htm", "/DIR1/TWIN.HTM", "/Dir1/Twin.htm", "/dir1/TWIN.htm"}) {
+  for (const char* name :
+       {"/dir1/twin.htm", "/DIR1/TWIN.HTM", "/Dir1/Twin.htm", "/dir1/TWIN.htm"}) {
     auto exact = directory.Find(name, false);
     ASSERT_TRUE(exact) << name;
     EXPECT_EQ(exact->name, name);
@@ -184,10 +188,12 @@ TEST(ChmArchive, TreeShowsOwnNamesInDirectoryOrder) {
     std::vector<std::string> out;
     for (auto child = archive->node(node).first_child; child != ChmArchive::kNoNode;
          child = archive->node(child).next_sibling)
-      out.push_back(std::string(archive->node(child).name()) + (archive->node(child).storage ? "/" : ""));
+      out.push_back(std::string(archive->node(child).name()) +
+                    (archive->node(child).storage ? "/" : ""));
     return out;
   };
-  EXPECT_EQ(names(ChmArchive::kRoot), (std::vector<std::string>{"#SYSTEM", "A.htm", "b.htm", "html/"}));
+  EXPECT_EQ(names(ChmArchive::kRoot),
+            (std::vector<std::string>{"#SYSTEM", "A.htm", "b.htm", "html/"}));
   auto html = archive->FindChild(ChmArchive::kRoot, "html", true);
   ASSERT_TRUE(html);
   EXPECT_EQ(names(*html), (std::vector<std::string>{"img/", "Index.htm"}));
@@ -227,7 +233,8 @@ TEST(ChmArchive, SectionZeroStaysReadableWithoutACompressedSection) {
     FAIL() << "read a file of a missing section";
   } catch (const StorageError& e) {
     EXPECT_LT(e.ErrorCode(), 0);
-    EXPECT_NE(std::string(e.what()).find("t.chm: /a.htm: compressed section unusable"), std::string::npos)
+    EXPECT_NE(std::string(e.what()).find("t.chm: /a.htm: compressed section unusable"),
+              std::string::npos)
         << e.what();
   }
 }

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "common/byte_reader.h"
@@ -21,7 +21,8 @@ ChmWriter Sample() {
   ChmWriter w;
   w.AddFile("/#SYSTEM", SystemFile({{3, std::string("Title\0", 6)}}), Section::Uncompressed);
   std::string text;
-  for (int i = 0; i < 3000; ++i) text += "line " + std::to_string(i * 7919 % 1000) + " of the page\n";
+  for (int i = 0; i < 3000; ++i)
+    text += "line " + std::to_string(i * 7919 % 1000) + " of the page\n";
   w.AddFile("/html/page.htm", text);
   w.AddFile("/html/img/pic.gif", std::string(500, '\x47'), Section::Uncompressed);
   w.AddFile("/index.htm", "<html>index</html>");
@@ -56,11 +57,13 @@ TEST(Damage, CutAtEveryPlaceEndsInAnErrorOrLess) {
 // still holds: every stream whose data lies wholly in what is left reads as
 // before, every other one fails with an error, and none reads different.
 TEST(Damage, CutShortFileKeepsTheStreamsItStillHolds) {
-  const std::string whole = ReadFileBytes(std::filesystem::path(TARVOLIN_TEST_DATA) / "chm" / "many.chm");
+  const std::string whole =
+      ReadFileBytes(std::filesystem::path(TARVOLIN_TEST_DATA) / "chm" / "many.chm");
   const auto expected = ReadTree(Parse(whole));
   for (const double kept : {0.95, 0.7}) {
     SCOPED_TRACE(kept);
-    const auto archive = Parse(whole.substr(0, static_cast<std::size_t>(static_cast<double>(whole.size()) * kept)));
+    const auto archive =
+        Parse(whole.substr(0, static_cast<std::size_t>(static_cast<double>(whole.size()) * kept)));
     std::size_t same = 0;
     std::size_t failed = 0;
     for (std::size_t i = 0; i < archive->node_count(); ++i) {
@@ -109,32 +112,55 @@ TEST(Damage, EachBrokenStructureIsNamed) {
       {"empty file", [](std::string& f) { f.clear(); }, "not a help file (signature \"\")"},
       {"version", [](std::string& f) { PatchU32(f, 4, 4); }, "unsupported help file version 4"},
       {"header length", [](std::string& f) { PatchU32(f, 8, 0x10); }, "header: length 0x10"},
-      {"directory offset", [](std::string& f) { PatchU64(f, 0x48, 1ull << 62); }, "header: directory at"},
-      {"directory length", [](std::string& f) { PatchU64(f, 0x50, ~0ull); }, "header: directory at"},
-      {"content offset", [](std::string& f) { PatchU64(f, 0x58, f.size() + 1); }, "header: content offset"},
-      {"ITSP signature", [&](std::string& f) { f[l.directory_offset] = 'X'; }, "directory header: signature"},
-      {"chunk size 0", [&](std::string& f) { PatchU32(f, l.directory_offset + 0x10, 0); }, "unusable chunk size 0"},
+      {"directory offset", [](std::string& f) { PatchU64(f, 0x48, 1ull << 62); },
+       "header: directory at"},
+      {"directory length", [](std::string& f) { PatchU64(f, 0x50, ~0ull); },
+       "header: directory at"},
+      {"content offset", [](std::string& f) { PatchU64(f, 0x58, f.size() + 1); },
+       "header: content offset"},
+      {"ITSP signature", [&](std::string& f) { f[l.directory_offset] = 'X'; },
+       "directory header: signature"},
+      {"chunk size 0", [&](std::string& f) { PatchU32(f, l.directory_offset + 0x10, 0); },
+       "unusable chunk size 0"},
       {"chunk count", [&](std::string& f) { PatchU32(f, l.directory_offset + 0x2C, 0x7FFFFFFF); },
        "run past the directory"},
-      {"free space", [&](std::string& f) { PatchU32(f, chunk0 + 4, 0xFFFF); }, "directory chunk 0: free space"},
-      {"name length", [&](std::string& f) { f[chunk0 + 0x14] = '\x9F'; f[chunk0 + 0x15] = '\x7F'; }, "directory chunk 0: entry runs past the chunk end"},
-      {"empty name", [&](std::string& f) { f[chunk0 + 0x14] = 0; }, "directory chunk 0: entry with an empty name"},
-      {"endless ENCINT", [&](std::string& f) { for (int i = 0; i < 12; ++i) f[chunk0 + 0x14 + i] = '\xFF'; },
+      {"free space", [&](std::string& f) { PatchU32(f, chunk0 + 4, 0xFFFF); },
+       "directory chunk 0: free space"},
+      {"name length",
+       [&](std::string& f) {
+         f[chunk0 + 0x14] = '\x9F';
+         f[chunk0 + 0x15] = '\x7F';
+       },
+       "directory chunk 0: entry runs past the chunk end"},
+      {"empty name", [&](std::string& f) { f[chunk0 + 0x14] = 0; },
+       "directory chunk 0: entry with an empty name"},
+      {"endless ENCINT",
+       [&](std::string& f) {
+         for (int i = 0; i < 12; ++i) f[chunk0 + 0x14 + i] = '\xFF';
+       },
        "directory chunk 0: name length runs past the chunk end"},
       {"chain to itself", [&](std::string& f) { PatchU32(f, chunk0 + 0x10, 0); }, ""},
       {"header file size", [](std::string& f) { PatchU64(f, 0x60 + 8, 1); }, ""},
-      {"control data window",
-       [&](std::string& f) { PatchU32(f, l.control_data_offset + 0x10, 3); }, "unusable window size 98304"},
-      {"control data signature", [&](std::string& f) { f[l.control_data_offset + 4] = 'X'; }, "signature is not LZXC"},
+      {"control data window", [&](std::string& f) { PatchU32(f, l.control_data_offset + 0x10, 3); },
+       "unusable window size 98304"},
+      {"control data signature", [&](std::string& f) { f[l.control_data_offset + 4] = 'X'; },
+       "signature is not LZXC"},
       {"reset interval", [&](std::string& f) { PatchU32(f, l.control_data_offset + 0xC, 0x10000); },
        "unusable reset interval"},
-      {"reset table count", [&](std::string& f) { PatchU32(f, l.reset_table_offset + 4, 0); }, "reset table: 0 entries for"},
-      {"huge uncompressed length", [&](std::string& f) { PatchU64(f, l.reset_table_offset + 0x10, 1ull << 50); },
+      {"reset table count", [&](std::string& f) { PatchU32(f, l.reset_table_offset + 4, 0); },
+       "reset table: 0 entries for"},
+      {"huge uncompressed length",
+       [&](std::string& f) { PatchU64(f, l.reset_table_offset + 0x10, 1ull << 50); },
        "entries for"},
-      {"compressed length", [&](std::string& f) { PatchU64(f, l.reset_table_offset + 0x18, 1ull << 40); },
+      {"compressed length",
+       [&](std::string& f) { PatchU64(f, l.reset_table_offset + 0x18, 1ull << 40); },
        "exceeds the compressed stream"},
-      {"reset table order", [&](std::string& f) { PatchU64(f, l.reset_table_offset + 0x28 + 8, 0); }, "out of order"},
-      {"compressed stream", [&](std::string& f) { for (int i = 0; i < 64; ++i) f[l.compressed_offset + i] = '\xFF'; },
+      {"reset table order",
+       [&](std::string& f) { PatchU64(f, l.reset_table_offset + 0x28 + 8, 0); }, "out of order"},
+      {"compressed stream",
+       [&](std::string& f) {
+         for (int i = 0; i < 64; ++i) f[l.compressed_offset + i] = '\xFF';
+       },
        "t.chm: /html/page.htm: compressed section, frame 0"},
   };
   for (const auto& c : cases) {
@@ -176,12 +202,14 @@ TEST(Damage, IndexChunksThatLoopOrLieAreSurvived) {
   ChmWriterOptions options;
   options.chunk_size = 160;
   ChmWriter w = Sample();
-  for (int i = 0; i < 40; ++i) w.AddFile("/f" + std::to_string(i) + ".htm", "x" + std::to_string(i));
+  for (int i = 0; i < 40; ++i)
+    w.AddFile("/f" + std::to_string(i) + ".htm", "x" + std::to_string(i));
   ChmLayout l;
   std::string file = w.Build(options, &l);
   ASSERT_GE(l.root_index_chunk, 0);
   // The root's first child entry points back at the root itself.
-  const std::uint64_t root = l.first_chunk_offset + std::uint64_t(l.root_index_chunk) * l.chunk_size;
+  const std::uint64_t root =
+      l.first_chunk_offset + std::uint64_t(l.root_index_chunk) * l.chunk_size;
   const auto name_length = static_cast<std::uint8_t>(file[root + 8]);
   file[root + 8 + 1 + name_length] = static_cast<char>(l.root_index_chunk);
   auto archive = Parse(file);
@@ -247,7 +275,8 @@ TEST(Damage, ChunkLookupsMatchAWalkInChunkOrder) {
     const std::size_t bad = (entries.size() - 1) / 2;  // bad + 2 is still an entry
     const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(chunk_at + entries[bad].at);
     if (c.swap) {
-      const auto second = bytes.begin() + static_cast<std::ptrdiff_t>(chunk_at + entries[bad + 1].at);
+      const auto second =
+          bytes.begin() + static_cast<std::ptrdiff_t>(chunk_at + entries[bad + 1].at);
       const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(chunk_at + entries[bad + 2].at);
       std::rotate(first, second, end);
     } else {
@@ -261,7 +290,8 @@ TEST(Damage, ChunkLookupsMatchAWalkInChunkOrder) {
       // before the last of them.
       bool expected = true;
       if (!c.swap && c.listing) {
-        for (std::size_t i = bad; i < entries.size(); ++i) expected = expected && entries[i].name != entry.name;
+        for (std::size_t i = bad; i < entries.size(); ++i)
+          expected = expected && entries[i].name != entry.name;
       } else if (!c.swap) {
         expected = CompareFolded(entry.name, entries[bad - 1].name) < 0;
       }

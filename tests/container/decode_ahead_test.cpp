@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <map>
-#include <set>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace tarvolin {
@@ -19,7 +19,8 @@ struct Decodes {
   std::map<std::uint64_t, std::thread::id> by;
 
   void operator()(std::uint64_t k) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // long enough for the reader to catch up
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(2));  // long enough for the reader to catch up
     std::lock_guard lock(mutex);
     if (count[k]++ == 0) by[k] = std::this_thread::get_id();
   }

@@ -25,8 +25,8 @@ std::vector<std::uint8_t> Concat(std::vector<std::uint8_t> a, const std::vector<
   return a;
 }
 
-LzxWriterOptions Opts(unsigned window_bits, std::size_t reset_interval, std::optional<LzxBlockType> type,
-                      std::size_t block_size = 0) {
+LzxWriterOptions Opts(unsigned window_bits, std::size_t reset_interval,
+                      std::optional<LzxBlockType> type, std::size_t block_size = 0) {
   LzxWriterOptions o;
   o.window_bits = window_bits;
   o.reset_interval_frames = reset_interval;
@@ -50,7 +50,8 @@ std::vector<RoundTrip> RoundTrips() {
       {"reset every 3 frames", text, Opts(17, 3, LzxBlockType::kAligned, 20000)},
       {"window 2^15", text, Opts(15, 1, LzxBlockType::kAligned)},
       // Interval longer than twice the window: the decoder slides its buffer.
-      {"interval of 8 frames, window 2^15", HtmlLikeText(300000, 7), Opts(15, 8, std::nullopt, 50000)},
+      {"interval of 8 frames, window 2^15", HtmlLikeText(300000, 7),
+       Opts(15, 8, std::nullopt, 50000)},
       {"random bytes", RandomBytes(70000, 3), Opts(16, 2, LzxBlockType::kVerbatim)},
       {"zeros", std::vector<std::uint8_t>(100000, 0), Opts(16, 2, LzxBlockType::kAligned)},
       {"tiny", {'a', 'b', 'a', 'b', 'a', 'b', 'c'}, Opts(16, 2, LzxBlockType::kVerbatim)},
@@ -63,7 +64,8 @@ std::vector<RoundTrip> RoundTrips() {
   RoundTrip literals{"literals only", text, Opts(16, 2, LzxBlockType::kVerbatim)};
   literals.options.find_matches = false;
   cases.push_back(literals);
-  RoundTrip unpadded{"last frame not padded", HtmlLikeText(40001), Opts(16, 2, std::nullopt, 10001)};
+  RoundTrip unpadded{"last frame not padded", HtmlLikeText(40001),
+                     Opts(16, 2, std::nullopt, 10001)};
   unpadded.options.pad_last_frame = false;
   cases.push_back(unpadded);
   return cases;
@@ -74,7 +76,8 @@ TEST(LzxDecoder, RoundTrips) {
     SCOPED_TRACE(c.name);
     LzxStream s = EncodeLzx(c.data, c.options);
     std::vector<std::uint8_t> out;
-    ASSERT_NO_THROW(out = DecodeStream(s, c.data.size(), c.options.window_bits, c.options.reset_interval_frames));
+    ASSERT_NO_THROW(out = DecodeStream(s, c.data.size(), c.options.window_bits,
+                                       c.options.reset_interval_frames));
     ASSERT_EQ(out.size(), c.data.size());
     EXPECT_TRUE(out == c.data);
   }
@@ -118,7 +121,8 @@ std::vector<std::uint8_t> Expand(const std::vector<LzxToken>& tokens, std::vecto
   return out;
 }
 
-std::vector<std::uint8_t> DecodeAll(const LzxStream& s, unsigned window_bits, std::size_t ri, std::size_t length) {
+std::vector<std::uint8_t> DecodeAll(const LzxStream& s, unsigned window_bits, std::size_t ri,
+                                    std::size_t length) {
   return DecodeStream(s, length, window_bits, ri);
 }
 
@@ -139,7 +143,8 @@ void ExpectEachCompressedBlockTypeDecodes(const std::vector<LzxToken>& tokens,
 
 TEST(LzxDecoder, RepeatedOffsetsFollowTheirSwaps) {
   std::vector<LzxToken> tokens;
-  for (char c : std::string("abcdefghijklmnopqrstuvwxyz0123456789")) tokens.push_back(LzxToken::Literal(c));
+  for (char c : std::string("abcdefghijklmnopqrstuvwxyz0123456789"))
+    tokens.push_back(LzxToken::Literal(c));
   // R0..R2 become 30, 20, 10; then each repeat slot moves its offset up.
   tokens.push_back(LzxToken::Match(3, 10));
   tokens.push_back(LzxToken::Match(4, 20));
@@ -167,7 +172,8 @@ TEST(LzxDecoder, UncompressedBlockBetweenCompressedBlocks) {
     std::vector<std::uint8_t> expected;
     if (lead) {
       LzxBlock first;
-      for (std::size_t i = 0; i < lead; ++i) first.tokens.push_back(LzxToken::Literal(static_cast<std::uint8_t>('A' + i % 3 * i)));
+      for (std::size_t i = 0; i < lead; ++i)
+        first.tokens.push_back(LzxToken::Literal(static_cast<std::uint8_t>('A' + i % 3 * i)));
       b.add_block(first);
       std::uint32_t r[3] = {1, 1, 1};
       expected = Expand(first.tokens, {}, r);
@@ -183,7 +189,8 @@ TEST(LzxDecoder, UncompressedBlockBetweenCompressedBlocks) {
     b.add_block(raw);
     expected.insert(expected.end(), raw.raw.begin(), raw.raw.end());
     LzxBlock last;
-    last.tokens = {LzxToken::Repeat(0, 4), LzxToken::Repeat(1, 3), LzxToken::Repeat(2, 5), LzxToken::Literal('!')};
+    last.tokens = {LzxToken::Repeat(0, 4), LzxToken::Repeat(1, 3), LzxToken::Repeat(2, 5),
+                   LzxToken::Literal('!')};
     b.add_block(last);
     std::uint32_t r[3] = {3, 7, 2};
     expected = Expand(last.tokens, expected, r);
@@ -214,7 +221,8 @@ TEST(LzxDecoder, UncompressedBlocksAcrossFrames) {
 // and the next frame's bits start after realignment.
 TEST(LzxDecoder, MatchesCrossFrameEnds) {
   std::vector<LzxToken> tokens;
-  for (int i = 0; i < 100; ++i) tokens.push_back(LzxToken::Literal(static_cast<std::uint8_t>(i * 7)));
+  for (int i = 0; i < 100; ++i)
+    tokens.push_back(LzxToken::Literal(static_cast<std::uint8_t>(i * 7)));
   // 100 + 127 * 257 = 32739; a 257-byte match then ends 228 bytes past the frame end.
   for (int i = 0; i < 128; ++i) tokens.push_back(LzxToken::Match(257, 100));
   for (int i = 0; i < 50; ++i) tokens.push_back(LzxToken::Literal('q'));
@@ -272,17 +280,19 @@ TEST(LzxDecoder, E8TranslationValues) {
     std::int32_t stored;
     std::int32_t expected;
   } cases[] = {
-      {0x9000, 0x9000 - 0x8002},     // absolute 0..size: minus the position
-      {-2, -2 + 1000000},            // -pos..0: plus the size
-      {1000000, 1000000},            // >= size: unchanged
-      {-0x8003, -0x8003},            // < -pos: unchanged
+      {0x9000, 0x9000 - 0x8002},  // absolute 0..size: minus the position
+      {-2, -2 + 1000000},         // -pos..0: plus the size
+      {1000000, 1000000},         // >= size: unchanged
+      {-0x8003, -0x8003},         // < -pos: unchanged
   };
   for (const auto& c : cases) {
     std::vector<std::uint8_t> frame(20, 0);
     frame[2] = 0xE8;
-    for (int k = 0; k < 4; ++k) frame[3 + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(c.stored) >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+      frame[3 + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(c.stored) >> (8 * k));
     lzx::UndoE8Translation(frame, 0x8000, 1000000);
-    std::uint32_t got = frame[3] | frame[4] << 8 | frame[5] << 16 | static_cast<std::uint32_t>(frame[6]) << 24;
+    std::uint32_t got =
+        frame[3] | frame[4] << 8 | frame[5] << 16 | static_cast<std::uint32_t>(frame[6]) << 24;
     EXPECT_EQ(static_cast<std::int32_t>(got), c.expected) << c.stored;
   }
   // An E8 within the last 10 bytes, and frames from 2^30 on, stay as they are.

@@ -12,12 +12,13 @@ namespace {
 constexpr std::size_t kFrame = LzxDecoder::kFrameSize;
 
 // Decodes frames until done or an error; returns the error text ("" = none).
-std::string DecodeError(std::span<const std::uint8_t> bytes, std::size_t length, unsigned window_bits = 16,
-                        std::size_t reset_interval = 2) {
+std::string DecodeError(std::span<const std::uint8_t> bytes, std::size_t length,
+                        unsigned window_bits = 16, std::size_t reset_interval = 2) {
   try {
     LzxDecoder d(window_bits, reset_interval);
     d.reset(bytes, 0);
-    for (std::size_t done = 0; done < length; done += kFrame) d.decode_frame(std::min(kFrame, length - done));
+    for (std::size_t done = 0; done < length; done += kFrame)
+      d.decode_frame(std::min(kFrame, length - done));
   } catch (const LzxError& e) {
     return e.what();
   }
@@ -26,7 +27,8 @@ std::string DecodeError(std::span<const std::uint8_t> bytes, std::size_t length,
 
 std::vector<LzxToken> Literals(std::size_t n) {
   std::vector<LzxToken> t;
-  for (std::size_t i = 0; i < n; ++i) t.push_back(LzxToken::Literal(static_cast<std::uint8_t>('a' + i % 26)));
+  for (std::size_t i = 0; i < n; ++i)
+    t.push_back(LzxToken::Literal(static_cast<std::uint8_t>('a' + i % 26)));
   return t;
 }
 
@@ -57,41 +59,49 @@ LzxBlock Block(std::vector<LzxToken> tokens, LzxBlockType type = LzxBlockType::k
 std::vector<ErrorCase> ErrorCases() {
   std::vector<ErrorCase> cases;
   for (unsigned type : {0u, 4u, 7u}) {
-    cases.push_back({"bad block type", [type](LzxStreamBuilder& b) {
+    cases.push_back({"bad block type",
+                     [type](LzxStreamBuilder& b) {
                        LzxBlock blk = Block(Literals(10));
                        blk.type_bits = type;
                        b.add_block(blk);
                      },
-                     10, type == 0 ? "block header: invalid block type 0"
-                                   : type == 4 ? "block header: invalid block type 4" : "block header: invalid block type 7"});
+                     10,
+                     type == 0   ? "block header: invalid block type 0"
+                     : type == 4 ? "block header: invalid block type 4"
+                                 : "block header: invalid block type 7"});
   }
-  cases.push_back({"block size 0", [](LzxStreamBuilder& b) {
+  cases.push_back({"block size 0",
+                   [](LzxStreamBuilder& b) {
                      LzxBlock blk = Block(Literals(10));
                      blk.declared_size = 0;
                      b.add_block(blk);
                    },
                    10, "block header: block size 0"});
-  cases.push_back({"block past the reset point", [](LzxStreamBuilder& b) {
+  cases.push_back({"block past the reset point",
+                   [](LzxStreamBuilder& b) {
                      LzxBlock blk = Block(Literals(10));
                      blk.declared_size = 2 * kFrame + 1;
                      b.add_block(blk);
                    },
                    10, "runs past the reset point"});
-  cases.push_back({"over-subscribed main tree", [](LzxStreamBuilder& b) {
+  cases.push_back({"over-subscribed main tree",
+                   [](LzxStreamBuilder& b) {
                      LzxBlock blk = Block({});
                      blk.declared_size = 1;
                      blk.main_lengths = MainLengths(32, 1);
                      b.add_block(blk);
                    },
                    1, "main tree: over-subscribed code lengths"});
-  cases.push_back({"over-subscribed aligned tree", [](LzxStreamBuilder& b) {
+  cases.push_back({"over-subscribed aligned tree",
+                   [](LzxStreamBuilder& b) {
                      LzxBlock blk = Block({}, LzxBlockType::kAligned);
                      blk.declared_size = 1;
                      blk.aligned_lengths = std::vector<std::uint8_t>{1, 1, 1, 0, 0, 0, 0, 0};
                      b.add_block(blk);
                    },
                    1, "aligned offset tree: over-subscribed code lengths"});
-  cases.push_back({"incomplete main tree hit", [](LzxStreamBuilder& b) {
+  cases.push_back({"incomplete main tree hit",
+                   [](LzxStreamBuilder& b) {
                      // Only 'a' has a code ("0"); the stream then says "1".
                      LzxBlock blk = Block({});
                      blk.declared_size = 2;
@@ -102,7 +112,8 @@ std::vector<ErrorCase> ErrorCases() {
                      b.bit_writer().bits(0xFFFF, 16);
                    },
                    2, "main tree: bit pattern with no code"});
-  cases.push_back({"empty length tree used", [](LzxStreamBuilder& b) {
+  cases.push_back({"empty length tree used",
+                   [](LzxStreamBuilder& b) {
                      // Main symbol 256 + 7 (length 9 at R0) needs the length tree, which is empty.
                      LzxBlock blk = Block({});
                      blk.declared_size = 20;
@@ -114,7 +125,8 @@ std::vector<ErrorCase> ErrorCases() {
                      b.bit_writer().bits(0xFFFF, 16);
                    },
                    20, "length tree: bit pattern with no code"});
-  cases.push_back({"offset before the reset point", [](LzxStreamBuilder& b) {
+  cases.push_back({"offset before the reset point",
+                   [](LzxStreamBuilder& b) {
                      auto t = Literals(3);
                      t.push_back(LzxToken::Match(3, 5));
                      b.add_block(Block(t));
@@ -122,7 +134,8 @@ std::vector<ErrorCase> ErrorCases() {
                    6, "match offset 5 reaches before the reset point"});
   // Slot codes cannot express more than window - 3; an uncompressed block
   // can store any R0.
-  cases.push_back({"offset beyond the window", [](LzxStreamBuilder& b) {
+  cases.push_back({"offset beyond the window",
+                   [](LzxStreamBuilder& b) {
                      LzxBlock raw;
                      raw.type = LzxBlockType::kUncompressed;
                      raw.raw = {'a', 'b', 'c'};
@@ -131,7 +144,8 @@ std::vector<ErrorCase> ErrorCases() {
                      b.add_block(Block({LzxToken::Repeat(0, 3)}));
                    },
                    6, "match offset 65534 exceeds the window"});
-  cases.push_back({"offset 0 from an uncompressed block", [](LzxStreamBuilder& b) {
+  cases.push_back({"offset 0 from an uncompressed block",
+                   [](LzxStreamBuilder& b) {
                      LzxBlock raw;
                      raw.type = LzxBlockType::kUncompressed;
                      raw.raw = {'a', 'b', 'c'};
@@ -140,7 +154,8 @@ std::vector<ErrorCase> ErrorCases() {
                      b.add_block(Block({LzxToken::Repeat(0, 3)}));
                    },
                    6, "match offset 0"});
-  cases.push_back({"match past the block end", [](LzxStreamBuilder& b) {
+  cases.push_back({"match past the block end",
+                   [](LzxStreamBuilder& b) {
                      auto t = Literals(2);
                      t.push_back(LzxToken::Match(5, 1));
                      LzxBlock blk = Block(t);
@@ -148,30 +163,35 @@ std::vector<ErrorCase> ErrorCases() {
                      b.add_block(blk);
                    },
                    4, "match of 5 bytes runs past the end of its block (2 bytes left)"});
-  cases.push_back({"pretree 19 followed by 17", [](LzxStreamBuilder& b) {
+  cases.push_back({"pretree 19 followed by 17",
+                   [](LzxStreamBuilder& b) {
                      auto& w = b.bit_writer();
-                     w.bits(0, 1);              // E8 off
-                     w.bits(1, 3);              // verbatim
+                     w.bits(0, 1);  // E8 off
+                     w.bits(1, 3);  // verbatim
                      w.bits(0, 16);
-                     w.bits(8, 8);              // 8 bytes
-                     for (int s = 0; s < 20; ++s) w.bits(s == 17 || s == 19 ? 1 : 0, 4);  // 17 = "0", 19 = "1"
-                     w.bits(0b100, 3);          // 19, run bit 0, then 17
+                     w.bits(8, 8);  // 8 bytes
+                     for (int s = 0; s < 20; ++s)
+                       w.bits(s == 17 || s == 19 ? 1 : 0, 4);  // 17 = "0", 19 = "1"
+                     w.bits(0b100, 3);                         // 19, run bit 0, then 17
                      w.bits(0, 16);
                    },
                    8, "main tree: pretree symbol 19 followed by symbol 17"});
-  cases.push_back({"zero run past the end of the lengths", [](LzxStreamBuilder& b) {
+  cases.push_back({"zero run past the end of the lengths",
+                   [](LzxStreamBuilder& b) {
                      auto& w = b.bit_writer();
                      w.bits(0, 1);
                      w.bits(1, 3);
                      w.bits(0, 16);
                      w.bits(8, 8);
-                     for (int s = 0; s < 20; ++s) w.bits(s == 0 || s == 18 ? 1 : 0, 4);  // 0 = "0", 18 = "1"
+                     for (int s = 0; s < 20; ++s)
+                       w.bits(s == 0 || s == 18 ? 1 : 0, 4);           // 0 = "0", 18 = "1"
                      for (int i = 0; i < 5; ++i) w.bits(0b111111, 6);  // 5 runs of 51 = 255
-                     w.bits(0b100000, 6);                               // a run of 20 more
+                     w.bits(0b100000, 6);                              // a run of 20 more
                      w.bits(0, 16);
                    },
                    8, "main tree: run of 20 lengths passes the end of the tree"});
-  cases.push_back({"uncompressed block cut short", [](LzxStreamBuilder& b) {
+  cases.push_back({"uncompressed block cut short",
+                   [](LzxStreamBuilder& b) {
                      LzxBlock raw;
                      raw.type = LzxBlockType::kUncompressed;
                      raw.raw.assign(100, 'r');
@@ -255,7 +275,8 @@ TEST(LzxErrors, RandomAndCorruptedInputNeverCrash) {
   int failures = 0;
   for (int i = 0; i < 300; ++i) {
     auto bad = s.bytes;
-    for (int k = 0; k < 1 + i % 4; ++k) bad[rng() % bad.size()] ^= static_cast<std::uint8_t>(1 + rng() % 255);
+    for (int k = 0; k < 1 + i % 4; ++k)
+      bad[rng() % bad.size()] ^= static_cast<std::uint8_t>(1 + rng() % 255);
     failures += DecodeError(bad, text.size()) != "";
   }
   EXPECT_GT(failures, 0);

@@ -15,9 +15,13 @@ namespace tarvolin::test {
 
 // HTML-like text: tags, words from a small vocabulary, numbers.
 inline std::vector<std::uint8_t> HtmlLikeText(std::size_t size, unsigned seed = 1) {
-  static const char* const kWords[] = {"the", "help", "file", "<p>", "</p>", "<a href=\"page", ".htm\">",
-                                       "</a>", "compiled", "index", "contents", "<li>", "table", "\n",
-                                       "<div class=\"note\">", "</div>", "window", "topic", "of", "and"};
+  static const char* const kWords[] = {"the",     "help",     "file",
+                                       "<p>",     "</p>",     "<a href=\"page",
+                                       ".htm\">", "</a>",     "compiled",
+                                       "index",   "contents", "<li>",
+                                       "table",   "\n",       "<div class=\"note\">",
+                                       "</div>",  "window",   "topic",
+                                       "of",      "and"};
   std::mt19937 rng(seed);
   std::string text;
   while (text.size() < size) {
@@ -38,8 +42,9 @@ inline std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed) {
 // Decodes `length` bytes of a stream, resetting at every reset point. When
 // check_positions is set, the decoder's input position after every whole
 // frame must equal the next frame's offset.
-inline std::vector<std::uint8_t> DecodeStream(const LzxStream& stream, std::size_t length, unsigned window_bits,
-                                              std::size_t reset_interval, bool check_positions = true) {
+inline std::vector<std::uint8_t> DecodeStream(const LzxStream& stream, std::size_t length,
+                                              unsigned window_bits, std::size_t reset_interval,
+                                              bool check_positions = true) {
   LzxDecoder decoder(window_bits, reset_interval);
   std::vector<std::uint8_t> out;
   const std::size_t frames = (length + LzxDecoder::kFrameSize - 1) / LzxDecoder::kFrameSize;

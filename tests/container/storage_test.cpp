@@ -22,8 +22,8 @@ std::unique_ptr<IStorage> OpenRoot(const fs::path& file) {
   CoInitialize(nullptr);
   auto component = CoCreateInstance(CLSID_ITStorage, nullptr, kInprocServer, IID_ITStorage);
   const std::u8string utf8 = file.u8string();
-  return component->StgOpenStorage(std::u16string(utf8.begin(), utf8.end()), nullptr, kModeShareDenyWrite,
-                                   nullptr, 0);
+  return component->StgOpenStorage(std::u16string(utf8.begin(), utf8.end()), nullptr,
+                                   kModeShareDenyWrite, nullptr, 0);
 }
 
 std::string ReadAll(IStream& stream) {
@@ -48,7 +48,8 @@ std::vector<STATSTG> Elements(IStorage& storage) {
 
 // Walks the tree as the help-file reader does: every stream by the
 // backslash path, opened on the root.
-void Walk(IStorage& root, IStorage& storage, const std::u16string& prefix, std::map<std::string, std::string>& out) {
+void Walk(IStorage& root, IStorage& storage, const std::u16string& prefix,
+          std::map<std::string, std::string>& out) {
   for (const STATSTG& element : Elements(storage)) {
     const std::u16string path = prefix + u"\\" + element.pwcsName;
     if (element.type == kTypeStorage) {
@@ -70,7 +71,8 @@ TEST(Storage, RealHelpFileMatchesItsSources) {
   std::map<std::string, std::string> files;
   Walk(*root, *root, u"", files);
   EXPECT_TRUE(files.count("\\#SYSTEM"));
-  for (const char* name : {"index.htm", "a/a1.htm", "a/b/notes.txt", "a/b/c/d/d2.htm", "contents.hhc"}) {
+  for (const char* name :
+       {"index.htm", "a/a1.htm", "a/b/notes.txt", "a/b/c/d/d2.htm", "contents.hhc"}) {
     std::string key = std::string("\\") + name;
     std::replace(key.begin(), key.end(), '/', '\\');
     ASSERT_TRUE(files.count(key)) << key;
@@ -132,7 +134,8 @@ TEST(Storage, NamesLookUpLikeTheSystemComponent) {
 
 TEST(Storage, FailuresCarryACodeAndSayWhere) {
   TempDir dir;
-  WriteFileBytes(dir / "text.chm", "just some text, not a help file at all, but long enough for a header...........");
+  WriteFileBytes(dir / "text.chm",
+                 "just some text, not a help file at all, but long enough for a header...........");
   ChmWriter w;
   w.AddFile("/a.htm", "a");
   WriteFileBytes(dir / "ok.chm", w.Build());
@@ -144,10 +147,14 @@ TEST(Storage, FailuresCarryACodeAndSayWhere) {
     std::string text;
   } cases[] = {
       {[&] { OpenRoot(dir / "missing.chm"); }, kFileNotFound, "missing.chm: cannot open the file"},
-      {[&] { OpenRoot(dir / "text.chm"); }, kInvalidHeader, "text.chm: not a help file (signature \"just\")"},
-      {[&] { root->OpenStream(u"b.htm", nullptr, 0x10, 0); }, kFileNotFound, "ok.chm: /b.htm: no such stream"},
-      {[&] { root->OpenStorage(u"a.htm", nullptr, 0x20, nullptr, 0); }, kPathNotFound, "ok.chm: /a.htm: no such storage"},
-      {[&] { CoCreateInstance(IID_ITStorage, nullptr, 1, IID_ITStorage); }, kClassNotRegistered, "class not registered"},
+      {[&] { OpenRoot(dir / "text.chm"); }, kInvalidHeader,
+       "text.chm: not a help file (signature \"just\")"},
+      {[&] { root->OpenStream(u"b.htm", nullptr, 0x10, 0); }, kFileNotFound,
+       "ok.chm: /b.htm: no such stream"},
+      {[&] { root->OpenStorage(u"a.htm", nullptr, 0x20, nullptr, 0); }, kPathNotFound,
+       "ok.chm: /a.htm: no such storage"},
+      {[&] { CoCreateInstance(IID_ITStorage, nullptr, 1, IID_ITStorage); }, kClassNotRegistered,
+       "class not registered"},
       {[&] { OleCheck(kFail, "what failed"); }, kFail, "what failed"},
   };
   for (const auto& c : cases) {

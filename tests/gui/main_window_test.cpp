@@ -18,8 +18,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QTest>
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -59,9 +59,8 @@ Enabled EnabledOf(gui::MainWindow& window) {
   window.UpdateActions();
   const auto& actions = window.Actions();
   const auto& encode = window.Widgets().encode;
-  return {actions.open_file->isEnabled(), actions.go->isEnabled(),
-          actions.open_folder->isEnabled(), encode.folder->isEnabled(),
-          encode.folder_label->isEnabled()};
+  return {actions.open_file->isEnabled(), actions.go->isEnabled(), actions.open_folder->isEnabled(),
+          encode.folder->isEnabled(), encode.folder_label->isEnabled()};
 }
 
 std::ostream& operator<<(std::ostream& out, const Enabled& e) {
@@ -119,7 +118,8 @@ TEST(MainWindowTest, EveryCaptionFitsItsLabel) {
     EXPECT_LE(metrics.horizontalAdvance(text), label->width()) << label->objectName().toStdString();
     EXPECT_LE(metrics.height(), label->height()) << label->objectName().toStdString();
     // Inside its parent.
-    EXPECT_LE(label->geometry().right(), label->parentWidget()->width()) << label->objectName().toStdString();
+    EXPECT_LE(label->geometry().right(), label->parentWidget()->width())
+        << label->objectName().toStdString();
   }
 }
 
@@ -232,8 +232,8 @@ TEST(MainWindowTest, SizesAndCountsUseTheLocalesThousandsSeparator) {
   // A locale with a comma, made from Debian's locale sources into a folder
   // of the test's own.
   TempDir dir;
-  const std::string command = "localedef -c -i en_US -f UTF-8 '" + (dir / "en_US.UTF-8").string() +
-                              "' >/dev/null 2>&1";
+  const std::string command =
+      "localedef -c -i en_US -f UTF-8 '" + (dir / "en_US.UTF-8").string() + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) < 0 || !fs::exists(dir / "en_US.UTF-8")) {
     GTEST_SKIP() << "localedef cannot make en_US.UTF-8 here";
   }
@@ -261,18 +261,22 @@ TEST(MainWindowTest, AJobWritesEveryFileShowsTheResultAndOpensTheMenu) {
   QTest::mouseClick(window.Widgets().encode.go, Qt::LeftButton);
   ASSERT_TRUE(WaitUntil([&] { return !window.Busy(); }));
   const std::size_t total = ChmReader(SampleFile()).Files().size();
-  EXPECT_EQ(CountFiles(dir / "tarvolin-sample"), total + 17);  // menu page, script, style, 14 pictures
+  EXPECT_EQ(CountFiles(dir / "tarvolin-sample"),
+            total + 17);  // menu page, script, style, 14 pictures
   ASSERT_EQ(f.desktop.messages.size(), 1);
-  EXPECT_EQ(f.desktop.messages[0],
-            QStringLiteral("Information|") + FromUtf8("完成.|保存为") + QString::number(total) + FromUtf8(" 个文件"));
+  EXPECT_EQ(f.desktop.messages[0], QStringLiteral("Information|") + FromUtf8("完成.|保存为") +
+                                       QString::number(total) + FromUtf8(" 个文件"));
   ASSERT_EQ(f.desktop.opened.size(), 1u);
-  EXPECT_EQ(f.desktop.opened[0].toLocalFile(), gui::FromSystem((dir / "tarvolin-sample.html").string()));
+  EXPECT_EQ(f.desktop.opened[0].toLocalFile(),
+            gui::FromSystem((dir / "tarvolin-sample.html").string()));
   // The bar and the label are cleared at the end (shown on the view's next
   // tick).
-  EXPECT_TRUE(WaitUntil([&] {
-    return window.Widgets().encode.progress->value() == 0 &&
-           window.Widgets().encode.current_file->text().isEmpty();
-  }, 5000));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return window.Widgets().encode.progress->value() == 0 &&
+               window.Widgets().encode.current_file->text().isEmpty();
+      },
+      5000));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -290,7 +294,8 @@ TEST(MainWindowTest, TheBarAndTheLabelFollowTheJob) {
   EXPECT_EQ(window.Widgets().encode.progress->maximum(), files);
   ASSERT_TRUE(WaitUntil([&] { return !window.Busy(); }));
   EXPECT_TRUE(WaitUntil([&] {
-    return window.Widgets().encode.progress->value() == 0 && window.Widgets().encode.current_file->text().isEmpty();
+    return window.Widgets().encode.progress->value() == 0 &&
+           window.Widgets().encode.current_file->text().isEmpty();
   }));
   EXPECT_EQ(CountFiles(dir / "many"), static_cast<std::size_t>(files));
 }
@@ -399,7 +404,8 @@ TEST(MainWindowTest, OpenFolderOpensTheTrimmedFolder) {
   TempDir dir;
   WindowFixture f;
   ASSERT_TRUE(f.window->OpenChmFile(SampleFile()));
-  f.window->Widgets().encode.folder->SetText(QStringLiteral("  ") + gui::FromSystem(dir.path().string()) + QStringLiteral(" "));
+  f.window->Widgets().encode.folder->SetText(
+      QStringLiteral("  ") + gui::FromSystem(dir.path().string()) + QStringLiteral(" "));
   f.window->UpdateActions();
   f.window->Actions().open_folder->trigger();
   ASSERT_EQ(f.desktop.opened.size(), 1u);
@@ -527,7 +533,8 @@ TEST(StartUpTest, TheProgramDecodesWithTheMenuAndExitsByItself) {
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   program.setProcessEnvironment(environment);
   program.start(QStringLiteral(TARVOLIN_BIN_DIR "/tarvolin"),
-                {QStringLiteral("-menu"), gui::FromSystem(SampleFile()), gui::FromSystem(dir.path().string())});
+                {QStringLiteral("-menu"), gui::FromSystem(SampleFile()),
+                 gui::FromSystem(dir.path().string())});
   ASSERT_TRUE(program.waitForFinished(60000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
@@ -536,7 +543,8 @@ TEST(StartUpTest, TheProgramDecodesWithTheMenuAndExitsByItself) {
 }
 
 TEST(StartUpTest, TheProgramStaysOpenWithoutAHelpFile) {
-  for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("/no/such/help.chm")}}) {
+  for (const QStringList& arguments :
+       {QStringList{}, QStringList{QStringLiteral("/no/such/help.chm")}}) {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

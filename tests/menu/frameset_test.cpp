@@ -17,14 +17,14 @@ TEST(Frameset, BaseNameBecomesOneUrlPathSegment) {
   CodePageOverride code_page(codepage::kUtf8);
   const std::pair<std::string, std::string> cases[] = {
       {"help", "help"},
-      {"C#", "C%23"},              // would start a fragment
-      {"a?b", "a%3Fb"},            // would start a query
-      {"100%", "100%25"},          // would start an escape
+      {"C#", "C%23"},      // would start a fragment
+      {"a?b", "a%3Fb"},    // would start a query
+      {"100%", "100%25"},  // would start an escape
       {"my help", "my%20help"},
-      {"a&amp;b", "a%26amp;b"},    // would be an entity in the attribute
+      {"a&amp;b", "a%26amp;b"},  // would be an entity in the attribute
       {"say \"hi\"", "say%20%22hi%22"},
-      {"c:x", "c%3Ax"},            // would be a scheme
-      {"a\\b", "a%5Cb"},           // would split the name in a browser
+      {"c:x", "c%3Ax"},   // would be a scheme
+      {"a\\b", "a%5Cb"},  // would split the name in a browser
       {"a/b", "a%2Fb"},
       {"<t>", "%3Ct%3E"},
       {"x-1_2.~(!$'*+,;=@)", "x-1_2.~(!$'*+,;=@)"},

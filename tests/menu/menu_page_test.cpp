@@ -63,9 +63,10 @@ TEST(MenuPage, WorkedExampleWhole) {
   MenuNode* root = tree.AddTopLevel(" My Help ");
   MenuNode* intro = tree.AddChild(root, "Intro", "intro.htm");
   tree.AddChild(intro, "Sub", "sub.htm");
-  EXPECT_EQ(RenderMenuPage(tree, codepage::kUtf8),
-            ExpectedUtf8Page({"d.add(0,-1,\"My Help\",\"\");", "d.add(1,0,\"Intro\",\"intro.htm\");",
-                              "d.add(2,1,\"Sub\",\"sub.htm\");"}));
+  EXPECT_EQ(
+      RenderMenuPage(tree, codepage::kUtf8),
+      ExpectedUtf8Page({"d.add(0,-1,\"My Help\",\"\");", "d.add(1,0,\"Intro\",\"intro.htm\");",
+                        "d.add(2,1,\"Sub\",\"sub.htm\");"}));
 }
 
 TEST(MenuPage, FlatFileListWhole) {
@@ -74,9 +75,10 @@ TEST(MenuPage, FlatFileListWhole) {
   MenuNode* root = tree.AddTopLevel("Guide");
   SitemapParser parser("", tree);
   parser.AddFileList(root, {"/index.htm", "/dir/page.htm"});
-  EXPECT_EQ(parser.RenderPage(),
-            ExpectedUtf8Page({"d.add(0,-1,\"Guide\",\"\");", "d.add(1,0,\"index.htm\",\"index.htm\");",
-                              "d.add(2,0,\"dir/page.htm\",\"dir/page.htm\");"}));
+  EXPECT_EQ(
+      parser.RenderPage(),
+      ExpectedUtf8Page({"d.add(0,-1,\"Guide\",\"\");", "d.add(1,0,\"index.htm\",\"index.htm\");",
+                        "d.add(2,0,\"dir/page.htm\",\"dir/page.htm\");"}));
 }
 
 TEST(MenuPage, RootOnlyIsTrimmedOfControls) {
@@ -116,11 +118,12 @@ TEST(MenuPage, NamesAndLinksCannotBreakTheScript) {
   tree.AddChild(root, "a\\b \"q\" </script><script>alert(1)</script>", "x\\y.htm?q=\"1\"</");
   tree.AddChild(root, "<b>bold</b>\r\nnext", "z.htm");
   const std::string page = RenderMenuPage(tree, codepage::kUtf8);
-  EXPECT_NE(page.find("d.add(0,-1,\"say \\\"hi\\\"\\x3C/script>\",\"\");\r\n"
-                      "d.add(1,0,\"a\\\\b \\\"q\\\" \\x3C/script>\\x3Cscript>alert(1)\\x3C/script>\","
-                      "\"x\\\\y.htm?q=\\\"1\\\"\\x3C/\");\r\n"
-                      "d.add(2,0,\"\\x3Cb>bold\\x3C/b>\\r\\nnext\",\"z.htm\");\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      page.find("d.add(0,-1,\"say \\\"hi\\\"\\x3C/script>\",\"\");\r\n"
+                "d.add(1,0,\"a\\\\b \\\"q\\\" \\x3C/script>\\x3Cscript>alert(1)\\x3C/script>\","
+                "\"x\\\\y.htm?q=\\\"1\\\"\\x3C/\");\r\n"
+                "d.add(2,0,\"\\x3Cb>bold\\x3C/b>\\r\\nnext\",\"z.htm\");\r\n"),
+      std::string::npos);
   // Only the page's own two script elements close.
   std::size_t closes = 0;
   for (std::size_t at = page.find("</"); at != std::string::npos; at = page.find("</", at + 1))
@@ -132,7 +135,7 @@ TEST(MenuPage, GbkSystemGetsGbkTextsAndCharset) {
   CodePageOverride code_page(936);
   MenuTree tree;
   MenuNode* root = tree.AddTopLevel("\xB0\xEF\xD6\xFA");  // 帮助 in GBK, passed through
-  tree.AddChild(root, "\x81\x5C", "\x81\x5C.htm");           // trail byte 0x5C kept whole
+  tree.AddChild(root, "\x81\x5C", "\x81\x5C.htm");        // trail byte 0x5C kept whole
   const std::string page = SitemapParser("", tree).RenderPage();
   EXPECT_NE(page.find("charset=GBK\">\r\n"), std::string::npos);
   EXPECT_NE(page.find("\">\xC8\xAB\xB2\xBF\xD5\xB9\xBF\xAA</a>"), std::string::npos);  // 全部展开

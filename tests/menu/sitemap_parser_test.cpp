@@ -13,8 +13,8 @@
 namespace tarvolin {
 namespace {
 
-using test::Dump;
 using test::CodePageOverride;
+using test::Dump;
 
 std::string Parse(const std::string& text) {
   MenuTree tree;
@@ -95,17 +95,18 @@ INSTANTIATE_TEST_SUITE_P(
              "<UL><LI><OBJECT><param name=\"  Name\r\n\" value=\"  Intro  \"><param name=\"Local\" "
              "value=\"\r\n\tintro.htm \"></OBJECT></UL>",
              "Intro=intro.htm"},
-        Case{"blanks inside a value stay",
-             "<UL><LI>" + Object("two  words", "a b.htm") + "</UL>", "two  words=a b.htm"},
+        Case{"blanks inside a value stay", "<UL><LI>" + Object("two  words", "a b.htm") + "</UL>",
+             "two  words=a b.htm"},
         Case{"name without local gives an empty link",
              "<UL><LI><OBJECT><param name=\"Name\" value=\"G\"></OBJECT><UL>" + Item("a") +
                  "</UL></UL>",
              "G={a=a.htm}"},
         Case{"local without name at the start gives an empty text",
              "<UL><LI><OBJECT><param name=\"Local\" value=\"x.htm\"></OBJECT></UL>", "=x.htm"},
-        Case{"local without name gives an empty text after a named item",
-             "<UL>" + Item("a") + "<LI><OBJECT><param name=\"Local\" value=\"x.htm\"></OBJECT></UL>",
-             "a=a.htm,=x.htm"},
+        Case{
+            "local without name gives an empty text after a named item",
+            "<UL>" + Item("a") + "<LI><OBJECT><param name=\"Local\" value=\"x.htm\"></OBJECT></UL>",
+            "a=a.htm,=x.htm"},
         Case{"a descent forgets the name last read",
              "<UL>" + Item("a") +
                  "<UL><LI><OBJECT><param name=\"Local\" value=\"x.htm\"></OBJECT></UL></UL>",
@@ -126,15 +127,16 @@ INSTANTIATE_TEST_SUITE_P(
                  Item("b") + "</UL>",
              "K=t1.htm,b=b.htm"},
         Case{"an object with neither name nor link gives an empty item",
-             "<UL><LI><OBJECT><param name=\"ImageNumber\" value=\"1\"></OBJECT>" + Item("a") + "</UL>",
+             "<UL><LI><OBJECT><param name=\"ImageNumber\" value=\"1\"></OBJECT>" + Item("a") +
+                 "</UL>",
              "=,a=a.htm"},
         Case{"two list starts before any item count as one",
              "<UL><UL>" + Item("a") + Item("b") + "</UL></UL>", "a=a.htm,b=b.htm"},
         Case{"two list starts after an item descend once",
              "<UL>" + Item("a") + "<UL><UL>" + Item("b") + "</UL></UL></UL>", "a=a.htm{b=b.htm}"},
         Case{"each child list in a list of its own",
-             "<UL>" + Item("a") + "<UL>" + Item("a1") + "</UL><UL>" + Item("a2") + "</UL></UL><UL>" +
-                 Item("b") + "<UL>" + Item("b1") + "</UL></UL>",
+             "<UL>" + Item("a") + "<UL>" + Item("a1") + "</UL><UL>" + Item("a2") +
+                 "</UL></UL><UL>" + Item("b") + "<UL>" + Item("b1") + "</UL></UL>",
              "a=a.htm{a1=a1.htm,a2=a2.htm},b=b.htm{b1=b1.htm}"},
         Case{"a list after a closed list goes beside it",
              "<UL>" + Item("a") + "</UL><UL>" + Item("b") + "</UL>", "a=a.htm,b=b.htm"},
@@ -162,10 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
              "={a=a.htm}"},
         Case{"a LINK tag reads on into the first item",
              "<LINK rel=\"x\"><UL>" + Item("a") + Item("b") + "</UL>", "a=a.htm,b=b.htm"},
-        Case{"a blank after '<' defeats the tag test",
-             "< UL>" + Item("a") + "< UL>" + Item("b"), "a=a.htm,b=b.htm"},
-        Case{"a list end without its '>' at the very end", "<UL>" + Item("a") + "<UL>" + Item("b") + "</UL",
-             "a=a.htm{b=b.htm}"},
+        Case{"a blank after '<' defeats the tag test", "< UL>" + Item("a") + "< UL>" + Item("b"),
+             "a=a.htm,b=b.htm"},
+        Case{"a list end without its '>' at the very end",
+             "<UL>" + Item("a") + "<UL>" + Item("b") + "</UL", "a=a.htm{b=b.htm}"},
         Case{"an object left open ends at the next list tag",
              "<UL><LI><OBJECT><param name=\"Name\" value=\"G\"><UL>" + Item("a") +
                  "</UL><LI><OBJECT><param name=\"Name\" value=\"H\"><LI>" + Object("b", "b.htm") +
@@ -175,26 +177,32 @@ INSTANTIATE_TEST_SUITE_P(
         // letters. Each pair below differs in that one character: the tag
         // ends the open group object before it, or the object runs to the
         // end of the text, where a name without a link gives no item.
-        Case{"a list end with its '>' at the very end ends the object", OpenGroup("G") + "</UL>", "G="},
+        Case{"a list end with its '>' at the very end ends the object", OpenGroup("G") + "</UL>",
+             "G="},
         Case{"a list end without its '>' at the very end is no tag", OpenGroup("G") + "</UL", ""},
-        Case{"a list start with its '>' at the very end ends the object", OpenGroup("G") + "<UL>", "G="},
+        Case{"a list start with its '>' at the very end ends the object", OpenGroup("G") + "<UL>",
+             "G="},
         Case{"a list start without its '>' at the very end is no tag", OpenGroup("G") + "<UL", ""},
-        Case{"a list item with its '>' at the very end ends the object", OpenGroup("G") + "<LI>", "G="},
+        Case{"a list item with its '>' at the very end ends the object", OpenGroup("G") + "<LI>",
+             "G="},
         Case{"a list item without its '>' at the very end is no tag", OpenGroup("G") + "<LI", ""},
         Case{"an object end at the very end ends the object", OpenGroup("G") + "</OBJECT>", "G="},
-        Case{"an object end without its '>' at the very end is no end", OpenGroup("G") + "</OBJECT", ""},
+        Case{"an object end without its '>' at the very end is no end", OpenGroup("G") + "</OBJECT",
+             ""},
         Case{"an object cut short by the end keeps a whole pair",
-             "<UL><LI><OBJECT><param name=\"Name\" value=\"a\"><param name=\"Local\" value=\"a.htm\">",
+             "<UL><LI><OBJECT><param name=\"Name\" value=\"a\"><param name=\"Local\" "
+             "value=\"a.htm\">",
              "a=a.htm"},
         Case{"a param without a closing '>' ends with the text",
              "<UL><LI><OBJECT><param name=\"Name\" value=\"a\"", ""},
         Case{"a missing quote gives an empty value",
              "<UL>" + Item("a") + "<LI><OBJECT><param name=\"Name\" value=x></OBJECT></UL>",
              "a=a.htm,="},
-        Case{"a NUL in a link ends the link copy",
-             "<UL><LI><OBJECT><param name=\"Name\" value=\"a\"><param name=\"Local\" value=\"x.htm" +
-                 std::string(1, '\0') + "#y\"></OBJECT>",
-             "a=x.htm"},
+        Case{
+            "a NUL in a link ends the link copy",
+            "<UL><LI><OBJECT><param name=\"Name\" value=\"a\"><param name=\"Local\" value=\"x.htm" +
+                std::string(1, '\0') + "#y\"></OBJECT>",
+            "a=x.htm"},
         Case{"truncated tags at the very end", "<UL><LI><OBJECT><PARA", ""},
         Case{"a lone '<'", "<", ""}, Case{"empty text", "", ""}),
     [](const testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "common/message_pump.h"
-#include "storage/its_storage.h"
-#include "storage/storage_access.h"
-#include "support/codepage_override.h"
-#include "storage/reader_fixtures.h"
 #include "storage/chm_reader.h"
 #include "storage/contents_reader.h"
+#include "storage/its_storage.h"
+#include "storage/reader_fixtures.h"
+#include "storage/storage_access.h"
 #include "storage/system_data.h"
+#include "support/codepage_override.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin {
@@ -33,8 +33,8 @@ TEST(SplitStringTest, KeepsThePiecesBetweenSeparatorsThatAreNotBlank) {
       {"abc", {"abc"}},
       {"", {}},
       {"///", {}},
-      {"/ /\t/\x01/", {}},                 // pieces of blanks and control characters
-      {" a / b ", {" a ", " b "}},          // kept with their blanks
+      {"/ /\t/\x01/", {}},          // pieces of blanks and control characters
+      {" a / b ", {" a ", " b "}},  // kept with their blanks
       {"\\html\\intro.htm", {"\\html\\intro.htm"}},
       {"a\0b/c"s, {"a\0b"s, "c"}},
   };
@@ -49,9 +49,15 @@ TEST(SplitStringTest, KeepsThePiecesBetweenSeparatorsThatAreNotBlank) {
 TEST(SaveStringToFileTest, WritesTheTextButAFinalCrLf) {
   test::TempDir dir;
   const std::pair<std::string, std::string> cases[] = {
-      {"", ""},          {"a", "a"},          {"\r", "\r"},       {"\n", "\n"},
-      {"\r\n", ""},      {"x\r\n", "x"},      {"x\r\n\r\n", "x\r\n"},
-      {"a\r\nb", "a\r\nb"}, {"a\0b\0"s, "a\0b\0"s},
+      {"", ""},
+      {"a", "a"},
+      {"\r", "\r"},
+      {"\n", "\n"},
+      {"\r\n", ""},
+      {"x\r\n", "x"},
+      {"x\r\n\r\n", "x\r\n"},
+      {"a\r\nb", "a\r\nb"},
+      {"a\0b\0"s, "a\0b\0"s},
   };
   for (const auto& [text, written] : cases) {
     SCOPED_TRACE(text);
@@ -88,9 +94,9 @@ TEST(ChmReaderTest, ListsEveryStreamDepthFirstInDirectoryOrder) {
   ChmReader reader(FixturePath("nested"));
   // Everything below a storage comes before the storage's next element.
   const StringList expected = {
-      "\\a\\a1.htm",       "\\a\\a2.htm",       "\\a\\b\\b1.htm",   "\\a\\b\\c\\c1.htm",
-      "\\a\\b\\c\\d\\d1.htm", "\\a\\b\\c\\d\\d2.htm", "\\a\\b\\notes.txt", "\\contents.hhc",
-      "\\index.htm",
+      "\\a\\a1.htm",       "\\a\\a2.htm",          "\\a\\b\\b1.htm",
+      "\\a\\b\\c\\c1.htm", "\\a\\b\\c\\d\\d1.htm", "\\a\\b\\c\\d\\d2.htm",
+      "\\a\\b\\notes.txt", "\\contents.hhc",       "\\index.htm",
   };
   EXPECT_EQ(ContentEntries(reader.Files()), expected);
   const StringList& files = reader.Files();
@@ -145,10 +151,12 @@ TEST(ChmReaderTest, ReadsInRequestsOf64BytesUntilOneDeliversFewer) {
       {"exact128.htm", {{64, 64}, {64, 64}, {64, 0}}},
   };
   auto component = CreateStorageComponent();
-  auto root = component->StgOpenStorage(std::filesystem::path(FixturePath("sizes")), kModeShareDenyWrite);
+  auto root =
+      component->StgOpenStorage(std::filesystem::path(FixturePath("sizes")), kModeShareDenyWrite);
   for (const auto& [name, expected] : cases) {
     SCOPED_TRACE(name);
-    RecordingStream stream(root->OpenStream(ComponentName("\\data\\"s + name), nullptr, kModeShareExclusive, 0));
+    RecordingStream stream(
+        root->OpenStream(ComponentName("\\data\\"s + name), nullptr, kModeShareExclusive, 0));
     ByteArray buffer = {1, 2, 3};
     ReadWholeStream(stream, "sizes.chm", name, buffer);
     EXPECT_EQ(stream.requests, expected);
@@ -198,9 +206,10 @@ TEST(ChmReaderTest, NamesLongerThan399Utf16CharactersCannotBeOpened) {
   test::TempDir dir;
   const std::string name399 = std::string(395, 'n') + ".htm";
   const std::string name400 = std::string(396, 'n') + ".htm";
-  const std::string path = test::WriteHelpFile(
-      dir, "long.chm",
-      {{"/#SYSTEM", test::SystemFile({{3, "T\0"s}})}, {"/" + name399, "399"}, {"/" + name400, "400"}});
+  const std::string path = test::WriteHelpFile(dir, "long.chm",
+                                               {{"/#SYSTEM", test::SystemFile({{3, "T\0"s}})},
+                                                {"/" + name399, "399"},
+                                                {"/" + name400, "400"}});
   ChmReader reader(path);
   const StringList& files = reader.Files();
   EXPECT_NE(std::find(files.begin(), files.end(), "\\" + name400), files.end());  // listed
@@ -216,7 +225,8 @@ TEST(ChmReaderTest, HelpFilePathOnDiskIsNotCut) {
   const std::string path = (folder / "sizes.chm").string();
   std::filesystem::copy_file(FixturePath("sizes"), path);
   ChmReader reader(path);
-  EXPECT_EQ(AsString(reader.ReadStream("data/exact64.txt")), FixtureSource("sizes", "data/exact64.txt"));
+  EXPECT_EQ(AsString(reader.ReadStream("data/exact64.txt")),
+            FixtureSource("sizes", "data/exact64.txt"));
 }
 
 struct TitleCase {
@@ -233,14 +243,16 @@ TEST(ChmReaderTest, TitleComesInTheSystemCodePage) {
     return std::string{static_cast<char>(lcid & 0xFF), static_cast<char>(lcid >> 8), 0, 0};
   };
   const TitleCase cases[] = {
-      {"GBK help file on a UTF-8 system", test::SystemFile({{4, locale(0x0804)}, {3, gbk_title + '\0'}}),
-       codepage::kUtf8, "测试"},
-      {"GBK help file on a GBK system: untouched", test::SystemFile({{4, locale(0x0804)}, {3, gbk_title + '\0'}}),
-       936, gbk_title},
-      {"western help file on a UTF-8 system", test::SystemFile({{4, locale(0x0409)}, {3, cp1252_title + '\0'}}),
-       codepage::kUtf8, "Café"},
-      {"Russian title on a western system", test::SystemFile({{4, locale(0x0419)}, {3, "\xCF\xF0\xE8!\0"s}}),
-       1252, "??" "?!"},
+      {"GBK help file on a UTF-8 system",
+       test::SystemFile({{4, locale(0x0804)}, {3, gbk_title + '\0'}}), codepage::kUtf8, "测试"},
+      {"GBK help file on a GBK system: untouched",
+       test::SystemFile({{4, locale(0x0804)}, {3, gbk_title + '\0'}}), 936, gbk_title},
+      {"western help file on a UTF-8 system",
+       test::SystemFile({{4, locale(0x0409)}, {3, cp1252_title + '\0'}}), codepage::kUtf8, "Café"},
+      {"Russian title on a western system",
+       test::SystemFile({{4, locale(0x0419)}, {3, "\xCF\xF0\xE8!\0"s}}), 1252,
+       "??"
+       "?!"},
       {"no locale record: untouched", test::SystemFile({{3, cp1252_title + '\0'}}), codepage::kUtf8,
        cp1252_title},
       {"ends at its first zero byte", test::SystemFile({{3, "Ab\0cd\0"s}}), codepage::kUtf8, "Ab"},
@@ -250,7 +262,8 @@ TEST(ChmReaderTest, TitleComesInTheSystemCodePage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::CodePageOverride system(c.system_code_page);
-    const std::string path = test::WriteHelpFile(dir, "title.chm", {{"/#SYSTEM", c.system}, {"/a.htm", "a"}});
+    const std::string path =
+        test::WriteHelpFile(dir, "title.chm", {{"/#SYSTEM", c.system}, {"/a.htm", "a"}});
     EXPECT_EQ(ChmReader(path).GetTitle(), c.title);
     EXPECT_EQ(ContentsReader(path).GetTitle(), c.title);
   }
@@ -279,7 +292,8 @@ TEST(ChmReaderTest, CjkNamesAndTitleComeOutInTheSystemCodePage) {
     test::CodePageOverride gbk(936);
     ChmReader reader(FixturePath("cjk"));
     EXPECT_EQ(reader.GetTitle(), codepage::Convert("测试帮助", codepage::kUtf8, 936));
-    const std::string gbk_path = codepage::Convert("\\文档\\第二章\\附录.htm", codepage::kUtf8, 936);
+    const std::string gbk_path =
+        codepage::Convert("\\文档\\第二章\\附录.htm", codepage::kUtf8, 936);
     const StringList& files = reader.Files();
     EXPECT_NE(std::find(files.begin(), files.end(), gbk_path), files.end());
     EXPECT_EQ(AsString(reader.ReadStream(gbk_path)), FixtureSource("cjk", "文档/第二章/附录.htm"));
@@ -297,7 +311,8 @@ TEST(ChmReaderTest, NameOutsideTheSystemCodePageIsListedConverted) {
 // Changes the current folder for one test and back.
 class CurrentFolder {
  public:
-  explicit CurrentFolder(const std::filesystem::path& folder) : saved_(std::filesystem::current_path()) {
+  explicit CurrentFolder(const std::filesystem::path& folder)
+      : saved_(std::filesystem::current_path()) {
     std::filesystem::current_path(folder);
   }
   ~CurrentFolder() { std::filesystem::current_path(saved_); }
@@ -312,8 +327,8 @@ TEST(ChmReaderTest, SystemDataAreReadWithoutAnyScratchFile) {
   {
     // A read-only current folder does not stop the readers.
     std::filesystem::create_directory(dir / "readonly");
-    std::filesystem::permissions(dir / "readonly", std::filesystem::perms::owner_read |
-                                                       std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        dir / "readonly", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     CurrentFolder cwd(dir / "readonly");
     ChmReader reader(help_file);
     ContentsReader contents(help_file);
@@ -364,7 +379,8 @@ TEST(ChmReaderTest, VeryDeeplyNestedStoragesAreWalked) {
   ChmReader reader((dir / "deep.chm").string());
   std::string expected = name;
   std::replace(expected.begin(), expected.end(), '/', '\\');
-  EXPECT_NE(std::find(reader.Files().begin(), reader.Files().end(), expected), reader.Files().end());
+  EXPECT_NE(std::find(reader.Files().begin(), reader.Files().end(), expected),
+            reader.Files().end());
 }
 
 }  // namespace

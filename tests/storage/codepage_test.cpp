@@ -22,7 +22,7 @@ TEST(CodePageTest, ConvertsBetweenCodePagesAndUtf8BothWays) {
   const ConversionCase cases[] = {
       {936, "\xD6\xD0\xCE\xC4", "中文"},
       {936, "\x95\x5C", "昞"},  // trail byte 0x5C, a backslash in ASCII
-      {936, "\x80", "€"},        // Microsoft's table, not plain GBK
+      {936, "\x80", "€"},       // Microsoft's table, not plain GBK
       {950, "\xA4\xA4\xA4\xE5", "中文"},
       {932, "\x93\xFA\x96\x7B", "日本"},
       {949, "\xC7\xD1", "한"},
@@ -45,19 +45,24 @@ TEST(CodePageTest, WhatCannotBeConvertedBecomesOneQuestionMarkEach) {
     std::string expected;
   };
   const Case cases[] = {
-      {"a\xFF" "b", 936, kUtf8, "a?b"},                // byte that starts no character
-      {"ab\x81", 936, kUtf8, "ab?"},                  // lead byte cut off by the end
-      {"x中y", kUtf8, 1252, "x?y"},                    // no such character in the target
-      {"x\xF0\x9F\x98\x80y", kUtf8, 936, "x?y"},      // a surrogate pair is one character
-      {"\xC0\xAF", kUtf8, 1252, "??"},                // overlong form
-      {"\xED\xA0\x80", kUtf8, 1252, "???"},           // encoded surrogate
-      {"\xE4\xB8", kUtf8, 1252, "??"},                // sequence cut short
+      {"a\xFF"
+       "b",
+       936, kUtf8, "a?b"},                        // byte that starts no character
+      {"ab\x81", 936, kUtf8, "ab?"},              // lead byte cut off by the end
+      {"x中y", kUtf8, 1252, "x?y"},               // no such character in the target
+      {"x\xF0\x9F\x98\x80y", kUtf8, 936, "x?y"},  // a surrogate pair is one character
+      {"\xC0\xAF", kUtf8, 1252, "??"},            // overlong form
+      {"\xED\xA0\x80", kUtf8, 1252, "???"},       // encoded surrogate
+      {"\xE4\xB8", kUtf8, 1252, "??"},            // sequence cut short
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
     EXPECT_EQ(Convert(c.text, c.from, c.to), c.expected);
   }
-  EXPECT_EQ(FromUtf16(u"a\xD800" "b", kUtf8), "a?b");
+  EXPECT_EQ(FromUtf16(u"a\xD800"
+                      "b",
+                      kUtf8),
+            "a?b");
   EXPECT_EQ(FromUtf16(u"a\xDC00", 936), "a?");
 }
 
@@ -92,9 +97,10 @@ TEST(CodePageTest, CharsetNamesForPagesAndLocales) {
   EXPECT_EQ(CharsetName(936), "GBK");
   EXPECT_EQ(CharsetName(1252), "windows-1252");
   const std::pair<const char*, unsigned> locale_names[] = {
-      {"ANSI_X3.4-1968", kUtf8}, {"UTF-8", kUtf8}, {"utf8", kUtf8},       {"GB2312", 936},
-      {"gbk", 936},              {"BIG5-HKSCS", 950}, {"EUC-KR", 949},    {"SJIS", 932},
-      {"ISO-8859-15", 28605},    {"KOI8-R", 20866}, {"CP1251", 1251},     {"no-such-set", 0},
+      {"ANSI_X3.4-1968", kUtf8}, {"UTF-8", kUtf8}, {"utf8", kUtf8},
+      {"GB2312", 936},           {"gbk", 936},     {"BIG5-HKSCS", 950},
+      {"EUC-KR", 949},           {"SJIS", 932},    {"ISO-8859-15", 28605},
+      {"KOI8-R", 20866},         {"CP1251", 1251}, {"no-such-set", 0},
   };
   for (const auto& [name, code_page] : locale_names) {
     SCOPED_TRACE(name);
@@ -116,7 +122,10 @@ TEST(CodePageTest, SystemCodePageFollowsTheOverrideAndTheCLocaleCountsAsUtf8) {
     setenv("LC_ALL", locale, 1);
     EXPECT_EQ(native::LocaleCodePage(), kUtf8) << locale;
   }
-  if (saved) setenv("LC_ALL", saved_value.c_str(), 1); else unsetenv("LC_ALL");
+  if (saved)
+    setenv("LC_ALL", saved_value.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
 }
 
 TEST(CodePageTest, TrailByteOfADoubleByteCharacterIsNoDelimiter) {
@@ -129,14 +138,16 @@ TEST(CodePageTest, TrailByteOfADoubleByteCharacterIsNoDelimiter) {
   constexpr auto npos = std::string::npos;
   const Case cases[] = {
       {"dir\\file", "\\", 936, 3},
-      {"\x95\x5C", "\\", 936, npos},             // 昞: 0x5C is its trail byte
-      {"a\\\x95\x5C" "b", "\\", 936, 1},
+      {"\x95\x5C", "\\", 936, npos},  // 昞: 0x5C is its trail byte
+      {"a\\\x95\x5C"
+       "b",
+       "\\", 936, 1},
       {"\x95\x5C\\x", "\\", 936, 2},
-      {"\x95\x5C", "\\", 932, npos},             // Shift-JIS 表 ends in 0x5C too
+      {"\x95\x5C", "\\", 932, npos},  // Shift-JIS 表 ends in 0x5C too
       {"\x95\x5C", "\\", 950, npos},
-      {"\x95\x5C", "\\", kUtf8, 1},              // not a double-byte code page
+      {"\x95\x5C", "\\", kUtf8, 1},  // not a double-byte code page
       {"\x95\x5C", "\\", 1252, 1},
-      {"a\\\x81", "\\", 936, 1},                 // a lead byte at the very end
+      {"a\\\x81", "\\", 936, 1},  // a lead byte at the very end
       {"\xD6\xD0.htm\\x:y", ".\\:", 936, 8},
       {"a.b.c", ".", 936, 3},
       {"", "\\", 936, npos},

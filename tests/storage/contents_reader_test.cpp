@@ -4,11 +4,11 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "storage/its_storage.h"
-#include "support/codepage_override.h"
-#include "storage/reader_fixtures.h"
 #include "storage/chm_reader.h"
 #include "storage/contents_reader.h"
+#include "storage/its_storage.h"
+#include "storage/reader_fixtures.h"
+#include "support/codepage_override.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin {
@@ -43,13 +43,12 @@ TEST(ContentsReaderTest, TextEndsAtTheFirstZeroByte) {
 
 TEST(ContentsReaderTest, ExtensionRulesForNamesACompilerWouldNotMake) {
   test::TempDir dir;
-  const std::string path = test::WriteHelpFile(
-      dir, "ext.chm",
-      {{"/#SYSTEM", test::SystemFile({{3, "T\0"s}})},
-       {"/g.htm:v", "colon after the full stop"},
-       {"/h.HtMl", "mixed case"},
-       {"/.htm", "only an extension"},
-       {"/toc.HHC", ""}});
+  const std::string path = test::WriteHelpFile(dir, "ext.chm",
+                                               {{"/#SYSTEM", test::SystemFile({{3, "T\0"s}})},
+                                                {"/g.htm:v", "colon after the full stop"},
+                                                {"/h.HtMl", "mixed case"},
+                                                {"/.htm", "only an extension"},
+                                                {"/toc.HHC", ""}});
   ContentsReader reader(path);
   const StringList expected = {"/.htm", "/h.HtMl"};
   EXPECT_EQ(reader.Files(), expected);

@@ -46,7 +46,9 @@ std::u16string Utf16(std::string_view text) {
 
 std::string Utf8(std::u16string_view text) { return codepage::Utf16ToUtf8(text); }
 
-fs::path Utf8Path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+fs::path Utf8Path(const std::string& text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
 
 // Where a fixture's compiled file and its project folder lie.
 struct FixtureFiles {
@@ -56,7 +58,8 @@ struct FixtureFiles {
 };
 
 FixtureFiles Locate(const std::string& name) {
-  if (name == "sample") return {kSamples / "tarvolin-sample.chm", kSamples / "src", "tarvolin-sample.hhp"};
+  if (name == "sample")
+    return {kSamples / "tarvolin-sample.chm", kSamples / "src", "tarvolin-sample.hhp"};
   if (name == "large" || name == "many") return {kData / "chm" / (name + ".chm"), {}, {}};
   return {kData / "chm" / (name + ".chm"), kData / "chm-src" / name, name + ".hhp"};
 }
@@ -67,7 +70,8 @@ std::map<std::string, std::string> ExpectedStreams(const std::string& name) {
   std::map<std::string, std::string> expected;
   const FixtureFiles where = Locate(name);
   if (where.project_dir.empty()) {
-    for (auto& file : test::GeneratedFixtureFiles(name)) expected["/" + file.path] = std::move(file.bytes);
+    for (auto& file : test::GeneratedFixtureFiles(name))
+      expected["/" + file.path] = std::move(file.bytes);
     return expected;
   }
   const std::string project = test::ReadFileBytes(where.project_dir / where.project);
@@ -88,7 +92,8 @@ std::map<std::string, std::string> ExpectedStreams(const std::string& name) {
     } else if (line.starts_with("Contents file=")) {
       source = line.substr(std::string_view("Contents file=").size());
     }
-    if (!source.empty()) expected["/" + source] = test::ReadFileBytes(where.project_dir / Utf8Path(source));
+    if (!source.empty())
+      expected["/" + source] = test::ReadFileBytes(where.project_dir / Utf8Path(source));
   }
   return expected;
 }
@@ -191,7 +196,8 @@ TEST_P(FixtureTest, EveryStreamMatchesItsSource) {
       EXPECT_TRUE(found->second == bytes) << "content differs from the source";
     }
     // Every folder on the way is a storage of the tree.
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
       EXPECT_TRUE(walked.storages.contains(path.substr(0, slash + 1))) << path.substr(0, slash + 1);
     }
     // The same bytes by the whole backslash path on the root.
@@ -239,8 +245,8 @@ TEST(FixtureReads, LargeStreamReadsTheSameInAnyRequestSize) {
   auto root = OpenHelpFile(Locate("large").chm);
   for (std::uint32_t request : {4093u, 65536u, 1u << 20, 8u << 20}) {
     SCOPED_TRACE(request);
-    auto stream = root->OpenStream(BackslashPath("/" + std::string(test::kLargeFixturePath)), nullptr,
-                                   kModeShareExclusive, 0);
+    auto stream = root->OpenStream(BackslashPath("/" + std::string(test::kLargeFixturePath)),
+                                   nullptr, kModeShareExclusive, 0);
     EXPECT_TRUE(ReadAll(*stream, request) == expected);
   }
 }
@@ -258,9 +264,8 @@ TEST(FixtureWalk, RootElementsComeInDirectoryOrder) {
     names.push_back(Utf8(element.pwcsName) + (element.type == kTypeStorage ? "/" : ""));
   }
   const std::vector<std::string> expected = {
-      "#IDXHDR", "#ITBITS", "#STRINGS", "#SYSTEM", "$OBJINST", "_#_README_#_", "a.hhc",
-      "a.htm",   "B.HTML",  "c.Htm",    "d.htmx",  "e.shtml",  "f.txt",        "noext",
-      "sub/",    "x.htm/"};
+      "#IDXHDR", "#ITBITS", "#STRINGS", "#SYSTEM", "$OBJINST", "_#_README_#_", "a.hhc", "a.htm",
+      "B.HTML",  "c.Htm",   "d.htmx",   "e.shtml", "f.txt",    "noext",        "sub/",  "x.htm/"};
   EXPECT_EQ(names, expected);
 }
 
@@ -269,10 +274,13 @@ TEST(FixtureWalk, RootElementsComeInDirectoryOrder) {
 TEST(FixtureWalk, MissingOrMismatchedNamesFail) {
   auto root = OpenHelpFile(Locate("sitemap").chm);
   EXPECT_THROW(root->OpenStream(u"missing.htm", nullptr, kModeShareExclusive, 0), StorageError);
-  EXPECT_THROW(root->OpenStream(u"\\html\\missing.htm", nullptr, kModeShareExclusive, 0), StorageError);
+  EXPECT_THROW(root->OpenStream(u"\\html\\missing.htm", nullptr, kModeShareExclusive, 0),
+               StorageError);
   EXPECT_THROW(root->OpenStream(u"html", nullptr, kModeShareExclusive, 0), StorageError);
-  EXPECT_THROW(root->OpenStorage(u"toc.hhc", nullptr, kModeShareDenyWrite, nullptr, 0), StorageError);
-  EXPECT_THROW(root->OpenStorage(u"nothere", nullptr, kModeShareDenyWrite, nullptr, 0), StorageError);
+  EXPECT_THROW(root->OpenStorage(u"toc.hhc", nullptr, kModeShareDenyWrite, nullptr, 0),
+               StorageError);
+  EXPECT_THROW(root->OpenStorage(u"nothere", nullptr, kModeShareDenyWrite, nullptr, 0),
+               StorageError);
   try {
     root->OpenStream(u"missing.htm", nullptr, kModeShareExclusive, 0);
   } catch (const StorageError& e) {

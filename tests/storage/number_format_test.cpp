@@ -20,7 +20,10 @@ TEST(NumberFormatTest, GroupsDigitsByThreesWithTheSeparator) {
       {std::numeric_limits<std::uint64_t>::max(), "18,446,744,073,709,551,615"},
   };
   for (const auto& [value, expected] : cases) EXPECT_EQ(FormatNumber(value, ","), expected);
-  EXPECT_EQ(FormatNumber(1234567, "\xE2\x80\xAF"), "1\xE2\x80\xAF" "234\xE2\x80\xAF" "567");
+  EXPECT_EQ(FormatNumber(1234567, "\xE2\x80\xAF"),
+            "1\xE2\x80\xAF"
+            "234\xE2\x80\xAF"
+            "567");
   EXPECT_EQ(FormatNumber(1234567, ""), "1234567");
 }
 
@@ -30,7 +33,10 @@ TEST(NumberFormatTest, CLocaleHasNoThousandsSeparator) {
   setenv("LC_ALL", "C", 1);
   EXPECT_EQ(LocaleThousandsSeparator(), "");
   EXPECT_EQ(FormatNumber(1234567), "1234567");
-  if (saved) setenv("LC_ALL", saved_value.c_str(), 1); else unsetenv("LC_ALL");
+  if (saved)
+    setenv("LC_ALL", saved_value.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
 }
 
 }  // namespace

@@ -12,8 +12,12 @@ namespace tarvolin {
 namespace {
 
 // Little-endian building blocks of system data.
-std::string U16(std::uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-std::string U32(std::uint32_t v) { return U16(v & 0xFFFF) + U16(static_cast<std::uint16_t>(v >> 16)); }
+std::string U16(std::uint16_t v) {
+  return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+std::string U32(std::uint32_t v) {
+  return U16(v & 0xFFFF) + U16(static_cast<std::uint16_t>(v >> 16));
+}
 std::string Record(std::uint16_t code, const std::string& data) {
   return U16(code) + U16(static_cast<std::uint16_t>(data.size())) + data;
 }
@@ -49,28 +53,40 @@ TEST(SystemDataTest, ParsesRecords) {
       {"version alone", v3, {}},
       {"empty data", "", {.version = 0}},
       {"version cut short", "\x05", {.version = 5}},
-      {"locale record right after the version", v3 + Record(4, U32(0x0804)),
+      {"locale record right after the version",
+       v3 + Record(4, U32(0x0804)),
        {.locale_id = 0x0804, .locale_offset = 8}},
-      {"every known record", v3 + Record(0, "toc.hhc\0"s) + Record(1, "idx.hhk\0"s) +
-                                 Record(2, "a.htm\0"s) + Record(3, "Title\0"s) +
-                                 Record(4, U32(0x0409) + U32(0)),
-       {.contents = "toc.hhc", .index = "idx.hhk", .topic = "a.htm", .title = "Title",
-        .locale_id = 0x0409, .locale_offset = 4 + 12 + 12 + 10 + 10 + 4}},
-      {"two titles: the second wins", v3 + Record(3, "First\0"s) + Record(3, "Second\0"s),
+      {"every known record",
+       v3 + Record(0, "toc.hhc\0"s) + Record(1, "idx.hhk\0"s) + Record(2, "a.htm\0"s) +
+           Record(3, "Title\0"s) + Record(4, U32(0x0409) + U32(0)),
+       {.contents = "toc.hhc",
+        .index = "idx.hhk",
+        .topic = "a.htm",
+        .title = "Title",
+        .locale_id = 0x0409,
+        .locale_offset = 4 + 12 + 12 + 10 + 10 + 4}},
+      {"two titles: the second wins",
+       v3 + Record(3, "First\0"s) + Record(3, "Second\0"s),
        {.title = "Second"}},
-      {"two locale records: the offset of the second", v3 + Record(4, U32(0x0409)) + Record(4, U32(0x0804)),
+      {"two locale records: the offset of the second",
+       v3 + Record(4, U32(0x0409)) + Record(4, U32(0x0804)),
        {.locale_id = 0x0804, .locale_offset = 16}},
-      {"unknown code passed over by its length", v3 + Record(9, "abcde") + Record(3, "T\0"s),
+      {"unknown code passed over by its length",
+       v3 + Record(9, "abcde") + Record(3, "T\0"s),
        {.title = "T"}},
       {"default topic trimmed of blanks and control characters",
-       v3 + Record(2, " \t\x01page one.htm \r\n\0"s), {.topic = "page one.htm"}},
+       v3 + Record(2, " \t\x01page one.htm \r\n\0"s),
+       {.topic = "page one.htm"}},
       {"inner zero bytes stay, final ones go", v3 + Record(3, "A\0B\0\0"s), {.title = "A\0B"s}},
       {"a final CR LF is part of the record", v3 + Record(3, "T\r\n"), {.title = "T\r\n"}},
-      {"last record cut short keeps what is there", v3 + Record(3, "Long title\0"s).substr(0, 4 + 3),
+      {"last record cut short keeps what is there",
+       v3 + Record(3, "Long title\0"s).substr(0, 4 + 3),
        {.title = "Lon"}},
-      {"locale record shorter than four bytes", v3 + Record(4, "\x04\x08"),
+      {"locale record shorter than four bytes",
+       v3 + Record(4, "\x04\x08"),
        {.locale_id = 0x0804, .locale_offset = 8}},
-      {"fewer than four bytes after a record are ignored", v3 + Record(3, "T\0"s) + U16(3) + "x",
+      {"fewer than four bytes after a record are ignored",
+       v3 + Record(3, "T\0"s) + U16(3) + "x",
        {.title = "T"}},
       {"a record of length 65535 cut short", v3 + U16(3) + U16(0xFFFF) + "abc", {.title = "abc"}},
   };

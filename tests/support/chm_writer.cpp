@@ -36,7 +36,8 @@ void PutEncint(std::string& out, std::uint64_t v) {
   out.push_back(groups[0]);
 }
 
-void PutGuid(std::string& out, std::uint32_t d1, std::uint16_t d2, std::uint16_t d3, const std::uint8_t (&d4)[8]) {
+void PutGuid(std::string& out, std::uint32_t d1, std::uint16_t d2, std::uint16_t d3,
+             const std::uint8_t (&d4)[8]) {
   Put32(out, d1);
   Put16(out, d2);
   Put16(out, d3);
@@ -45,7 +46,9 @@ void PutGuid(std::string& out, std::uint32_t d1, std::uint16_t d2, std::uint16_t
 constexpr std::uint8_t kGuidTail1[8] = {0x9E, 0x0C, 0x00, 0xA0, 0xC9, 0x22, 0xE6, 0xEC};
 constexpr std::uint8_t kGuidTail2[8] = {0x9D, 0xF9, 0x00, 0xA0, 0xC9, 0x22, 0xE6, 0xEC};
 
-unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char Fold(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
 bool FoldedLess(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return Fold(static_cast<unsigned char>(x)) < Fold(static_cast<unsigned char>(y));
@@ -72,8 +75,9 @@ struct Packed {
   std::vector<std::string> first_names;
 };
 
-Packed PackChunks(const std::vector<std::pair<std::string, std::string>>& encoded, std::uint32_t chunk_size,
-                  bool listing, std::uint32_t density, std::uint32_t first_number) {
+Packed PackChunks(const std::vector<std::pair<std::string, std::string>>& encoded,
+                  std::uint32_t chunk_size, bool listing, std::uint32_t density,
+                  std::uint32_t first_number) {
   const std::uint32_t header = listing ? kPmglHeader : kPmgiHeader;
   const std::size_t spacing = 1 + (std::size_t{1} << density);
   Packed packed;
@@ -86,7 +90,8 @@ Packed PackChunks(const std::vector<std::pair<std::string, std::string>>& encode
       return header + bytes + 2 + 2 * quickref <= chunk_size;
     };
     if (groups.empty() || !fits(groups.back().size() + 1, used + size)) {
-      if (!fits(1, size)) throw std::logic_error("chm writer: entry " + encoded[i].first + " larger than a chunk");
+      if (!fits(1, size))
+        throw std::logic_error("chm writer: entry " + encoded[i].first + " larger than a chunk");
       groups.emplace_back();
       used = 0;
     }
@@ -117,7 +122,8 @@ Packed PackChunks(const std::vector<std::pair<std::string, std::string>>& encode
       chunk[at + 1] = static_cast<char>(v >> 8);
     };
     put_at(chunk_size - 2, static_cast<std::uint16_t>(count));
-    for (std::size_t q = 1; q <= quickref; ++q) put_at(chunk_size - 2 - 2 * q, offsets[q * spacing]);
+    for (std::size_t q = 1; q <= quickref; ++q)
+      put_at(chunk_size - 2 - 2 * q, offsets[q * spacing]);
     packed.chunks.push_back(std::move(chunk));
     packed.first_names.push_back(encoded[groups[g].front()].first);
   }
@@ -130,11 +136,14 @@ void ChmWriter::AddFile(std::string name, std::string_view bytes, Section sectio
   items_.push_back(Item{std::move(name), std::string(bytes), section, false, 0, 0});
 }
 
-void ChmWriter::AddRawEntry(std::string name, Section section, std::uint64_t offset, std::uint64_t length) {
+void ChmWriter::AddRawEntry(std::string name, Section section, std::uint64_t offset,
+                            std::uint64_t length) {
   items_.push_back(Item{std::move(name), {}, section, true, offset, length});
 }
 
-void ChmWriter::AddFolder(std::string name) { AddRawEntry(std::move(name), Section::Uncompressed, 0, 0); }
+void ChmWriter::AddFolder(std::string name) {
+  AddRawEntry(std::move(name), Section::Uncompressed, 0, 0);
+}
 
 std::string ChmWriter::Build(const ChmWriterOptions& options, ChmLayout* layout_out) const {
   ChmLayout layout;
@@ -146,7 +155,8 @@ std::string ChmWriter::Build(const ChmWriterOptions& options, ChmLayout* layout_
     if (!present.count("/")) folders.push_back("/");
     for (const Item& item : items) {
       if (item.name.empty() || item.name[0] != '/') continue;
-      for (std::size_t slash = item.name.find('/', 1); slash != std::string::npos && slash + 1 < item.name.size();
+      for (std::size_t slash = item.name.find('/', 1);
+           slash != std::string::npos && slash + 1 < item.name.size();
            slash = item.name.find('/', slash + 1)) {
         std::string folder = item.name.substr(0, slash + 1);
         if (present.insert(folder).second) folders.push_back(folder);
@@ -155,7 +165,8 @@ std::string ChmWriter::Build(const ChmWriterOptions& options, ChmLayout* layout_
     for (auto& f : folders) items.push_back(Item{f, {}, Section::Uncompressed, true, 0, 0});
   }
   if (options.sort_entries)
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return FoldedLess(a.name, b.name); });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return FoldedLess(a.name, b.name); });
 
   // Section 1: the compressed files' bytes back to back, then LZX.
   std::vector<Entry> entries;
@@ -174,7 +185,8 @@ std::string ChmWriter::Build(const ChmWriterOptions& options, ChmLayout* layout_
     lzx.reset_interval_frames = options.reset_interval_frames;
     LzxStream stream;
     if (!section1.empty())
-      stream = EncodeLzx({reinterpret_cast<const std::uint8_t*>(section1.data()), section1.size()}, lzx);
+      stream =
+          EncodeLzx({reinterpret_cast<const std::uint8_t*>(section1.data()), section1.size()}, lzx);
     const std::string content(stream.bytes.begin(), stream.bytes.end());
     std::string control;
     Put32(control, 6);
@@ -218,7 +230,8 @@ std::string ChmWriter::Build(const ChmWriterOptions& options, ChmLayout* layout_
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
     if (item.raw) {
-      entries.push_back({item.name, static_cast<std::uint32_t>(item.section), item.raw_offset, item.raw_length});
+      entries.push_back(
+          {item.name, static_cast<std::uint32_t>(item.section), item.raw_offset, item.raw_length});
     } else if (item.section == Section::Compressed) {
       entries.push_back({item.name, 1, section1_offsets[i], item.data.size()});
     } else {

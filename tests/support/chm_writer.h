@@ -32,37 +32,37 @@ namespace tarvolin::test {
 enum class Section : std::uint32_t { Uncompressed = 0, Compressed = 1 };
 
 struct ChmWriterOptions {
-  std::uint32_t version = 3;          // ITSF version written: 2 or 3
-  std::uint32_t chunk_size = 4096;    // directory chunk size (small values force many chunks)
-  std::uint32_t density = 2;          // quickref density written in the ITSP header
-  bool index_chunks = true;           // write PMGI chunks when there is more than one PMGL chunk
-  bool folder_entries = true;         // an entry of its own for every folder ("/html/")
-  bool sort_entries = true;           // false: keep the order of the Add calls
+  std::uint32_t version = 3;        // ITSF version written: 2 or 3
+  std::uint32_t chunk_size = 4096;  // directory chunk size (small values force many chunks)
+  std::uint32_t density = 2;        // quickref density written in the ITSP header
+  bool index_chunks = true;         // write PMGI chunks when there is more than one PMGL chunk
+  bool folder_entries = true;       // an entry of its own for every folder ("/html/")
+  bool sort_entries = true;         // false: keep the order of the Add calls
   // Compressed section (needs the LZX writer).
   std::uint32_t window_bits = 16;
   std::uint32_t reset_interval_frames = 2;
-  bool compressed_section = true;     // false: no ::DataSpace files for section 1 at all
+  bool compressed_section = true;  // false: no ::DataSpace files for section 1 at all
   // Header values to write instead of the right ones (damage).
   std::optional<std::uint32_t> itsf_signature;
-  std::optional<std::uint32_t> itsp_chunk_size;   // ITSP's chunk size field only
+  std::optional<std::uint32_t> itsp_chunk_size;  // ITSP's chunk size field only
   std::optional<std::uint64_t> declared_file_size;
 };
 
 // Where the parts of the last built file lie (byte offsets in the file).
 struct ChmLayout {
   std::uint64_t header_length = 0;
-  std::uint64_t directory_offset = 0;   // the ITSP header
-  std::uint64_t first_chunk_offset = 0; // chunk i at first_chunk_offset + i * chunk_size
+  std::uint64_t directory_offset = 0;    // the ITSP header
+  std::uint64_t first_chunk_offset = 0;  // chunk i at first_chunk_offset + i * chunk_size
   std::uint32_t chunk_size = 0;
   std::uint32_t chunk_count = 0;
-  std::uint32_t listing_chunks = 0;     // PMGL chunks come first: 0 .. listing_chunks-1
+  std::uint32_t listing_chunks = 0;  // PMGL chunks come first: 0 .. listing_chunks-1
   std::int32_t root_index_chunk = -1;
   std::uint64_t content_offset = 0;     // section 0 data
   std::uint64_t compressed_offset = 0;  // the LZX stream (0 without a compressed section)
   std::uint64_t compressed_length = 0;
-  std::uint64_t reset_table_offset = 0; // the ResetTable file
+  std::uint64_t reset_table_offset = 0;  // the ResetTable file
   std::uint64_t control_data_offset = 0;
-  std::uint64_t uncompressed_length = 0; // of the compressed section
+  std::uint64_t uncompressed_length = 0;  // of the compressed section
 };
 
 class ChmWriter {

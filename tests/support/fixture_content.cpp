@@ -30,11 +30,11 @@ class Prng {
 };
 
 constexpr std::array<const char*, 40> kWords = {
-    "storage", "stream",  "folder",   "page",     "contents", "index",   "window",  "reset",
-    "interval", "block",  "decoder",  "help",     "file",     "title",   "menu",    "tree",
-    "the",     "a",       "of",       "and",      "to",       "in",      "is",      "with",
-    "every",   "byte",    "frame",    "literal",  "match",    "offset",  "length",  "table",
-    "quickly", "slowly",  "compressed", "plain",  "system",   "record",  "entry",   "chunk"};
+    "storage",  "stream", "folder",     "page",    "contents", "index",  "window", "reset",
+    "interval", "block",  "decoder",    "help",    "file",     "title",  "menu",   "tree",
+    "the",      "a",      "of",         "and",     "to",       "in",     "is",     "with",
+    "every",    "byte",   "frame",      "literal", "match",    "offset", "length", "table",
+    "quickly",  "slowly", "compressed", "plain",   "system",   "record", "entry",  "chunk"};
 
 void AppendText(std::string& out, Prng& prng, std::size_t length) {
   const std::size_t end = out.size() + length;
@@ -44,8 +44,10 @@ void AppendText(std::string& out, Prng& prng, std::size_t length) {
     if (sentence_start) word[0] = static_cast<char>(word[0] - 'a' + 'A');
     out += word;
     sentence_start = prng.Next() % 9 == 0;
-    if (sentence_start) out += prng.Next() % 4 == 0 ? ".\r\n" : ". ";
-    else out += ' ';
+    if (sentence_start)
+      out += prng.Next() % 4 == 0 ? ".\r\n" : ". ";
+    else
+      out += ' ';
   }
   out.resize(end);
 }
@@ -93,10 +95,15 @@ std::string LargeFixtureContent() {
   out.reserve(kSize + 64 * 1024);
   while (out.size() < kSize) {
     switch (prng.Next() % 10) {
-      case 0: case 1: case 2: case 3: case 4:
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+      case 4:
         AppendText(out, prng, prng.Between(2000, 24000));
         break;
-      case 5: case 6:
+      case 5:
+      case 6:
         AppendRandom(out, prng, prng.Between(1000, 48000));
         break;
       case 7:
@@ -121,8 +128,7 @@ std::vector<FixtureFile> ManyFixtureFiles() {
   Prng prng(0x7A72766F6C696E02ull);
   std::vector<FixtureFile> files;
   files.reserve(kCount + 1);
-  files.push_back({"index.htm", Page("Many pages", "<p>An index of " +
-                                                       std::to_string(kCount) +
+  files.push_back({"index.htm", Page("Many pages", "<p>An index of " + std::to_string(kCount) +
                                                        " small pages.</p>\r\n")});
   for (std::size_t i = 0; i < kCount; ++i) {
     const std::string folder = kFolders[i % kFolders.size()];
@@ -154,11 +160,10 @@ std::vector<FixtureFile> GeneratedFixtureFiles(const std::string& fixture) {
 }
 
 std::string GeneratedFixtureProject(const std::string& fixture) {
-  std::string project =
-      "[OPTIONS]\nCompatibility=1.1 or later\nCompiled file=" + fixture +
-      ".chm\nDefault topic=index.htm\nDisplay compile progress=No\n"
-      "Language=0x409 English (United States)\nTitle=Generated " + fixture +
-      "\n\n[FILES]\n";
+  std::string project = "[OPTIONS]\nCompatibility=1.1 or later\nCompiled file=" + fixture +
+                        ".chm\nDefault topic=index.htm\nDisplay compile progress=No\n"
+                        "Language=0x409 English (United States)\nTitle=Generated " +
+                        fixture + "\n\n[FILES]\n";
   for (const FixtureFile& file : GeneratedFixtureFiles(fixture)) project += file.path + "\n";
   return project;
 }

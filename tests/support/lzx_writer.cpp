@@ -99,13 +99,15 @@ struct Coded {
 
 Coded CodeToken(const LzxToken& t, std::size_t slots) {
   if (t.kind == LzxToken::Kind::kLiteral) return {t.literal, -1, 0, 0};
-  if (t.length < 2 || t.length > kMaxMatch) throw std::invalid_argument("match length out of range");
+  if (t.length < 2 || t.length > kMaxMatch)
+    throw std::invalid_argument("match length out of range");
   const std::uint32_t lh = t.length - 2;
   const int length_symbol = lh >= 7 ? static_cast<int>(lh - 7) : -1;
   std::size_t slot;
   std::uint32_t footer = 0;
   if (t.kind == LzxToken::Kind::kRepeat) {
-    if (t.offset > 2) throw std::invalid_argument("repeat token names R" + std::to_string(t.offset));
+    if (t.offset > 2)
+      throw std::invalid_argument("repeat token names R" + std::to_string(t.offset));
     slot = t.offset;
   } else {
     const std::uint32_t formatted = t.offset + 2;
@@ -117,10 +119,11 @@ Coded CodeToken(const LzxToken& t, std::size_t slots) {
           slot >= 3 ? kSlots.footer[slot] : 0, footer};
 }
 
-void WriteCode(LzxBitWriter& w, const std::vector<std::uint8_t>& lengths, const std::vector<std::uint32_t>& codes,
-               std::size_t symbol, const char* tree) {
+void WriteCode(LzxBitWriter& w, const std::vector<std::uint8_t>& lengths,
+               const std::vector<std::uint32_t>& codes, std::size_t symbol, const char* tree) {
   if (symbol >= lengths.size() || lengths[symbol] == 0)
-    throw std::invalid_argument(std::string("symbol ") + std::to_string(symbol) + " has no code in the " + tree);
+    throw std::invalid_argument(std::string("symbol ") + std::to_string(symbol) +
+                                " has no code in the " + tree);
   w.bits(codes[symbol], lengths[symbol]);
 }
 
@@ -135,11 +138,14 @@ void ApplyE8(std::span<std::uint8_t> frame, std::uint64_t frame_pos, std::uint32
       continue;
     }
     const std::int64_t pos = static_cast<std::int64_t>(frame_pos + i);
-    const std::int32_t x = static_cast<std::int32_t>(frame[i + 1] | frame[i + 2] << 8 | frame[i + 3] << 16 |
-                                                     static_cast<std::uint32_t>(frame[i + 4]) << 24);
+    const std::int32_t x =
+        static_cast<std::int32_t>(frame[i + 1] | frame[i + 2] << 8 | frame[i + 3] << 16 |
+                                  static_cast<std::uint32_t>(frame[i + 4]) << 24);
     std::int64_t v = x;
-    if (x >= -pos && x < t - pos) v = x + pos;
-    else if (x >= t - pos && x < t) v = x - t;
+    if (x >= -pos && x < t - pos)
+      v = x + pos;
+    else if (x >= t - pos && x < t)
+      v = x - t;
     const auto u = static_cast<std::uint32_t>(v);
     for (int k = 0; k < 4; ++k) frame[i + 1 + k] = static_cast<std::uint8_t>(u >> (8 * k));
     i += 5;
@@ -191,9 +197,13 @@ std::vector<std::uint8_t> LzxBitWriter::finish() {
 
 LzxStreamBuilder::LzxStreamBuilder(unsigned window_bits, std::size_t reset_interval_frames,
                                    std::optional<std::uint32_t> e8_translation_size)
-    : window_bits_(window_bits), slots_(LzxPositionSlots(window_bits)),
-      reset_interval_bytes_(reset_interval_frames * kFrame), e8_(e8_translation_size),
-      frame_offsets_{0}, prev_main_(256 + 8 * slots_, 0), prev_length_(kLengthElements, 0) {
+    : window_bits_(window_bits),
+      slots_(LzxPositionSlots(window_bits)),
+      reset_interval_bytes_(reset_interval_frames * kFrame),
+      e8_(e8_translation_size),
+      frame_offsets_{0},
+      prev_main_(256 + 8 * slots_, 0),
+      prev_length_(kLengthElements, 0) {
   if (window_bits < 15 || window_bits > 21) throw std::invalid_argument("window bits out of range");
   if (reset_interval_frames == 0) throw std::invalid_argument("reset interval 0");
 }
@@ -242,15 +252,18 @@ void LzxStreamBuilder::add_block(const LzxBlock& block) {
       writer_.raw_byte(block.raw[i]);
       ++out_pos_;
       // A frame that ends with the block begins after the pad byte.
-      if (out_pos_ % kFrame == 0 && i + 1 < block.raw.size()) frame_offsets_.push_back(writer_.byte_position());
+      if (out_pos_ % kFrame == 0 && i + 1 < block.raw.size())
+        frame_offsets_.push_back(writer_.byte_position());
     }
     if (block.raw.size() % 2 != 0) writer_.raw_byte(0);
-    if (!block.raw.empty() && out_pos_ % kFrame == 0) frame_offsets_.push_back(writer_.byte_position());
+    if (!block.raw.empty() && out_pos_ % kFrame == 0)
+      frame_offsets_.push_back(writer_.byte_position());
     return;
   }
 
   const std::size_t main_n = 256 + 8 * slots_;
-  std::vector<std::uint32_t> main_freq(main_n, 0), length_freq(kLengthElements, 0), aligned_freq(8, 0);
+  std::vector<std::uint32_t> main_freq(main_n, 0), length_freq(kLengthElements, 0),
+      aligned_freq(8, 0);
   const bool aligned_block = block.type == LzxBlockType::kAligned;
   for (const auto& t : block.tokens) {
     Coded c = CodeToken(t, slots_);
@@ -261,7 +274,8 @@ void LzxStreamBuilder::add_block(const LzxBlock& block) {
   const auto main_lengths = block.main_lengths.value_or(CodeLengths(main_freq, 16));
   const auto length_lengths = block.length_lengths.value_or(CodeLengths(length_freq, 16));
   const auto aligned_lengths = block.aligned_lengths.value_or(CodeLengths(aligned_freq, 7));
-  if (main_lengths.size() != main_n || length_lengths.size() != kLengthElements || aligned_lengths.size() != 8)
+  if (main_lengths.size() != main_n || length_lengths.size() != kLengthElements ||
+      aligned_lengths.size() != 8)
     throw std::invalid_argument("code length arrays of the wrong size");
 
   if (aligned_block)
@@ -274,8 +288,9 @@ void LzxStreamBuilder::add_block(const LzxBlock& block) {
 
 // Sends lengths[from, to) as changes to `previous` through a pretree; with
 // run codes, zero runs use 17/18 and runs of one value use 19.
-void LzxStreamBuilder::write_lengths(const std::vector<std::uint8_t>& lengths, std::size_t from, std::size_t to,
-                                     std::vector<std::uint8_t>& previous, bool use_run_codes) {
+void LzxStreamBuilder::write_lengths(const std::vector<std::uint8_t>& lengths, std::size_t from,
+                                     std::size_t to, std::vector<std::uint8_t>& previous,
+                                     bool use_run_codes) {
   struct Op {
     unsigned symbol;
     std::uint32_t extra;
@@ -318,13 +333,16 @@ void LzxStreamBuilder::write_lengths(const std::vector<std::uint8_t>& lengths, s
   for (const auto& op : ops) {
     WriteCode(writer_, pre_lengths, pre_codes, op.symbol, "pretree");
     writer_.bits(op.extra, op.extra_bits);
-    if (op.second >= 0) WriteCode(writer_, pre_lengths, pre_codes, static_cast<std::size_t>(op.second), "pretree");
+    if (op.second >= 0)
+      WriteCode(writer_, pre_lengths, pre_codes, static_cast<std::size_t>(op.second), "pretree");
   }
-  std::copy(lengths.begin() + static_cast<std::ptrdiff_t>(from), lengths.begin() + static_cast<std::ptrdiff_t>(to),
+  std::copy(lengths.begin() + static_cast<std::ptrdiff_t>(from),
+            lengths.begin() + static_cast<std::ptrdiff_t>(to),
             previous.begin() + static_cast<std::ptrdiff_t>(from));
 }
 
-void LzxStreamBuilder::write_tokens(const LzxBlock& block, const std::vector<std::uint8_t>& main_lengths,
+void LzxStreamBuilder::write_tokens(const LzxBlock& block,
+                                    const std::vector<std::uint8_t>& main_lengths,
                                     const std::vector<std::uint8_t>& length_lengths,
                                     const std::vector<std::uint8_t>& aligned_lengths) {
   const auto main_codes = CanonicalCodes(main_lengths);
@@ -335,7 +353,8 @@ void LzxStreamBuilder::write_tokens(const LzxBlock& block, const std::vector<std
     Coded c = CodeToken(t, slots_);
     WriteCode(writer_, main_lengths, main_codes, c.main_symbol, "main tree");
     if (c.length_symbol >= 0)
-      WriteCode(writer_, length_lengths, length_codes, static_cast<std::size_t>(c.length_symbol), "length tree");
+      WriteCode(writer_, length_lengths, length_codes, static_cast<std::size_t>(c.length_symbol),
+                "length tree");
     if (aligned_block && c.footer_bits >= 3) {
       writer_.bits(c.footer >> 3, c.footer_bits - 3);
       WriteCode(writer_, aligned_lengths, aligned_codes, c.footer & 7, "aligned offset tree");
@@ -366,7 +385,10 @@ namespace {
 class Matcher {
  public:
   Matcher(std::span<const std::uint8_t> interval, std::size_t window_size)
-      : data_(interval), max_offset_(window_size - 3), head_(1u << 16, kNone), prev_(interval.size(), kNone) {}
+      : data_(interval),
+        max_offset_(window_size - 3),
+        head_(1u << 16, kNone),
+        prev_(interval.size(), kNone) {}
 
   std::vector<LzxToken> tokens(std::size_t begin, std::size_t end, std::uint32_t r[3]) {
     std::vector<LzxToken> out;
@@ -385,7 +407,8 @@ class Matcher {
         }
       }
       if (best_len < kMinMatch + 2 && p + 2 < data_.size()) {
-        for (std::size_t c = head_[hash(p)], tries = 0; c != kNone && tries < 32; c = prev_[c], ++tries) {
+        for (std::size_t c = head_[hash(p)], tries = 0; c != kNone && tries < 32;
+             c = prev_[c], ++tries) {
           const std::size_t len = match_length(p, static_cast<std::uint32_t>(p - c), limit);
           if (len >= kMinMatch && len > best_len) {
             best_len = len;
@@ -398,7 +421,8 @@ class Matcher {
       if (best_len < 2) {
         out.push_back(LzxToken::Literal(data_[p]));
       } else if (best_repeat >= 0) {
-        out.push_back(LzxToken::Repeat(static_cast<unsigned>(best_repeat), static_cast<std::uint32_t>(best_len)));
+        out.push_back(LzxToken::Repeat(static_cast<unsigned>(best_repeat),
+                                       static_cast<std::uint32_t>(best_len)));
         std::swap(r[0], r[best_repeat]);
       } else {
         out.push_back(LzxToken::Match(static_cast<std::uint32_t>(best_len), best_offset));
@@ -440,7 +464,8 @@ class Matcher {
 }  // namespace
 
 LzxStream EncodeLzx(std::span<const std::uint8_t> data, const LzxWriterOptions& options) {
-  if (options.window_bits < 15 || options.window_bits > 21) throw std::invalid_argument("window bits out of range");
+  if (options.window_bits < 15 || options.window_bits > 21)
+    throw std::invalid_argument("window bits out of range");
   if (options.reset_interval_frames == 0) throw std::invalid_argument("reset interval 0");
 
   std::vector<std::uint8_t> input(data.begin(), data.end());
@@ -452,7 +477,8 @@ LzxStream EncodeLzx(std::span<const std::uint8_t> data, const LzxWriterOptions& 
   }
   if (options.pad_last_frame) input.resize((input.size() + kFrame - 1) / kFrame * kFrame, 0);
 
-  LzxStreamBuilder builder(options.window_bits, options.reset_interval_frames, options.e8_translation_size);
+  LzxStreamBuilder builder(options.window_bits, options.reset_interval_frames,
+                           options.e8_translation_size);
   const std::size_t interval = options.reset_interval_frames * kFrame;
   std::size_t block_index = 0;
   for (std::size_t start = 0; start < input.size(); start += interval) {
@@ -467,7 +493,8 @@ LzxStream EncodeLzx(std::span<const std::uint8_t> data, const LzxWriterOptions& 
       block.type = options.block_type.value_or(static_cast<LzxBlockType>(1 + block_index % 3));
       ++block_index;
       if (block.type == LzxBlockType::kUncompressed) {
-        block.raw.assign(span.begin() + static_cast<std::ptrdiff_t>(b), span.begin() + static_cast<std::ptrdiff_t>(b_end));
+        block.raw.assign(span.begin() + static_cast<std::ptrdiff_t>(b),
+                         span.begin() + static_cast<std::ptrdiff_t>(b_end));
         std::copy(r, r + 3, block.r);
         // The matcher's history still has to see these bytes.
         matcher.tokens(b, b_end, r);

@@ -32,7 +32,7 @@ struct LzxStream {
 };
 
 struct LzxWriterOptions {
-  unsigned window_bits = 16;             // 15..21
+  unsigned window_bits = 16;              // 15..21
   std::size_t reset_interval_frames = 2;  // >= 1
   // Block type of every block; nullopt cycles verbatim, aligned, uncompressed.
   std::optional<LzxBlockType> block_type = LzxBlockType::kVerbatim;
@@ -70,8 +70,8 @@ class LzxBitWriter {
 
  private:
   std::vector<std::uint8_t> bytes_;
-  std::uint32_t pending_ = 0;       // bits of the word being filled
-  unsigned pending_count_ = 0;      // 0..15
+  std::uint32_t pending_ = 0;   // bits of the word being filled
+  unsigned pending_count_ = 0;  // 0..15
 };
 
 // One token of a verbatim or aligned block.
@@ -83,19 +83,23 @@ struct LzxToken {
   std::uint32_t offset = 0;  // kMatch: distance back (>= 1); kRepeat: 0, 1, 2 = R0, R1, R2
 
   static LzxToken Literal(std::uint8_t b) { return {Kind::kLiteral, b, 0, 0}; }
-  static LzxToken Match(std::uint32_t length, std::uint32_t offset) { return {Kind::kMatch, 0, length, offset}; }
-  static LzxToken Repeat(unsigned which, std::uint32_t length) { return {Kind::kRepeat, 0, length, which}; }
+  static LzxToken Match(std::uint32_t length, std::uint32_t offset) {
+    return {Kind::kMatch, 0, length, offset};
+  }
+  static LzxToken Repeat(unsigned which, std::uint32_t length) {
+    return {Kind::kRepeat, 0, length, which};
+  }
   std::size_t output_size() const { return kind == Kind::kLiteral ? 1 : length; }
 };
 
 struct LzxBlock {
   LzxBlockType type = LzxBlockType::kVerbatim;
-  std::vector<LzxToken> tokens;        // verbatim / aligned
-  std::vector<std::uint8_t> raw;       // uncompressed
-  std::uint32_t r[3] = {1, 1, 1};      // uncompressed: R0..R2 stored in the block
+  std::vector<LzxToken> tokens;    // verbatim / aligned
+  std::vector<std::uint8_t> raw;   // uncompressed
+  std::uint32_t r[3] = {1, 1, 1};  // uncompressed: R0..R2 stored in the block
   // Knobs for invalid streams.
-  std::optional<unsigned> type_bits;            // written instead of `type` (0..7)
-  std::optional<std::uint32_t> declared_size;   // written instead of the real size
+  std::optional<unsigned> type_bits;           // written instead of `type` (0..7)
+  std::optional<std::uint32_t> declared_size;  // written instead of the real size
   // Code lengths written instead of the ones derived from the tokens (the
   // tokens must then be encodable with them, or be empty).
   std::optional<std::vector<std::uint8_t>> main_lengths;

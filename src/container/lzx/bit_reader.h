@@ -57,7 +57,8 @@ class BitReader {
     while (count_ < 48) {
       std::uint64_t word;
       if (pos_ + 2 <= in_.size()) {
-        word = static_cast<std::uint64_t>(in_[pos_]) | static_cast<std::uint64_t>(in_[pos_ + 1]) << 8;
+        word = static_cast<std::uint64_t>(in_[pos_]) | static_cast<std::uint64_t>(in_[pos_ + 1])
+                                                           << 8;
       } else {
         word = tail_word();
       }
@@ -118,7 +119,7 @@ class BitReader {
   std::span<const std::uint8_t> in_;
   std::size_t pos_ = 0;  // next byte to load
   std::uint64_t buf_ = 0;
-  unsigned count_ = 0;   // valid bits at the top of buf_
+  unsigned count_ = 0;  // valid bits at the top of buf_
 };
 
 }  // namespace tarvolin::lzx

@@ -17,7 +17,8 @@ void UndoE8Translation(std::span<std::uint8_t> frame, std::uint64_t frame_positi
     const std::int64_t pos = static_cast<std::int64_t>(frame_position + i);
     const std::int32_t value = static_cast<std::int32_t>(
         static_cast<std::uint32_t>(frame[i + 1]) | static_cast<std::uint32_t>(frame[i + 2]) << 8 |
-        static_cast<std::uint32_t>(frame[i + 3]) << 16 | static_cast<std::uint32_t>(frame[i + 4]) << 24);
+        static_cast<std::uint32_t>(frame[i + 3]) << 16 |
+        static_cast<std::uint32_t>(frame[i + 4]) << 24);
     if (value >= -pos && value < size) {
       const std::int64_t relative = value >= 0 ? value - pos : value + size;
       const auto out = static_cast<std::uint32_t>(relative);

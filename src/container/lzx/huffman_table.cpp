@@ -6,8 +6,11 @@
 namespace tarvolin::lzx {
 
 HuffmanTable::HuffmanTable(const char* name, std::size_t max_symbols, unsigned table_bits)
-    : name_(name), table_bits_(table_bits), max_symbols_(max_symbols),
-      table_(std::size_t{1} << table_bits, 0), sorted_(max_symbols, 0) {}
+    : name_(name),
+      table_bits_(table_bits),
+      max_symbols_(max_symbols),
+      table_(std::size_t{1} << table_bits, 0),
+      sorted_(max_symbols, 0) {}
 
 void HuffmanTable::build(std::span<const std::uint8_t> lengths) {
   if (lengths.size() > max_symbols_) throw LzxError(std::string(name_) + ": too many symbols");
@@ -22,7 +25,8 @@ void HuffmanTable::build(std::span<const std::uint8_t> lengths) {
   // Kraft sum in units of 2^-16: more than 2^16 means some bit pattern would
   // need two codes.
   std::uint64_t kraft = 0;
-  for (unsigned len = 1; len <= kMaxCodeLength; ++len) kraft += std::uint64_t{count_[len]} << (kMaxCodeLength - len);
+  for (unsigned len = 1; len <= kMaxCodeLength; ++len)
+    kraft += std::uint64_t{count_[len]} << (kMaxCodeLength - len);
   if (kraft > (std::uint64_t{1} << kMaxCodeLength))
     throw LzxError(std::string(name_) + ": over-subscribed code lengths");
 
@@ -48,10 +52,12 @@ void HuffmanTable::build(std::span<const std::uint8_t> lengths) {
     for (std::uint32_t k = 0; k < count_[len]; ++k) {
       std::uint32_t c = first_code_[len] + k;
       if (len <= table_bits_) {
-        std::uint16_t entry = static_cast<std::uint16_t>(sorted_[first_index_[len] + k] << kSymbolShift | len);
+        std::uint16_t entry =
+            static_cast<std::uint16_t>(sorted_[first_index_[len] + k] << kSymbolShift | len);
         std::size_t from = std::size_t{c} << (table_bits_ - len);
         std::size_t to = std::size_t{c + 1} << (table_bits_ - len);
-        std::fill(table_.begin() + static_cast<std::ptrdiff_t>(from), table_.begin() + static_cast<std::ptrdiff_t>(to), entry);
+        std::fill(table_.begin() + static_cast<std::ptrdiff_t>(from),
+                  table_.begin() + static_cast<std::ptrdiff_t>(to), entry);
       } else {
         table_[c >> (len - table_bits_)] = kLengthMask;  // long-code marker
       }
@@ -63,7 +69,8 @@ std::uint16_t HuffmanTable::decode_long(std::uint32_t window) const {
   for (unsigned len = table_bits_ + 1; len <= kMaxCodeLength; ++len) {
     std::uint32_t c = window >> (kMaxCodeLength - len);
     if (c - first_code_[len] < count_[len])
-      return static_cast<std::uint16_t>(sorted_[first_index_[len] + (c - first_code_[len])] << kSymbolShift | len);
+      return static_cast<std::uint16_t>(
+          sorted_[first_index_[len] + (c - first_code_[len])] << kSymbolShift | len);
   }
   return 0;
 }

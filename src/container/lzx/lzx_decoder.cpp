@@ -49,7 +49,8 @@ struct LzxDecoder::State {
  private:
   void read_e8_header();
   void read_block_header();
-  void read_lengths(std::span<std::uint8_t> lengths, std::size_t from, std::size_t to, const char* tree);
+  void read_lengths(std::span<std::uint8_t> lengths, std::size_t from, std::size_t to,
+                    const char* tree);
   void enter_byte_mode();
   void make_room();
   template <bool kAligned>
@@ -62,8 +63,8 @@ struct LzxDecoder::State {
   // that answer is passed in, not the reader: the hot loop's reader must
   // never have its address taken, or it would live in memory, not registers.
   [[noreturn]] static void fail(bool cut, const std::string& what);
-  [[noreturn]] void bad_match(bool cut, std::uint32_t offset, std::size_t length,
-                              std::size_t out, std::size_t block_end) const;
+  [[noreturn]] void bad_match(bool cut, std::uint32_t offset, std::size_t length, std::size_t out,
+                              std::size_t block_end) const;
 
   // Configuration.
   const std::size_t window_size_;
@@ -74,11 +75,11 @@ struct LzxDecoder::State {
   // Input.
   std::span<const std::uint8_t> input_;
   BitReader bits_;
-  bool byte_mode_ = false;  // inside an uncompressed block
+  bool byte_mode_ = false;   // inside an uncompressed block
   std::size_t raw_pos_ = 0;  // next raw byte while in byte mode
 
   // Progress since the reset point.
-  bool ready_ = false;  // reset() done and no error since
+  bool ready_ = false;     // reset() done and no error since
   bool finished_ = false;  // a short (last) frame was returned
   std::size_t frames_done_ = 0;
   std::uint64_t absolute_frame_ = 0;  // number of the next frame
@@ -115,7 +116,8 @@ LzxDecoder::State::State(unsigned window_bits, std::size_t reset_interval_frames
   // The whole interval when it is short (the usual case: no sliding ever);
   // otherwise two windows plus a frame, so sliding moves at most one byte
   // per byte decoded.
-  const std::uint64_t span = std::min<std::uint64_t>(interval_bytes_, 2 * window_size_ + kFrameSize);
+  const std::uint64_t span =
+      std::min<std::uint64_t>(interval_bytes_, 2 * window_size_ + kFrameSize);
   window_.assign(static_cast<std::size_t>(span) + kMaxMatch + kCopySlack, 0);
 }
 
@@ -144,8 +146,10 @@ std::size_t LzxDecoder::State::input_position() const {
 }
 
 std::span<const std::uint8_t> LzxDecoder::State::decode_frame(std::size_t frame_len) {
-  if (!ready_) throw LzxError("no reset point to decode from (reset() missing, or an earlier error)");
-  if (frame_len == 0 || frame_len > kFrameSize) throw LzxError("frame length " + Str(frame_len) + " out of range");
+  if (!ready_)
+    throw LzxError("no reset point to decode from (reset() missing, or an earlier error)");
+  if (frame_len == 0 || frame_len > kFrameSize)
+    throw LzxError("frame length " + Str(frame_len) + " out of range");
   if (finished_ || frames_done_ == reset_interval_frames_)
     throw LzxError("no frame left before the next reset point");
   // Any error leaves the state half-updated: refuse to go on until reset().
@@ -157,9 +161,15 @@ std::span<const std::uint8_t> LzxDecoder::State::decode_frame(std::size_t frame_
   while (out_pos_ < frame_end) {
     if (block_remaining_ == 0) read_block_header();
     switch (block_type_) {
-      case BlockType::kVerbatim: decode_compressed<false>(frame_end); break;
-      case BlockType::kAligned: decode_compressed<true>(frame_end); break;
-      case BlockType::kUncompressed: copy_uncompressed(frame_end); break;
+      case BlockType::kVerbatim:
+        decode_compressed<false>(frame_end);
+        break;
+      case BlockType::kAligned:
+        decode_compressed<true>(frame_end);
+        break;
+      case BlockType::kUncompressed:
+        copy_uncompressed(frame_end);
+        break;
     }
   }
   if (!byte_mode_) {
@@ -202,8 +212,8 @@ void LzxDecoder::State::read_block_header() {
   if (size == 0) fail(bits_.overran(), "block header: block size 0");
   const std::uint64_t left = interval_bytes_ - produced();
   if (size > left)
-    fail(bits_.overran(), "block header: block of " + Str(size) + " bytes runs past the reset point (" +
-                              Str(left) + " bytes left)");
+    fail(bits_.overran(), "block header: block of " + Str(size) +
+                              " bytes runs past the reset point (" + Str(left) + " bytes left)");
   block_type_ = static_cast<BlockType>(type);
   block_remaining_ = size;
   block_odd_ = (size & 1) != 0;
@@ -231,8 +241,8 @@ void LzxDecoder::State::read_block_header() {
 // Code lengths are sent as changes to the previous block's lengths, coded
 // with a small tree of their own (the pretree); 17 and 18 are runs of zeros,
 // 19 a short run of one changed value.
-void LzxDecoder::State::read_lengths(std::span<std::uint8_t> lengths, std::size_t from, std::size_t to,
-                                     const char* tree) {
+void LzxDecoder::State::read_lengths(std::span<std::uint8_t> lengths, std::size_t from,
+                                     std::size_t to, const char* tree) {
   std::array<std::uint8_t, lzx::kPretreeElements> pre{};
   for (auto& len : pre) {
     bits_.refill();
@@ -245,7 +255,8 @@ void LzxDecoder::State::read_lengths(std::span<std::uint8_t> lengths, std::size_
   while (i < to) {
     bits_.refill();
     std::uint16_t sym = pretree_.decode(bits_);
-    if (sym == HuffmanTable::kNoCode) fail(bits_.overran(), name + ": pretree: bit pattern with no code");
+    if (sym == HuffmanTable::kNoCode)
+      fail(bits_.overran(), name + ": pretree: bit pattern with no code");
     if (sym <= 16) {
       lengths[i] = static_cast<std::uint8_t>((lengths[i] + 17 - sym) % 17);
       ++i;
@@ -260,8 +271,10 @@ void LzxDecoder::State::read_lengths(std::span<std::uint8_t> lengths, std::size_
     } else {
       run = 4 + bits_.read(1);
       std::uint16_t delta = pretree_.decode(bits_);
-      if (delta == HuffmanTable::kNoCode) fail(bits_.overran(), name + ": pretree: bit pattern with no code");
-      if (delta > 16) fail(bits_.overran(), name + ": pretree symbol 19 followed by symbol " + Str(delta));
+      if (delta == HuffmanTable::kNoCode)
+        fail(bits_.overran(), name + ": pretree: bit pattern with no code");
+      if (delta > 16)
+        fail(bits_.overran(), name + ": pretree symbol 19 followed by symbol " + Str(delta));
       value = static_cast<std::uint8_t>((lengths[i] + 17 - delta) % 17);
     }
     if (run > to - i)
@@ -280,7 +293,8 @@ void LzxDecoder::State::enter_byte_mode() {
   bits_.skip(pad == 0 ? 16 : pad);
   if (bits_.overran()) fail(true, "uncompressed block header");
   const std::size_t pos = static_cast<std::size_t>(bits_.bit_position() / 8);
-  if (!range_fits(pos, 12, input_.size())) throw LzxError("compressed data ends early (uncompressed block header)");
+  if (!range_fits(pos, 12, input_.size()))
+    throw LzxError("compressed data ends early (uncompressed block header)");
   ByteReader r(input_);
   r.seek(pos);
   r0_ = r.u32();
@@ -360,7 +374,8 @@ void LzxDecoder::State::decode_compressed(std::size_t frame_end) {
     std::size_t length;
     if (has_extra & (entry_len - 1u >= kLengthTableBits)) [[unlikely]] {
       std::uint16_t extra = length_tree_.decode(bits, length_entries, kLengthTableBits);
-      if (extra == HuffmanTable::kNoCode) fail(bits.overran(), "length tree: bit pattern with no code");
+      if (extra == HuffmanTable::kNoCode)
+        fail(bits.overran(), "length tree: bit pattern with no code");
       length = header + extra + 2;
     } else {
       const std::uint32_t mask = 0u - static_cast<std::uint32_t>(has_extra);
@@ -405,7 +420,8 @@ void LzxDecoder::State::decode_compressed(std::size_t frame_end) {
 
     // One check covers every way a match could leave the decoded data or
     // the block; past it, the copy below stays inside window_.
-    if (offset == 0 || offset > max_offset || offset > history + out || length > block_end - out) [[unlikely]]
+    if (offset == 0 || offset > max_offset || offset > history + out || length > block_end - out)
+        [[unlikely]]
       bad_match(bits.overran(), offset, length, out, block_end);
     std::uint8_t* dst = win + out;
     const std::uint8_t* src = dst - offset;
@@ -415,7 +431,8 @@ void LzxDecoder::State::decode_compressed(std::size_t frame_end) {
       // would be hard to predict.
       std::memcpy(dst, src, kCopyChunk);
       std::memcpy(dst + kCopyChunk, src + kCopyChunk, kCopyChunk);
-      for (std::size_t i = 2 * kCopyChunk; i < length; i += kCopyChunk) std::memcpy(dst + i, src + i, kCopyChunk);
+      for (std::size_t i = 2 * kCopyChunk; i < length; i += kCopyChunk)
+        std::memcpy(dst + i, src + i, kCopyChunk);
     } else if (offset == 1) {
       std::memset(dst, src[0], length);
     } else {
@@ -441,9 +458,10 @@ void LzxDecoder::State::bad_match(bool cut, std::uint32_t offset, std::size_t le
                                   std::size_t out, std::size_t block_end) const {
   if (offset == 0) fail(cut, "match offset 0");
   if (offset > window_size_ - 3) fail(cut, "match offset " + Str(offset) + " exceeds the window");
-  if (offset > slid_ + out) fail(cut, "match offset " + Str(offset) + " reaches before the reset point");
-  fail(cut, "match of " + Str(length) + " bytes runs past the end of its block (" + Str(block_end - out) +
-                " bytes left)");
+  if (offset > slid_ + out)
+    fail(cut, "match offset " + Str(offset) + " reaches before the reset point");
+  fail(cut, "match of " + Str(length) + " bytes runs past the end of its block (" +
+                Str(block_end - out) + " bytes left)");
 }
 
 LzxDecoder::LzxDecoder(unsigned window_bits, std::size_t reset_interval_frames) {
