@@ -143,12 +143,12 @@ void DecodeAndCheck(const std::string& help_file, const fs::path& output_dir) {
   const fs::path base = BaseFolder(output_dir.string(), help_file);
   const fs::path frameset = FramesetPage(output_dir.string(), help_file);
   const std::size_t failed = job.Failures().size();
-  if (job.Outcome() == JobOutcome::Completed) {
+  if (job.Outcome() == JobOutcome::kCompleted) {
     Check(job.Written() + failed == reader->Files().size(), "written and failed miss entries");
   } else {
     Check(job.Written() + failed <= reader->Files().size(), "more results than entries");
   }
-  if (job.Outcome() == JobOutcome::MenuError)
+  if (job.Outcome() == JobOutcome::kMenuError)
     Check(job.Written() == 0, "written after a menu error");
 
   // The entries reported written: those not named among the failures, in

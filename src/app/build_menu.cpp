@@ -36,7 +36,7 @@ std::string InFolder(const std::string& folder, std::string_view name) {
 }  // namespace
 
 void DecodeJob::BuildMenu() {
-  host_.SetCursor(CursorKind::Hourglass);
+  host_.SetCursor(CursorKind::kHourglass);
   const std::string& help_file = reader_->FileName();
   const std::string base_name = BaseName(help_file);
   const std::string base_folder = BaseFolder(output_dir_, help_file);
@@ -58,7 +58,7 @@ void DecodeJob::BuildMenu() {
     SaveTextToFile(InFolder(base_folder, "___left.htm"), parser.RenderPage());
   }
   contents.reset();
-  host_.SetCursor(CursorKind::Default);
+  host_.SetCursor(CursorKind::kDefault);
 
   SaveResource(1, InFolder(base_folder, "___dtree.js"));
   SaveResource(2, InFolder(base_folder, "___dtree.css"));

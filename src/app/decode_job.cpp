@@ -56,9 +56,9 @@ void DecodeJob::WaitFor() {
 
 int DecodeJob::ExitStatus() const {
   switch (outcome_) {
-    case JobOutcome::Completed:
+    case JobOutcome::kCompleted:
       return failures_.empty() ? 0 : 1;
-    case JobOutcome::Cancelled:
+    case JobOutcome::kCancelled:
       return 130;
     default:
       return 1;
@@ -74,7 +74,7 @@ void DecodeJob::Execute() {
       host_.Synchronize([this] { BuildMenu(); });
     } catch (...) {
       error_reason_ = DescribeCurrentException();
-      outcome_ = JobOutcome::MenuError;
+      outcome_ = JobOutcome::kMenuError;
       menu_built = false;
     }
   }
@@ -84,15 +84,15 @@ void DecodeJob::Execute() {
     JobFolders folders(BaseFolder(output_dir_, reader_->FileName()));
     try {
       if (ExtractAll(folders)) {
-        outcome_ = JobOutcome::Completed;
+        outcome_ = JobOutcome::kCompleted;
         host_.Synchronize([this] { FinishJob(); });
       } else {
-        outcome_ = JobOutcome::Cancelled;
+        outcome_ = JobOutcome::kCancelled;
         host_.Synchronize([this] { ShowCancelled(); });
       }
     } catch (...) {
       error_reason_ = DescribeCurrentException();
-      outcome_ = JobOutcome::ReadError;
+      outcome_ = JobOutcome::kReadError;
       ReportFailure(&DecodeJob::ShowReadError);
     }
   }
@@ -166,7 +166,7 @@ std::span<const std::uint8_t> DecodeJob::ReadPiece(IStream& stream) {
 void DecodeJob::FinishJob() {
   host_.SetBusy(false);
   if (host_.Interactive()) {
-    host_.ShowMessage(MessageKind::Information, DoneCaption(),
+    host_.ShowMessage(MessageKind::kInformation, DoneCaption(),
                       CompletionMessage(written_, failures_));
     if (create_menu_) host_.OpenDocument(FramesetPage(output_dir_, reader_->FileName()));
   } else {
@@ -176,14 +176,14 @@ void DecodeJob::FinishJob() {
 }
 
 void DecodeJob::ShowReadError() {
-  host_.ShowMessage(MessageKind::Error, ErrorCaption(), ReadErrorText());
+  host_.ShowMessage(MessageKind::kError, ErrorCaption(), ReadErrorText());
   host_.SetBusy(false);
   ClearProgress();
 }
 
 void DecodeJob::ShowMenuError() {
-  host_.SetCursor(CursorKind::Default);
-  host_.ShowMessage(MessageKind::Error, ErrorCaption(), MenuErrorText(error_reason_));
+  host_.SetCursor(CursorKind::kDefault);
+  host_.ShowMessage(MessageKind::kError, ErrorCaption(), MenuErrorText(error_reason_));
   host_.SetBusy(false);
   ClearProgress();
   if (!host_.Interactive()) host_.Terminate();

@@ -39,11 +39,11 @@ class InternalFileSource;
 class IStream;
 
 enum class JobOutcome {
-  Running,    // not ended yet
-  Completed,  // every entry handled (some may have failed: see Failures)
-  ReadError,  // the extraction stopped on an error outside a single entry
-  MenuError,  // the menu could not be built; nothing was extracted
-  Cancelled,  // stopped on request between two entries
+  kRunning,    // not ended yet
+  kCompleted,  // every entry handled (some may have failed: see Failures)
+  kReadError,  // the extraction stopped on an error outside a single entry
+  kMenuError,  // the menu could not be built; nothing was extracted
+  kCancelled,  // stopped on request between two entries
 };
 
 class DecodeJob {
@@ -114,7 +114,7 @@ class DecodeJob {
   std::size_t written_ = 0;
   std::vector<FailedEntry> failures_;
   std::string error_reason_;
-  JobOutcome outcome_ = JobOutcome::Running;
+  JobOutcome outcome_ = JobOutcome::kRunning;
   std::atomic<bool> stop_requested_{false};
   std::thread thread_;  // last: started when everything else is ready
 };

@@ -34,7 +34,7 @@ OutputFolder JobFolders::OpenLevel(const OutputFolder& parent,
   try {
     return parent.OpenSub(names[level], false, shown);
   } catch (const OutputError& e) {
-    if (e.kind() != OutputError::Kind::SymbolicLink) throw;
+    if (e.kind() != OutputError::Kind::kSymbolicLink) throw;
   }
   // A link someone made inside the output folder: followed only when it
   // stays inside.

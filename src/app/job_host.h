@@ -17,8 +17,8 @@
 
 namespace tarvolin {
 
-enum class MessageKind { Information, Error };
-enum class CursorKind { Default, Hourglass };
+enum class MessageKind { kInformation, kError };
+enum class CursorKind { kDefault, kHourglass };
 
 class JobHost {
  public:

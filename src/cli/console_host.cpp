@@ -33,7 +33,7 @@ void ConsoleHost::SetBusy(bool) {}
 bool ConsoleHost::Interactive() const { return false; }
 
 void ConsoleHost::ShowMessage(MessageKind kind, const std::string&, const std::string& text) {
-  std::FILE* out = kind == MessageKind::Error ? stderr : stdout;
+  std::FILE* out = kind == MessageKind::kError ? stderr : stdout;
   std::fprintf(out, "%s\n", EscapeLinesForTerminal(text).c_str());
   std::fflush(out);
 }

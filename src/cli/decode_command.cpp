@@ -22,15 +22,15 @@ namespace {
 void ReportJob(const DecodeJob& job, const ChmReader& reader) {
   for (const FailedEntry& failure : job.Failures()) PrintFileError(failure.name, failure.reason);
   switch (job.Outcome()) {
-    case JobOutcome::Completed:
+    case JobOutcome::kCompleted:
       std::printf(
           "%s\n",
           EscapeLinesForTerminal(CompletionSummary(job.Written(), job.Failures().size())).c_str());
       break;
-    case JobOutcome::ReadError:
+    case JobOutcome::kReadError:
       PrintFileError(reader.FileName(), job.ErrorReason());
       break;
-    case JobOutcome::Cancelled:
+    case JobOutcome::kCancelled:
       PrintError("interrupted: " + std::to_string(job.Written()) + " of " +
                  std::to_string(reader.Files().size()) + " files written");
       break;
@@ -72,7 +72,7 @@ int RunDecode(const std::vector<std::string>& params) {
   job.WaitFor();
   ReportJob(job, *reader);
   // A stopped job tells which signal stopped it, as a shell would.
-  if (job.Outcome() == JobOutcome::Cancelled && InterruptExitStatus() != 0) {
+  if (job.Outcome() == JobOutcome::kCancelled && InterruptExitStatus() != 0) {
     return InterruptExitStatus();
   }
   return job.ExitStatus();

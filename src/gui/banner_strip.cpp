@@ -19,8 +19,8 @@ BannerStrip::BannerStrip(ClickLabel& image, const Desktop& desktop)
       desktop_(desktop),
       index_(static_cast<int>(QRandomGenerator::global()->bounded(kCount))) {
   const qreal ratio = image_.devicePixelRatioF();
-  pictures_[0] = DrawPicture(Picture::Banner0, kBannerSize, ratio);
-  pictures_[1] = DrawPicture(Picture::Banner1, kBannerSize, ratio);
+  pictures_[0] = DrawPicture(Picture::kBanner0, kBannerSize, ratio);
+  pictures_[1] = DrawPicture(Picture::kBanner1, kBannerSize, ratio);
   image_.setToolTip(Link(0));
   image_.OnClick([this] { Clicked(); });
   timer_.setObjectName(QStringLiteral("Timer1"));

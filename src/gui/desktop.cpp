@@ -14,7 +14,7 @@ namespace {
 void ShowMessageBox(QWidget* parent, MessageKind kind, const QString& caption,
                     const QString& text) {
   const QMessageBox::Icon icon =
-      kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::Information;
+      kind == MessageKind::kError ? QMessageBox::Critical : QMessageBox::Information;
   QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
   box.exec();
 }

@@ -189,7 +189,7 @@ bool MainWindow::OpenChmFile(const std::string& file_name) {
       reader_.reset();
       opened = false;
       cursor.Restore();
-      desktop_.show_message(this, MessageKind::Error, FromUtf8(texts::kOpenErrorCaption),
+      desktop_.show_message(this, MessageKind::kError, FromUtf8(texts::kOpenErrorCaption),
                             FromSystem(OpenErrorText()));
     }
   }
@@ -247,7 +247,7 @@ void MainWindow::StartJob(const std::string& output_dir, bool create_menu) {
   try {
     host_->Start(reader_, output_dir, create_menu);
   } catch (const std::system_error& error) {
-    ShowJobMessage(MessageKind::Error, ErrorCaption(), error.what());
+    ShowJobMessage(MessageKind::kError, ErrorCaption(), error.what());
   }
   UpdateActions();
 }
@@ -284,7 +284,7 @@ void MainWindow::ShowJobMessage(MessageKind kind, const std::string& caption,
                                 const std::string& text) {
   if (!interactive_) {
     // A command-line run: a console user sees the outcome, too.
-    std::FILE* out = kind == MessageKind::Error ? stderr : stdout;
+    std::FILE* out = kind == MessageKind::kError ? stderr : stdout;
     std::fprintf(out, "%s\n", EscapeLinesForTerminal(text).c_str());
     std::fflush(out);
     if (HeadlessPlatform()) return;
@@ -294,7 +294,7 @@ void MainWindow::ShowJobMessage(MessageKind kind, const std::string& caption,
 
 void MainWindow::EndProgram(int status) {
   if (const DecodeJob* job = host_->LastJob();
-      job != nullptr && job->Outcome() == JobOutcome::Completed) {
+      job != nullptr && job->Outcome() == JobOutcome::kCompleted) {
     for (const FailedEntry& failure : job->Failures()) {
       std::fprintf(stderr, "%s: %s\n", EscapeForTerminal(failure.name).c_str(),
                    EscapeForTerminal(failure.reason).c_str());

@@ -19,15 +19,15 @@ void EnsureResources() {
 
 QString ResourceOf(Picture picture) {
   switch (picture) {
-    case Picture::Logo:
+    case Picture::kLogo:
       return QStringLiteral(":/tarvolin/logo.svg");
-    case Picture::Banner0:
+    case Picture::kBanner0:
       return QStringLiteral(":/tarvolin/banner0.svg");
-    case Picture::Banner1:
+    case Picture::kBanner1:
       return QStringLiteral(":/tarvolin/banner1.svg");
-    case Picture::Question:
+    case Picture::kQuestion:
       return QStringLiteral(":/tarvolin/question.svg");
-    case Picture::AppIcon:
+    case Picture::kAppIcon:
       break;
   }
   return QStringLiteral(":/tarvolin/tarvolin.svg");
@@ -52,7 +52,7 @@ QPixmap DrawPicture(Picture picture, QSize size, qreal device_pixel_ratio) {
 QIcon AppIcon() {
   QIcon icon;
   for (int side : {16, 24, 32, 48, 64, 128, 256}) {
-    icon.addPixmap(DrawPicture(Picture::AppIcon, QSize(side, side), 1.0));
+    icon.addPixmap(DrawPicture(Picture::kAppIcon, QSize(side, side), 1.0));
   }
   return icon;
 }

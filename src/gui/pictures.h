@@ -11,7 +11,7 @@
 
 namespace tarvolin::gui {
 
-enum class Picture { Logo, Banner0, Banner1, Question, AppIcon };
+enum class Picture { kLogo, kBanner0, kBanner1, kQuestion, kAppIcon };
 
 // The picture at its size in device-independent pixels, drawn for the given
 // device pixel ratio on a transparent ground.

@@ -46,7 +46,7 @@ void WindowHost::Shutdown() {
   // The job's destructor waits for its thread and clears busy; the window's
   // callbacks are still alive here, but nothing reaches them any more.
   job_.reset();
-  SetCursor(CursorKind::Default);
+  SetCursor(CursorKind::kDefault);
 }
 
 void WindowHost::RunHandOvers() { queue_.RunWaiting(); }
@@ -112,7 +112,7 @@ void WindowHost::OpenDocument(const std::string& path) {
 void WindowHost::Terminate() { terminate_requested_ = true; }
 
 void WindowHost::SetCursor(CursorKind cursor) {
-  const bool hourglass = cursor == CursorKind::Hourglass && !stopping_;
+  const bool hourglass = cursor == CursorKind::kHourglass && !stopping_;
   if (hourglass == hourglass_) return;
   hourglass_ = hourglass;
   if (hourglass) {

@@ -121,7 +121,7 @@ TopStrip BuildTopStrip(QWidget& window) {
   TopStrip strip;
   auto* top = Panel(&window, "TopPanel", {0, 0, kClientWidth, 65}, QFrame::Panel, QFrame::Raised);
   auto* logo_panel = Panel(top, "Panel5", {4, 4, 154, 57}, QFrame::WinPanel, QFrame::Sunken);
-  strip.logo = Picture(logo_panel, "Image1", {2, 2, 150, 53}, gui::Picture::Logo);
+  strip.logo = Picture(logo_panel, "Image1", {2, 2, 150, 53}, gui::Picture::kLogo);
   strip.logo->setToolTip(FromUtf8(site::kMakerUrl));
   auto* banner_panel = Panel(top, "Panel6", {208, 4, 154, 57}, QFrame::WinPanel, QFrame::Sunken);
   // No picture of its own: the banner strip paints into it.
@@ -180,7 +180,8 @@ AboutPage BuildAboutPage(QTabWidget& pages) {
   QFrame* panel = AddPage(pages, "tabAbout", "Panel4", texts::kTabAbout, &page.page);
   panel->setFont(WindowFont(QStringLiteral("Tahoma")));
   auto* symbol = Put(new QLabel(panel), "Image2", {8, 14, 32, 32});
-  symbol->setPixmap(DrawPicture(gui::Picture::Question, QSize(32, 32), panel->devicePixelRatioF()));
+  symbol->setPixmap(
+      DrawPicture(gui::Picture::kQuestion, QSize(32, 32), panel->devicePixelRatioF()));
   Caption(panel, "Label4", texts::kProductLine, {47, 14, 128, 13});
   const std::string version =
       std::string(texts::kVersionWord) + Version() + " (" + std::string(texts::kReleaseDate) + ")";

@@ -31,7 +31,7 @@ namespace tarvolin {
 
 class OutputError : public std::runtime_error {
  public:
-  enum class Kind { Other, SymbolicLink };
+  enum class Kind { kOther, kSymbolicLink };
   OutputError(Kind kind, const std::string& text) : std::runtime_error(text), kind_(kind) {}
   // SymbolicLink: a symbolic link stands where the file or folder belongs.
   Kind kind() const { return kind_; }

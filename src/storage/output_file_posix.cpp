@@ -20,7 +20,7 @@ constexpr int kCurrentFolder = AT_FDCWD;
 int Handle(int handle) { return handle < 0 ? kCurrentFolder : handle; }
 
 [[noreturn]] void Throw(const std::string& shown, const char* action, int err) {
-  throw OutputError(OutputError::Kind::Other,
+  throw OutputError(OutputError::Kind::kOther,
                     shown + ": cannot " + action + ": " + std::strerror(err));
 }
 
@@ -67,7 +67,7 @@ OutputFolder OutputFolder::OpenSub(const std::string& name, bool follow_link,
   if (handle >= 0) return OutputFolder(handle);
   const int err = errno;
   if (!follow_link && (err == ELOOP || err == ENOTDIR) && IsLink(parent, name))
-    throw OutputError(OutputError::Kind::SymbolicLink, shown + ": the folder is a symbolic link");
+    throw OutputError(OutputError::Kind::kSymbolicLink, shown + ": the folder is a symbolic link");
   Throw(shown, "open the folder", err);
 }
 
@@ -82,7 +82,7 @@ OutputFile::OutputFile(const OutputFolder& folder, std::string name, std::string
   }
   if (handle_ < 0) {
     if (errno == ELOOP)
-      throw OutputError(OutputError::Kind::SymbolicLink,
+      throw OutputError(OutputError::Kind::kSymbolicLink,
                         shown_ + ": the target is a symbolic link");
     Throw(shown_, "create the file", errno);
   }

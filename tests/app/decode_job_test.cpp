@@ -105,7 +105,7 @@ TEST(DecodeJobTest, EveryFileByteForByteBelowTheBaseFolder) {
     const std::string output = dir.path().string() + (c.trailing_separator ? "/" : "");
     const JobResult result = RunJob(reader, output, false, host);
 
-    EXPECT_EQ(result.outcome, JobOutcome::Completed);
+    EXPECT_EQ(result.outcome, JobOutcome::kCompleted);
     EXPECT_EQ(result.failures.size(), 0u);
     EXPECT_EQ(result.written, reader->Files().size());
     EXPECT_EQ(result.exit_status, 0);
@@ -232,7 +232,7 @@ TEST(DecodeJobTest, CompiledNameClimbingOutIsNotWrittenAndReported) {
   RecordingHost host(true);
   const JobResult result = RunJob(reader, (dir / "out").string(), false, host);
 
-  EXPECT_EQ(result.outcome, JobOutcome::Completed);
+  EXPECT_EQ(result.outcome, JobOutcome::kCompleted);
   EXPECT_EQ(FailedNames(result), std::vector<std::string>{"\\..\\x.htm"});
   EXPECT_EQ(result.written, reader->Files().size() - 1);
   EXPECT_EQ(result.exit_status, 1);
@@ -277,7 +277,7 @@ TEST(DecodeJobTest, FailedReadIsSkippedCountedAndNamed) {
   RecordingHost host(true);
   const JobResult result = RunJob(reader, (dir / "out").string(), false, host);
 
-  EXPECT_EQ(result.outcome, JobOutcome::Completed);
+  EXPECT_EQ(result.outcome, JobOutcome::kCompleted);
   ASSERT_EQ(FailedNames(result), std::vector<std::string>{"\\broken.htm"});
   EXPECT_FALSE(result.failures[0].reason.empty());
   EXPECT_EQ(result.written, reader->Files().size() - 1);
@@ -295,7 +295,7 @@ TEST(DecodeJobTest, FailureOutsideAnEntryEndsTheJobWithReadError) {
   };
   const JobResult result = RunJob(reader, dir.path().string(), false, host);
 
-  EXPECT_EQ(result.outcome, JobOutcome::ReadError);
+  EXPECT_EQ(result.outcome, JobOutcome::kReadError);
   EXPECT_EQ(result.error_reason, "the label is gone");
   EXPECT_EQ(result.written, 1u);
   EXPECT_EQ(result.exit_status, 1);
@@ -312,7 +312,7 @@ TEST(DecodeJobTest, MenuFailureIsReportedAndEndsACommandLineRun) {
   RecordingHost host(false);
   const JobResult result = RunJob(reader, (dir / "out").string(), true, host);
 
-  EXPECT_EQ(result.outcome, JobOutcome::MenuError);
+  EXPECT_EQ(result.outcome, JobOutcome::kMenuError);
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_FALSE(result.error_reason.empty());
   ASSERT_EQ(host.calls.size(), 9u) << ::testing::PrintToString(host.calls);
@@ -333,7 +333,7 @@ TEST(DecodeJobTest, CancelStopsBetweenEntries) {
   host.cancel_after = 2;
   const JobResult result = RunJob(reader, dir.path().string(), false, host);
 
-  EXPECT_EQ(result.outcome, JobOutcome::Cancelled);
+  EXPECT_EQ(result.outcome, JobOutcome::kCancelled);
   EXPECT_EQ(result.exit_status, 130);
   EXPECT_EQ(result.written, 2u);
   EXPECT_EQ(FilesBelow(dir / "nested").size(), 2u);
@@ -508,7 +508,7 @@ TEST(DecodeJobTest, FileWhereAFolderMustBeMade) {
   const JobResult result = RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()),
                                   (dir / "out").string(), false, host);
 
-  EXPECT_EQ(result.outcome, JobOutcome::Completed);
+  EXPECT_EQ(result.outcome, JobOutcome::kCompleted);
   EXPECT_EQ(CheckWholeOrAbsent(result, dir / "out" / "t", entries),
             (std::vector<std::string>{"\\sub\\b.htm", "\\sub\\deeper\\c.htm"}));
   for (const FailedEntry& failure : result.failures)
@@ -561,7 +561,7 @@ TEST(DecodeJobTest, HelpFileCutShortWhileTheJobReadsIt) {
   };
   const JobResult result = RunJob(reader, (dir / "out").string(), false, host);
 
-  EXPECT_EQ(result.outcome, JobOutcome::Completed);
+  EXPECT_EQ(result.outcome, JobOutcome::kCompleted);
   EXPECT_EQ(FailedNames(result), (std::vector<std::string>{"\\c.htm", "\\d.htm"}));
   for (const FailedEntry& failure : result.failures) {
     EXPECT_NE(failure.reason.find(help.string() + ":"), std::string::npos) << failure.reason;
@@ -592,7 +592,7 @@ TEST(DecodeJobTest, HelpFileCutShortKeepsWhatItStillHolds) {
   const JobResult result =
       RunJob(std::make_shared<ChmReader>(help.string()), (dir / "out").string(), false, host);
 
-  EXPECT_EQ(result.outcome, JobOutcome::Completed);
+  EXPECT_EQ(result.outcome, JobOutcome::kCompleted);
   const std::vector<std::string> failed = CheckWholeOrAbsent(result, dir / "out" / "cut", entries);
   EXPECT_FALSE(failed.empty());
   EXPECT_GT(result.written, failed.size());
@@ -644,7 +644,7 @@ TEST(DecodeJobTest, FullDiskLeavesNoPartialFile) {
   const JobResult result = RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()),
                                   (dir / "out").string(), false, host);
 
-  EXPECT_EQ(result.outcome, JobOutcome::Completed);
+  EXPECT_EQ(result.outcome, JobOutcome::kCompleted);
   const std::vector<std::string> failed = CheckWholeOrAbsent(result, dir / "out" / "t", entries);
   EXPECT_GT(failed.size(), 10u);
   EXPECT_GT(result.written, 2u);
@@ -691,7 +691,7 @@ TEST(DecodeJobTest, FailingWriteRemovesTheFileAndGoesOn) {
     FileSizeLimit limit(4096);
     result = RunJob(reader, (dir / "out").string(), false, host);
   }
-  EXPECT_EQ(result.outcome, JobOutcome::Completed);
+  EXPECT_EQ(result.outcome, JobOutcome::kCompleted);
   EXPECT_EQ(CheckWholeOrAbsent(result, dir / "out" / "t", entries),
             (std::vector<std::string>{"\\big\\b.htm", "\\d.htm"}));
   EXPECT_EQ(result.written, 4u);
@@ -719,7 +719,7 @@ TEST(DecodeJobTest, ReadOnlyFolderNamesEachEntry) {
                                   (dir / "out").string(), false, host);
   if (!mount) fs::permissions(read_only, fs::perms::owner_all);
 
-  EXPECT_EQ(result.outcome, JobOutcome::Completed);
+  EXPECT_EQ(result.outcome, JobOutcome::kCompleted);
   EXPECT_EQ(CheckWholeOrAbsent(result, dir / "out" / "t", entries),
             (std::vector<std::string>{"\\ro\\b.htm", "\\ro\\c.htm", "\\ro\\new\\d.htm"}));
   EXPECT_TRUE(fs::is_empty(read_only));

@@ -43,13 +43,13 @@ class RecordingHost final : public JobHost {
   void SetBusy(bool busy) override { Record(busy ? "busy 1" : "busy 0"); }
   bool Interactive() const override { return interactive_; }
   void ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) override {
-    Record(std::string("message ") + (kind == MessageKind::Error ? "Error" : "Information") + "|" +
+    Record(std::string("message ") + (kind == MessageKind::kError ? "Error" : "Information") + "|" +
            caption + "|" + text);
   }
   void OpenDocument(const std::string& path) override { Record("open " + path); }
   void Terminate() override { Record("terminate"); }
   void SetCursor(CursorKind cursor) override {
-    Record(cursor == CursorKind::Hourglass ? "cursor hourglass" : "cursor default");
+    Record(cursor == CursorKind::kHourglass ? "cursor hourglass" : "cursor default");
   }
   void Synchronize(const std::function<void()>& fn) override {
     EXPECT_NE(std::this_thread::get_id(), main_thread_) << "hand-over from the main thread";

@@ -41,8 +41,8 @@ struct RecordingDesktop {
     desktop.open_url = [this](const QUrl& url) { opened.push_back(url); };
     desktop.show_message = [this](QWidget*, MessageKind kind, const QString& caption,
                                   const QString& text) {
-      messages << (kind == MessageKind::Error ? QStringLiteral("Error|")
-                                              : QStringLiteral("Information|")) +
+      messages << (kind == MessageKind::kError ? QStringLiteral("Error|")
+                                               : QStringLiteral("Information|")) +
                       caption + QLatin1Char('|') + text;
     };
     desktop.choose_help_file = [this](QWidget*) { return help_file_to_choose; };
