@@ -11,6 +11,8 @@ target_sources(tarvolin_core PRIVATE
   app/job_messages.cpp
   app/frameset.h
   app/frameset.cpp
+  app/piece_queue.h
+  app/piece_queue.cpp
   app/decode_job.h
   app/decode_job.cpp
   app/build_menu.cpp

@@ -6,6 +6,7 @@ tarvolin_add_test(app_paths_test
 tarvolin_add_test(app_job_test
   app/recording_host.h
   app/decode_job_test.cpp
+  app/piece_queue_test.cpp
 )
 if(TARVOLIN_APPS)
   # The console front end: its progress printer, and the program end to end.

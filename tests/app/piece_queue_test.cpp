@@ -1,0 +1,115 @@
+#include "app/piece_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace tarvolin {
+namespace {
+
+Piece MakePiece(std::size_t entry, std::size_t size, bool last) {
+  Piece piece;
+  piece.entry = entry;
+  piece.bytes.assign(size, static_cast<std::uint8_t>(entry));
+  piece.last = last;
+  return piece;
+}
+
+// A producer on its own thread that pushes one piece and records that the
+// push has returned, and with what.
+class PushInThread {
+ public:
+  PushInThread(PieceQueue& queue, Piece piece)
+      : thread_([this, &queue, p = std::move(piece)]() mutable {
+          accepted_ = queue.Push(std::move(p));
+          done_ = true;
+        }) {}
+  ~PushInThread() { thread_.join(); }
+  // True once the push has returned; waits up to a while for it.
+  bool Returned(std::chrono::milliseconds wait) const {
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (!done_ && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done_;
+  }
+  bool accepted() const { return accepted_; }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::atomic<bool> accepted_{false};
+  std::thread thread_;
+};
+
+constexpr auto kBlocked = std::chrono::milliseconds(50);
+constexpr auto kSoon = std::chrono::seconds(10);
+
+TEST(PieceQueueTest, PiecesComeOutInOrderAndEndAfterTheProducerCloses) {
+  PieceQueue queue(1000);
+  // Pieces of every size from none to over the limit, so that the producer
+  // waits now and then while the consumer takes them.
+  const std::size_t sizes[] = {0, 1, 999, 1000, 1001, 5, 400, 700, 0, 2500, 3};
+  std::thread producer([&] {
+    std::size_t entry = 0;
+    for (std::size_t size : sizes) {
+      ASSERT_TRUE(queue.Push(MakePiece(entry, size, entry % 2 == 0)));
+      ++entry;
+    }
+    queue.Close();
+  });
+  std::size_t expected = 0;
+  while (std::optional<Piece> piece = queue.Pop()) {
+    ASSERT_LT(expected, std::size(sizes));
+    EXPECT_EQ(piece->entry, expected);
+    EXPECT_EQ(piece->bytes.size(), sizes[expected]);
+    EXPECT_EQ(piece->last, expected % 2 == 0);
+    ++expected;
+  }
+  producer.join();
+  EXPECT_EQ(expected, std::size(sizes));
+  EXPECT_FALSE(queue.Pop().has_value());
+}
+
+TEST(PieceQueueTest, FullQueueHoldsTheProducerUntilBytesAreTaken) {
+  PieceQueue queue(100);
+  ASSERT_TRUE(queue.Push(MakePiece(0, 60, true)));
+  ASSERT_TRUE(queue.Push(MakePiece(1, 40, true)));  // exactly full
+  {
+    PushInThread waiting(queue, MakePiece(2, 1, true));
+    EXPECT_FALSE(waiting.Returned(kBlocked));
+    EXPECT_EQ(queue.Pop()->entry, 0u);
+    EXPECT_TRUE(waiting.Returned(kSoon));
+    EXPECT_TRUE(waiting.accepted());
+  }
+  // A piece larger than the whole limit waits for an empty queue, then goes in.
+  {
+    PushInThread waiting(queue, MakePiece(3, 250, true));
+    EXPECT_FALSE(waiting.Returned(kBlocked));
+    EXPECT_EQ(queue.Pop()->entry, 1u);
+    EXPECT_FALSE(waiting.Returned(kBlocked));
+    EXPECT_EQ(queue.Pop()->entry, 2u);
+    EXPECT_TRUE(waiting.Returned(kSoon));
+  }
+  EXPECT_EQ(queue.Pop()->bytes.size(), 250u);
+}
+
+TEST(PieceQueueTest, ConsumerThatStopsReleasesAWaitingProducer) {
+  PieceQueue queue(10);
+  ASSERT_TRUE(queue.Push(MakePiece(0, 10, true)));
+  {
+    PushInThread waiting(queue, MakePiece(1, 10, true));
+    EXPECT_FALSE(waiting.Returned(kBlocked));
+    queue.Close();
+    EXPECT_TRUE(waiting.Returned(kSoon));
+    EXPECT_FALSE(waiting.accepted());
+  }
+  EXPECT_FALSE(queue.Push(MakePiece(2, 0, true)));
+  // What went in before the close still comes out, and then the end.
+  EXPECT_EQ(queue.Pop()->entry, 0u);
+  EXPECT_FALSE(queue.Pop().has_value());
+}
+
+}  // namespace
+}  // namespace tarvolin
