@@ -114,16 +114,6 @@ std::string RefuseInternalPath(const std::vector<std::string>& names) {
   return {};
 }
 
-MappedPath MapInternalPath(const std::string& base_folder, const std::string& entry) {
-  const std::vector<std::string> names = SplitInternalPath(entry);
-  MappedPath mapped;
-  mapped.refusal = RefuseInternalPath(names);
-  if (mapped.Refused()) return mapped;
-  mapped.target = fs::path(base_folder);
-  for (const std::string& name : names) mapped.target /= fs::path(name);
-  return mapped;
-}
-
 std::string CheckStaysInside(const fs::path& base_folder, const fs::path& target) {
   std::error_code error;
   // A link in the target's own place could point anywhere, even to a file

@@ -225,6 +225,14 @@ std::optional<std::uint32_t> ChmArchive::MatchChild(std::uint32_t storage, std::
   return std::nullopt;
 }
 
+DirectoryEntry ChmArchive::StreamEntry(std::uint32_t node) const {
+  const Node& n = nodes_.at(node);
+  if (n.storage || n.entry < 0)
+    throw StorageError(kFileNotFound,
+                       display_name_ + ": " + std::string(n.path) + ": no such stream");
+  return entry(static_cast<std::size_t>(n.entry));
+}
+
 std::optional<std::uint32_t> ChmArchive::FindChild(std::uint32_t storage, std::string_view name,
                                                    bool want_storage) const {
   if (auto child = MatchChild(storage, name, want_storage, false)) return child;

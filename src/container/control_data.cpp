@@ -4,12 +4,13 @@
 
 #include "common/byte_reader.h"
 #include "container/container_error.h"
+#include "container/lzx/lzx_decoder.h"
 
 namespace tarvolin {
 namespace {
 
 constexpr std::uint32_t kLzxcSignature = 0x43585A4C;  // "LZXC"
-constexpr std::uint64_t kFrame = 0x8000;
+constexpr std::uint64_t kFrame = LzxDecoder::kFrameSize;
 // Every reset interval is decoded into one buffer of its own, so its size
 // bounds the memory one read can take. Real files reset every one or two
 // windows (at most 4 MiB); 16 MiB leaves room without letting a hostile

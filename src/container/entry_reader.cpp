@@ -27,6 +27,9 @@ EntryReader::EntryReader(std::shared_ptr<const ChmArchive> archive, const Direct
   }
 }
 
+EntryReader::EntryReader(const std::shared_ptr<const ChmArchive>& archive, std::uint32_t node)
+    : EntryReader(archive, archive->StreamEntry(node)) {}
+
 void EntryReader::Fail(const std::string& reason) const {
   ThrowCorrupt(archive_->display_name() + ": " + name_ + ": " + reason);
 }

@@ -4,11 +4,12 @@
 
 #include "common/byte_reader.h"
 #include "container/container_error.h"
+#include "container/lzx/lzx_decoder.h"
 
 namespace tarvolin {
 namespace {
 
-constexpr std::uint64_t kFrame = 0x8000;
+constexpr std::uint64_t kFrame = LzxDecoder::kFrameSize;
 constexpr std::uint32_t kMinHeader = 0x28;
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "common/blank_text.h"
 #include "storage/its_storage.h"
-#include "storage/output_file.h"
 #include "storage/storage_access.h"
 
 namespace tarvolin {
@@ -33,18 +32,15 @@ std::string ArrayToString(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-void SaveStringToFile(const std::string& file_name, const std::string& text) {
-  std::size_t length = text.size();
-  if (length > 1 && text[length - 2] == '\r' && text[length - 1] == '\n') length -= 2;
-  WriteWholeFile(file_name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), length));
-}
-
 ChmReader::ChmReader(const std::string& file_name) : HelpFileReader(file_name) {
   // COM is initialised by the program at start; this needs no apartment.
   Load(
-      kModeShareDenyWrite, '\\',
-      [this](const std::string& path, std::uint32_t type) {
-        if (type != kTypeStorage) files_.push_back(path);
+      '\\',
+      [this](const std::string& path, std::uint32_t type, std::uint32_t node) {
+        if (type == kTypeStorage) return;
+        files_.push_back(path);
+        if (nodes_.empty()) nodes_.reserve(files_.capacity());
+        nodes_.push_back(node);
       },
       true);
 }

@@ -415,23 +415,6 @@ TEST(DecodeJobTest, EmptyOutputFolderMeansTheCurrentFolder) {
   EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "open sitemap.html"), host.calls.end());
 }
 
-TEST(DecodeJobTest, SaveBytesToFileWritesWholeOrNamesTheFile) {
-  test::TempDir dir;
-  const std::string file = (dir / "f.bin").string();
-  test::WriteFileBytes(file, "old content");
-  DecodeJob::SaveBytesToFile(file, {});
-  EXPECT_EQ(test::ReadFileBytes(file), "");
-  DecodeJob::SaveBytesToFile(file, {'a', 0, 'b'});
-  EXPECT_EQ(test::ReadFileBytes(file), std::string("a\0b", 3));
-  const std::string missing = (dir / "no" / "f.bin").string();
-  try {
-    DecodeJob::SaveBytesToFile(missing, {'x'});
-    ADD_FAILURE() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
-  }
-}
-
 // Faults on disk. Each job below must name every entry it could not write,
 // write the others whole, and leave no partial file.
 

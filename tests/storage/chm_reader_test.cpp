@@ -46,39 +46,7 @@ TEST(SplitStringTest, KeepsThePiecesBetweenSeparatorsThatAreNotBlank) {
   }
 }
 
-TEST(SaveStringToFileTest, WritesTheTextButAFinalCrLf) {
-  test::TempDir dir;
-  const std::pair<std::string, std::string> cases[] = {
-      {"", ""},
-      {"a", "a"},
-      {"\r", "\r"},
-      {"\n", "\n"},
-      {"\r\n", ""},
-      {"x\r\n", "x"},
-      {"x\r\n\r\n", "x\r\n"},
-      {"a\r\nb", "a\r\nb"},
-      {"a\0b\0"s, "a\0b\0"s},
-  };
-  for (const auto& [text, written] : cases) {
-    SCOPED_TRACE(text);
-    const auto file = dir / "out.txt";
-    test::WriteFileBytes(file, "previous, longer content");
-    SaveStringToFile(file.string(), text);
-    EXPECT_EQ(test::ReadFileBytes(file), written);
-  }
-  EXPECT_EQ(ArrayToString({'a', 0, 'b'}), "a\0b"s);
-}
-
-TEST(SaveStringToFileTest, FailureNamesTheFile) {
-  test::TempDir dir;
-  const std::string file = (dir / "missing-folder" / "out.txt").string();
-  try {
-    SaveStringToFile(file, "text");
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
-  }
-}
+TEST(ArrayToStringTest, KeepsZeroBytes) { EXPECT_EQ(ArrayToString({'a', 0, 'b'}), "a\0b"s); }
 
 // Entries of the help file's own bookkeeping ("\#SYSTEM", "\$OBJINST", ...)
 // and of the compiler ("\_#_README_#_") are left out when comparing walks.
