@@ -25,11 +25,11 @@ LzxParameters ParseControlData(std::span<const std::uint8_t> bytes) {
   std::uint64_t window = 0;
   try {
     ByteReader r(bytes);
-    r.skip(4);  // count of DWORDs that follow
-    if (r.u32() != kLzxcSignature) ThrowCorrupt("compression parameters: signature is not LZXC");
-    version = r.u32();
-    reset = r.u32();
-    window = r.u32();
+    r.Skip(4);  // count of DWORDs that follow
+    if (r.U32() != kLzxcSignature) ThrowCorrupt("compression parameters: signature is not LZXC");
+    version = r.U32();
+    reset = r.U32();
+    window = r.U32();
   } catch (const ByteReaderError&) {
     ThrowCorrupt("compression parameters: shorter than their fields");
   }
