@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/blank_text.h"
+#include "platform/codepage.h"
 #include "storage/its_storage.h"
 #include "storage/storage_access.h"
 
@@ -11,19 +12,10 @@ namespace tarvolin {
 
 void SplitString(char separator, std::string text, StringList& list) {
   list.clear();
-  // Each piece is cut off the front of the text; a text without separator
-  // is one piece. Pieces that are empty or only blanks and control
-  // characters are left out; the others are kept as they are.
-  while (!text.empty()) {
-    const std::size_t at = text.find(separator);
-    std::string piece;
-    if (at == std::string::npos) {
-      piece = std::move(text);
-      text.clear();
-    } else {
-      piece = text.substr(0, at);
-      text.erase(0, at + 1);
-    }
+  // Pieces that are empty or only blanks and control characters are left
+  // out; the others are kept as they are.
+  for (std::string& piece :
+       codepage::SplitAtDelimiter(text, separator, codepage::SystemCodePage())) {
     if (!IsBlankText(piece)) list.push_back(std::move(piece));
   }
 }

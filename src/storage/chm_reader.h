@@ -16,7 +16,8 @@ namespace tarvolin {
 
 // Fills list with the pieces of text between separators, leaving out every
 // piece that is empty or made only of characters of code 0 to 32. The pieces
-// that are kept are not trimmed.
+// that are kept are not trimmed. A separator byte that is the trail byte of a
+// double-byte character of the system code page separates nothing.
 void SplitString(char separator, std::string text, StringList& list);
 
 // The bytes as a string of the same length, zero bytes included.
