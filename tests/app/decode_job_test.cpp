@@ -21,6 +21,7 @@
 #include "app/recording_host.h"
 #include "assets/resources.h"
 #include "support/chm_writer.h"
+#include "support/codepage_override.h"
 #include "support/fixture_content.h"
 #include "support/temp_dir.h"
 
@@ -118,6 +119,25 @@ TEST(DecodeJobTest, EveryFileByteForByteBelowTheBaseFolder) {
     EXPECT_TRUE(fs::is_regular_file(base / "#SYSTEM"));
     EXPECT_EQ(FilesBelow(base).size(), reader->Files().size());
   }
+}
+
+TEST(DecodeJobTest, NamesTheSystemCodePageCannotHoldAreStillReadAndWritten) {
+  // Code page 1252 holds none of the fixture's Chinese names: they are
+  // listed and written with "?" for each character, and each is read
+  // through the entry the walk found, not looked up again by that name.
+  test::CodePageOverride western(1252);
+  test::TempDir dir;
+  auto reader = std::make_shared<ChmReader>(FixturePath("cjk"));
+  RecordingHost host(false);
+  const JobResult result = RunJob(reader, dir.path().string(), false, host);
+  EXPECT_EQ(FailedNames(result), std::vector<std::string>{});
+  EXPECT_EQ(result.written, reader->Files().size());
+  std::string source;
+  for (const test::FixtureFile& file : FixtureSources("cjk")) {
+    if (file.path == "第一章.htm") source = file.bytes;
+  }
+  ASSERT_FALSE(source.empty());
+  EXPECT_EQ(test::ReadFileBytes(dir / "cjk" / "???.htm"), source);
 }
 
 TEST(DecodeJobTest, HostCallsOfACommandLineRun) {
