@@ -13,9 +13,17 @@ namespace tarvolin {
 
 namespace {
 
-// The most bytes of an entry read before they are written: most entries
-// fit whole, and a large one never needs more memory than this.
-constexpr std::uint32_t kPieceBytes = 256 * 1024;
+// The most bytes of one piece of an entry: most entries fit whole, and a
+// large one goes from the reading thread to the writing one in pieces.
+constexpr std::size_t kPieceBytes = 256 * 1024;
+// The most bytes read ahead of the writes: room for a few hundred pages,
+// enough to keep both threads busy through the slower files of either.
+constexpr std::size_t kReadAheadBytes = 512 * 1024;
+
+// Thrown on the writing side when the reading thread has ended before it
+// handed over the entry being written: a failure of the job, not of one
+// entry.
+class ReadingEnded : public std::exception {};
 
 std::string DescribeCurrentException() {
   try {
@@ -108,55 +116,122 @@ void DecodeJob::ReportFailure(void (DecodeJob::*step)()) {
 }
 
 bool DecodeJob::ExtractAll(JobFolders& folders) {
-  piece_.resize(kPieceBytes);
   total_ = static_cast<std::int32_t>(reader_->Files().size());
-  for (std::int32_t i = 0; i < total_; ++i) {
-    // Checked only between entries: a file is always written whole.
-    if (StopRequested()) return false;
-    const std::string& entry = reader_->Files()[static_cast<std::size_t>(i)];
-    host_.PublishProgress(i, entry);
-    ExtractEntry(folders, entry, reader_->Nodes()[static_cast<std::size_t>(i)]);
+  // The entries are read and decoded on a thread of their own, ahead of the
+  // writes by at most kReadAheadBytes; this thread creates and writes the
+  // files, in list order, and does everything the host sees.
+  PieceQueue pieces(kReadAheadBytes);
+  std::thread reading([this, &pieces] { ReadAll(pieces); });
+  // However the loop ends, the reading thread stops at its next piece.
+  struct StopReading {
+    PieceQueue& pieces;
+    std::thread& reading;
+    ~StopReading() {
+      pieces.Close();
+      reading.join();
+    }
+  } stop_reading{pieces, reading};
+  try {
+    for (std::int32_t i = 0; i < total_; ++i) {
+      // Checked only between entries: a file is always written whole.
+      if (StopRequested()) return false;
+      const auto index = static_cast<std::size_t>(i);
+      const std::string& entry = reader_->Files()[index];
+      host_.PublishProgress(i, entry);
+      ExtractEntry(folders, index, entry, pieces);
+    }
+  } catch (const ReadingEnded&) {
+    if (read_failure_) std::rethrow_exception(read_failure_);
+    throw std::runtime_error("the entries stopped coming from the reading thread");
   }
   return true;
 }
 
-void DecodeJob::ExtractEntry(JobFolders& folders, const std::string& entry, std::uint32_t node) {
+void DecodeJob::ExtractEntry(JobFolders& folders, std::size_t index, const std::string& entry,
+                             PieceQueue& pieces) {
   const std::vector<std::string> names = SplitInternalPath(entry);
   std::string refusal = RefuseInternalPath(names);
   if (!refusal.empty()) {
     failures_.push_back({entry, std::move(refusal)});
-    return;
+    return;  // never read either
   }
+  Piece piece = TakePiece(pieces, index);
   try {
-    // The folders are made before the entry is read: an entry that cannot
-    // be read still leaves its folders, as a failed write does.
+    // The folders are made whether the entry could be read or not, as a
+    // failed write leaves them too.
     const OutputFolder& folder = folders.FolderOf(names);
-    WriteEntry(node, folder, names.back(), folders.ShownPath(names));
+    if (piece.failure) std::rethrow_exception(piece.failure);
+    // The file is made once the first piece has been read, so an entry that
+    // cannot be read at all leaves no file; one that fails later is removed
+    // (or the file it was to replace kept) by OutputFile.
+    OutputFile file(folder, names.back(), folders.ShownPath(names));
+    file.Write(piece.bytes);
+    while (!piece.last) {
+      piece = TakePiece(pieces, index);
+      if (piece.failure) std::rethrow_exception(piece.failure);
+      file.Write(piece.bytes);
+    }
+    file.Commit();
     ++written_;
+  } catch (const ReadingEnded&) {
+    throw;
   } catch (...) {
     failures_.push_back({entry, DescribeCurrentException()});
+    while (!piece.last) piece = TakePiece(pieces, index);
   }
 }
 
-void DecodeJob::WriteEntry(std::uint32_t node, const OutputFolder& folder, const std::string& name,
-                           const std::string& shown) {
-  // The entry is read through the node the reader's walk found, in the
-  // parsed copy it walked. The file is made once the first piece has been
-  // read, so an entry that cannot be read at all leaves no file; one that
-  // fails later is removed with OutputFile.
-  EntryReader stream(reader_->Archive(), node);
-  std::span<const std::uint8_t> piece = ReadPiece(stream);
-  OutputFile file(folder, name, shown);
-  file.Write(piece);
-  while (piece.size() == kPieceBytes) {
-    piece = ReadPiece(stream);
-    file.Write(piece);
-  }
-  file.Commit();
+Piece DecodeJob::TakePiece(PieceQueue& pieces, std::size_t index) const {
+  std::optional<Piece> piece = pieces.Pop();
+  if (!piece) throw ReadingEnded();
+  if (piece->entry != index)
+    throw std::logic_error("the reading thread handed over the wrong entry");
+  return std::move(*piece);
 }
 
-std::span<const std::uint8_t> DecodeJob::ReadPiece(EntryReader& entry) {
-  return std::span<const std::uint8_t>(piece_).first(entry.Read(piece_));
+void DecodeJob::ReadAll(PieceQueue& pieces) {
+  try {
+    const std::vector<std::string>& files = reader_->Files();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      // The writing side reports such an entry; its bytes are not needed.
+      if (!RefuseInternalPath(SplitInternalPath(files[i])).empty()) continue;
+      if (!ReadEntry(pieces, i)) break;
+    }
+  } catch (...) {
+    read_failure_ = std::current_exception();
+  }
+  // The end of the entries, or the writing side learns that none follow.
+  pieces.Close();
+}
+
+bool DecodeJob::ReadEntry(PieceQueue& pieces, std::size_t index) {
+  Piece piece;
+  try {
+    // The entry is read through the node the reader's walk found, in the
+    // parsed copy it walked.
+    EntryReader stream(reader_->Archive(), reader_->Nodes()[index]);
+    const std::uint64_t size = stream.size();
+    do {
+      piece = Piece{};
+      piece.entry = index;
+      piece.entry_size = size;
+      piece.bytes.resize(
+          static_cast<std::size_t>(std::min<std::uint64_t>(size - stream.position(), kPieceBytes)));
+      const std::size_t count = stream.Read(piece.bytes);
+      piece.bytes.resize(count);
+      // Fewer bytes than asked for only at the entry's end.
+      piece.last = count == 0 || stream.position() >= size;
+      const bool last = piece.last;
+      if (!pieces.Push(std::move(piece))) return false;
+      if (last) return true;
+    } while (true);
+  } catch (...) {
+    Piece failed;
+    failed.entry = index;
+    failed.last = true;
+    failed.failure = std::current_exception();
+    return pieces.Push(std::move(failed));
+  }
 }
 
 void DecodeJob::FinishJob() {

@@ -7,7 +7,7 @@
 // Ownership and lifetime: the job shares the reader with the front end that
 // opened the help file; the reader stays alive until the job has been
 // destroyed. The host is borrowed and must outlive the job. The job owns its
-// menu tree and its thread.
+// menu tree and its threads.
 //
 // Threads: construct and destroy the job on the host's main thread. The
 // worker reaches the host only through JobHost::Synchronize and
@@ -17,12 +17,15 @@
 // and waits for it: the host must keep running handed-over functions meanwhile, or make Synchronize
 // fail, or the two threads wait for each other. The results (Outcome, Written, Failures,
 // ErrorReason) may be read on the main thread inside a hand-over or after WaitFor.
+// During the extraction a second thread of the job reads and decodes the
+// entries ahead of the worker, which creates and writes the files; it
+// touches neither the host nor the results and ends before the worker does.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,12 +33,11 @@
 #include "app/job_folders.h"
 #include "app/job_host.h"
 #include "app/job_messages.h"
+#include "app/piece_queue.h"
 #include "menu/menu_tree.h"
 #include "storage/chm_reader.h"
 
 namespace tarvolin {
-
-class EntryReader;
 
 enum class JobOutcome {
   kRunning,    // not ended yet
@@ -78,10 +80,13 @@ class DecodeJob {
   void Execute();
   bool StopRequested() const;
   bool ExtractAll(JobFolders& folders);
-  void ExtractEntry(JobFolders& folders, const std::string& entry, std::uint32_t node);
-  void WriteEntry(std::uint32_t node, const OutputFolder& folder, const std::string& name,
-                  const std::string& shown);
-  std::span<const std::uint8_t> ReadPiece(EntryReader& entry);
+  void ExtractEntry(JobFolders& folders, std::size_t index, const std::string& entry,
+                    PieceQueue& pieces);
+  Piece TakePiece(PieceQueue& pieces, std::size_t index) const;
+  // Reading thread (started by ExtractAll): reads every entry that is to be
+  // written, in list order, into pieces; false once the writing side stopped.
+  void ReadAll(PieceQueue& pieces);
+  bool ReadEntry(PieceQueue& pieces, std::size_t index);
   void ReportFailure(void (DecodeJob::*step)());
 
   // Main thread, through the hand-over.
@@ -97,7 +102,7 @@ class DecodeJob {
   std::string output_dir_;
   std::shared_ptr<ChmReader> reader_;
   std::int32_t total_ = 0;
-  std::vector<std::uint8_t> piece_;  // worker thread: the bytes read and not yet written
+  std::exception_ptr read_failure_;  // what ended the reading thread early, if anything
   MenuTree tree_;
   bool create_menu_;
 

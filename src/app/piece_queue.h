@@ -30,6 +30,7 @@ namespace tarvolin {
 
 struct Piece {
   std::size_t entry = 0;            // the entry's position in the job's list
+  std::uint64_t entry_size = 0;     // the entry's whole length
   std::vector<std::uint8_t> bytes;  // the next bytes of the entry
   bool last = false;                // the entry's last piece (also when failure is set)
   std::exception_ptr failure;       // the entry could not be read further

@@ -550,8 +550,14 @@ TEST(DecodeJobTest, HelpFileCutShortWhileTheJobReadsIt) {
   test::ChmWriter writer;
   writer.AddFile("/#SYSTEM", test::SystemFile({{3, std::string("T\0", 2)}}),
                  test::Section::Uncompressed);
-  for (const char* name : {"/a.htm", "/b.htm", "/c.htm", "/d.htm"})
-    writer.AddFile(name, std::string(3000, name[1]), test::Section::Uncompressed);
+  // The job reads ahead of its writes, but by far less than the big entry:
+  // most of it, and the entries after it, are read after the cut.
+  const std::string big(4 << 20, 'g');
+  writer.AddFile("/a.htm", std::string(3000, 'a'), test::Section::Uncompressed);
+  writer.AddFile("/b.htm", std::string(3000, 'b'), test::Section::Uncompressed);
+  writer.AddFile("/big.htm", big, test::Section::Uncompressed);
+  writer.AddFile("/c.htm", std::string(3000, 'c'), test::Section::Uncompressed);
+  writer.AddFile("/d.htm", std::string(3000, 'd'), test::Section::Uncompressed);
   test::ChmLayout layout;
   const fs::path help = dir / "t.chm";
   test::WriteFileBytes(help, writer.Build({}, &layout));
@@ -560,17 +566,18 @@ TEST(DecodeJobTest, HelpFileCutShortWhileTheJobReadsIt) {
   // Between two reads of the job, the file loses all its data (a download
   // started again, a copy in progress): no signal, each entry fails.
   host.on_current_file = [&](const std::string& text) {
-    if (text == "\\c.htm") fs::resize_file(help, layout.content_offset);
+    if (text == "\\big.htm") fs::resize_file(help, layout.content_offset);
   };
   const JobResult result = RunJob(reader, (dir / "out").string(), false, host);
 
   EXPECT_EQ(result.outcome, JobOutcome::kCompleted);
-  EXPECT_EQ(FailedNames(result), (std::vector<std::string>{"\\c.htm", "\\d.htm"}));
+  EXPECT_EQ(FailedNames(result), (std::vector<std::string>{"\\big.htm", "\\c.htm", "\\d.htm"}));
   for (const FailedEntry& failure : result.failures) {
     EXPECT_NE(failure.reason.find(help.string() + ":"), std::string::npos) << failure.reason;
     EXPECT_NE(failure.reason.find("cut short"), std::string::npos) << failure.reason;
   }
   EXPECT_EQ(test::ReadFileBytes(dir / "out" / "t" / "b.htm"), std::string(3000, 'b'));
+  EXPECT_FALSE(fs::exists(dir / "out" / "t" / "big.htm"));
   EXPECT_FALSE(fs::exists(dir / "out" / "t" / "c.htm"));
   EXPECT_EQ(result.exit_status, 1);
 }
