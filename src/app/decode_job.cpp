@@ -164,7 +164,7 @@ void DecodeJob::ExtractEntry(JobFolders& folders, std::size_t index, const std::
     // The file is made once the first piece has been read, so an entry that
     // cannot be read at all leaves no file; one that fails later is removed
     // (or the file it was to replace kept) by OutputFile.
-    OutputFile file(folder, names.back(), folders.ShownPath(names));
+    OutputFile file(folder, names.back(), folders.ShownPath(names), piece.entry_size);
     file.Write(piece.bytes);
     while (!piece.last) {
       piece = TakePiece(pieces, index);

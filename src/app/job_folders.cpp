@@ -1,11 +1,16 @@
 #include "app/job_folders.h"
 
-#include <filesystem>
 #include <utility>
 
 #include "app/job_paths.h"
 
 namespace tarvolin {
+
+namespace {
+
+constexpr const char* kLinkLeadsOut = "a symbolic link leads out of the output folder";
+
+}  // namespace
 
 JobFolders::JobFolders(std::string base_folder) : base_path_(std::move(base_folder)) {}
 
@@ -36,12 +41,13 @@ OutputFolder JobFolders::OpenLevel(const OutputFolder& parent,
   } catch (const OutputError& e) {
     if (e.kind() != OutputError::Kind::kSymbolicLink) throw;
   }
-  // A link someone made inside the output folder: followed only when it
-  // stays inside.
-  std::string outside =
-      CheckStaysInside(std::filesystem::path(base_path_), std::filesystem::path(ShownPath(names)));
-  if (!outside.empty()) throw std::runtime_error(outside);
-  return parent.OpenSub(names[level], true, shown);
+  // A link someone made inside the output folder. It is followed, and the
+  // folder it led to is kept only when it lies inside the base folder: the
+  // folder that was opened is checked, not a path, so a link changed between
+  // a look and the open cannot lead a write out.
+  OutputFolder folder = parent.OpenSub(names[level], true, shown);
+  if (!base_->Holds(folder)) throw OutputError(OutputError::Kind::kSymbolicLink, kLinkLeadsOut);
+  return folder;
 }
 
 std::string JobFolders::ShownPath(const std::vector<std::string>& names) const {

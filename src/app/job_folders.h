@@ -5,9 +5,11 @@
 // The list of a help file is in directory order, so entries of one folder
 // follow each other: keeping the chain of open folders from the base folder
 // down to the current entry's folder makes every folder once (mkdirat) and
-// opens it once (openat), with no path resolved per file. A symbolic link
-// met on the way is followed only when it stays inside the base folder (the
-// check of CheckStaysInside), so a link placed there cannot lead a write out.
+// opens it once (openat), with no path resolved per file. Each level is
+// opened without following a link; a symbolic link met on the way is
+// followed only when the folder it leads to lies inside the base folder
+// (OutputFolder::Holds, judged on the open folder), so a link placed there,
+// even while the job runs, cannot lead a write out.
 //
 // Ownership: owns the open folders; at most one per level of the deepest
 // path. Not thread safe: the job's worker thread alone uses it.

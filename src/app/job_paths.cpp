@@ -1,14 +1,10 @@
 #include "app/job_paths.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <system_error>
 
 #include "platform/codepage.h"
 
 namespace tarvolin {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -93,24 +89,6 @@ std::string RefuseInternalPath(const std::vector<std::string>& names) {
     std::string refusal = RefuseName(names[i], i == 0);
     if (!refusal.empty()) return refusal;
   }
-  return {};
-}
-
-std::string CheckStaysInside(const fs::path& base_folder, const fs::path& target) {
-  std::error_code error;
-  // A link in the target's own place could point anywhere, even to a file
-  // that does not exist yet, which no resolution below would reveal.
-  if (fs::is_symlink(fs::symlink_status(target, error))) return "the target is a symbolic link";
-  const fs::path base = fs::weakly_canonical(fs::absolute(base_folder, error), error);
-  if (error) return "cannot resolve the output folder: " + error.message();
-  const fs::path folder = fs::weakly_canonical(fs::absolute(target, error).parent_path(), error);
-  if (error) return "cannot resolve the target's folder: " + error.message();
-  // Compare name by name; a trailing empty name of a folder path means nothing.
-  auto base_end = base.end();
-  if (base_end != base.begin() && std::prev(base_end)->empty()) --base_end;
-  const auto [base_rest, folder_rest] =
-      std::mismatch(base.begin(), base_end, folder.begin(), folder.end());
-  if (base_rest != base_end) return "a symbolic link leads out of the output folder";
   return {};
 }
 

@@ -54,10 +54,4 @@ std::vector<std::string> SplitInternalPath(std::string_view entry);
 // holding a NUL byte or a "/". Only the text is checked.
 std::string RefuseInternalPath(const std::vector<std::string>& names);
 
-// Checks on disk, once the target's folders exist, that writing target
-// stays inside base_folder: no symbolic link on the way leads out, and the
-// target itself is no symbolic link. Empty when it is safe, else the reason.
-std::string CheckStaysInside(const std::filesystem::path& base_folder,
-                             const std::filesystem::path& target);
-
 }  // namespace tarvolin

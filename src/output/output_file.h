@@ -9,12 +9,17 @@
 // as a link. The default folder is the current folder, so plain paths work
 // too.
 //
-// OutputFile creates the file, or reuses a file of that name (it is
-// overwritten in place and cut to the new length: cheaper than truncating it
-// first), takes the bytes in any number of pieces and is made final by
-// Commit. A file that was not committed - a failed write, a full disk, a
-// failure of the caller between two pieces - is removed when the object
-// goes, so nothing that merely looks like a whole file is left behind.
+// OutputFile creates the file, takes the bytes in any number of pieces and
+// is made final by Commit. A new file that was not committed - a failed
+// write, a full disk, a failure of the caller between two pieces - is
+// removed when the object goes, so nothing that merely looks like a whole
+// file is left behind. A file that is already there is never written into:
+// the new bytes go to a temporary file in the same folder that Commit puts
+// in its place in one step, so a reader of the old file, or another name of
+// it (a hard link), keeps the old bytes whole, and a write that fails leaves
+// the old file as it was and no temporary file. An old file that already
+// holds exactly the new bytes (a decode over an earlier one) is compared, not
+// replaced: it is left as it is.
 //
 // Every failure throws OutputError, whose text names the file or folder as
 // the caller shows it and the system's reason.
@@ -58,6 +63,11 @@ class OutputFolder {
   // it throws OutputError of kind SymbolicLink. shown names the folder in
   // messages.
   OutputFolder OpenSub(const std::string& name, bool follow_link, const std::string& shown) const;
+  // True when folder is this folder or lies below it. Judged by the open
+  // folders themselves (going up from folder through "..", comparing device
+  // and inode), not by a path, so it says where a link that was followed has
+  // really led.
+  bool Holds(const OutputFolder& folder) const;
 
   int handle() const { return handle_; }
 
@@ -69,27 +79,47 @@ class OutputFolder {
 
 class OutputFile {
  public:
-  // Creates the file `name` in folder (or opens the one that is there).
-  // shown names it in messages.
-  OutputFile(const OutputFolder& folder, std::string name, std::string shown);
-  // Removes the file unless it was committed.
+  static constexpr std::uint64_t kUnknownSize = ~std::uint64_t{0};
+
+  // Creates the file `name` in folder, or prepares to replace the file that
+  // is there. size: the number of bytes that will be written, when known;
+  // only then is an old file of that size compared instead of replaced.
+  // shown names the file in messages.
+  OutputFile(const OutputFolder& folder, std::string name, std::string shown,
+             std::uint64_t size = kUnknownSize);
+  // Removes the new or temporary file unless it was committed.
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Write(std::span<const std::uint8_t> bytes);
-  // Cuts the file to what was written and closes it.
+  // Closes the file; a temporary file takes the old one's place.
   void Commit();
 
  private:
+  enum class Mode {
+    kNew,      // handle_ is the new file itself
+    kCompare,  // old_ is the old file; every byte so far matched it
+    kReplace,  // handle_ is a temporary file (temp_name_) that replaces name_
+  };
+
+  bool MatchesOld(std::span<const std::uint8_t> bytes);
+  void StartReplacing();
+  void WriteAll(std::span<const std::uint8_t> bytes);
   void Discard();
+  [[noreturn]] void Fail(const char* action, int err);
 
   const OutputFolder& folder_;
   std::string name_;
   std::string shown_;
+  Mode mode_ = Mode::kNew;
   int handle_ = -1;
-  bool existed_ = false;  // a file of that name was there: cut it at Commit
-  std::uint64_t written_ = 0;
+  int old_ = -1;  // kCompare: the old file, open for reading
+  std::uint64_t old_size_ = 0;
+  std::string temp_name_;
+  std::uint64_t written_ = 0;  // bytes taken so far
+  bool created_ = false;       // kNew: this object made name_
+  bool committed_ = false;
 };
 
 // Creates or replaces the file at path with exactly these bytes, or leaves

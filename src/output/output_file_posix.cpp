@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -71,54 +73,181 @@ OutputFolder OutputFolder::OpenSub(const std::string& name, bool follow_link,
   Throw(shown, "open the folder", err);
 }
 
-OutputFile::OutputFile(const OutputFolder& folder, std::string name, std::string shown)
+bool OutputFolder::Holds(const OutputFolder& folder) const {
+  struct stat top {};
+  if (::fstatat(Handle(handle_), ".", &top, 0) != 0) return false;
+  int current = ::openat(Handle(folder.handle_), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Up through "..", at most as many levels as a path can have.
+  for (int level = 0; current >= 0 && level < 4096; ++level) {
+    struct stat here {};
+    if (::fstat(current, &here) != 0) break;
+    if (here.st_dev == top.st_dev && here.st_ino == top.st_ino) {
+      ::close(current);
+      return true;
+    }
+    const int up = ::openat(current, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat above {};
+    const bool at_root = up < 0 || (::fstat(up, &above) == 0 && above.st_dev == here.st_dev &&
+                                    above.st_ino == here.st_ino);
+    ::close(current);
+    current = up;
+    if (at_root) break;
+  }
+  if (current >= 0) ::close(current);
+  return false;
+}
+
+namespace {
+
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+
+// Puts the file `from` in the place of `to`, both in folder, in one step.
+// Where the system can, the two names swap and the old file (now under
+// `from`) is removed afterwards: a plain rename over an existing file makes
+// some file systems write the new file out at once (ext4 guards replaced
+// files that way), which costs a disk write per file.
+int ReplaceFile(int folder, const char* from, const char* to) {
+#ifdef RENAME_EXCHANGE
+  if (::renameat2(folder, from, folder, to, RENAME_EXCHANGE) == 0) {
+    ::unlinkat(folder, from, 0);
+    return 0;
+  }
+  // No swapping on this file system, or the old file is gone: rename.
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOENT && errno != EOPNOTSUPP) return errno;
+#endif
+  return ::renameat(folder, from, folder, to) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const OutputFolder& folder, std::string name, std::string shown,
+                       std::uint64_t size)
     : folder_(folder), name_(std::move(name)), shown_(std::move(shown)) {
   const int parent = Handle(folder_.handle());
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
-  handle_ = ::openat(parent, name_.c_str(), kFlags | O_EXCL, 0666);
-  if (handle_ < 0 && errno == EEXIST) {
-    handle_ = ::openat(parent, name_.c_str(), kFlags, 0666);
-    existed_ = handle_ >= 0;
+  handle_ = ::openat(parent, name_.c_str(), kCreateFlags, 0666);
+  created_ = handle_ >= 0;
+  if (created_) return;
+  if (errno != EEXIST) Fail("create the file", errno);
+  // Something is there. Never follow a link there; a FIFO must not make the
+  // open wait for a writer.
+  old_ = ::openat(parent, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (old_ < 0 && errno == ELOOP)
+    throw OutputError(OutputError::Kind::kSymbolicLink, shown_ + ": the target is a symbolic link");
+  struct stat st {};
+  if (old_ >= 0 && ::fstat(old_, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) Fail("create the file", EISDIR);
+    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == size) {
+      old_size_ = size;
+      mode_ = Mode::kCompare;
+      return;
+    }
   }
-  if (handle_ < 0) {
-    if (errno == ELOOP)
-      throw OutputError(OutputError::Kind::kSymbolicLink,
-                        shown_ + ": the target is a symbolic link");
-    Throw(shown_, "create the file", errno);
-  }
+  if (old_ >= 0) ::close(std::exchange(old_, -1));
+  StartReplacing();
 }
 
 OutputFile::~OutputFile() { Discard(); }
 
 void OutputFile::Write(std::span<const std::uint8_t> bytes) {
+  if (mode_ == Mode::kCompare) {
+    if (MatchesOld(bytes)) {
+      written_ += bytes.size();
+      return;
+    }
+    StartReplacing();
+  }
+  WriteAll(bytes);
+  written_ += bytes.size();
+}
+
+bool OutputFile::MatchesOld(std::span<const std::uint8_t> bytes) {
+  if (written_ + bytes.size() > old_size_) return false;
+  std::uint8_t buffer[16 * 1024];
+  std::uint64_t at = written_;
+  while (!bytes.empty()) {
+    const std::size_t want = std::min(bytes.size(), sizeof buffer);
+    const ssize_t n = ::pread(old_, buffer, want, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || std::memcmp(buffer, bytes.data(), static_cast<std::size_t>(n)) != 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+    at += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+void OutputFile::StartReplacing() {
+  const int parent = Handle(folder_.handle());
+  // A hidden name of this process in the same folder; another one when a
+  // file of that name is there (another job writing into the same folder).
+  const std::string stem = ".tarvolin-" + std::to_string(::getpid());
+  for (int attempt = 0; handle_ < 0; ++attempt) {
+    temp_name_ = stem + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".tmp";
+    handle_ = ::openat(parent, temp_name_.c_str(), kCreateFlags, 0666);
+    if (handle_ < 0 && (errno != EEXIST || attempt == 1000)) {
+      const int err = errno;
+      temp_name_.clear();
+      Fail("create the file", err);
+    }
+  }
+  mode_ = Mode::kReplace;
+  // The bytes that matched the old file so far go first.
+  if (old_ >= 0) {
+    std::uint8_t buffer[16 * 1024];
+    for (std::uint64_t at = 0; at < written_;) {
+      const std::size_t want =
+          static_cast<std::size_t>(std::min<std::uint64_t>(written_ - at, sizeof buffer));
+      const ssize_t n = ::pread(old_, buffer, want, static_cast<off_t>(at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) Fail("write the file", n < 0 ? errno : EIO);
+      WriteAll(std::span(buffer, static_cast<std::size_t>(n)));
+      at += static_cast<std::uint64_t>(n);
+    }
+    ::close(std::exchange(old_, -1));
+  }
+}
+
+void OutputFile::WriteAll(std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(handle_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      Discard();
-      Throw(shown_, "write the file", err);
-    }
+    if (n <= 0) Fail("write the file", n < 0 ? errno : EIO);
     bytes = bytes.subspan(static_cast<std::size_t>(n));
-    written_ += static_cast<std::uint64_t>(n);
   }
 }
 
 void OutputFile::Commit() {
-  int err = 0;
-  if (existed_ && ::ftruncate(handle_, static_cast<off_t>(written_)) != 0) err = errno;
-  // Closing may report a write that failed late (a full disk over NFS).
-  if (::close(std::exchange(handle_, -1)) != 0 && err == 0) err = errno;
-  if (err != 0) {
-    ::unlinkat(Handle(folder_.handle()), name_.c_str(), 0);
-    Throw(shown_, "write the file", err);
+  if (mode_ == Mode::kCompare) {
+    if (written_ == old_size_) {
+      // The old file holds exactly these bytes: it stays as it is.
+      ::close(std::exchange(old_, -1));
+      committed_ = true;
+      return;
+    }
+    StartReplacing();
   }
+  // Closing may report a write that failed late (a full disk over NFS).
+  if (::close(std::exchange(handle_, -1)) != 0) Fail("write the file", errno);
+  if (mode_ == Mode::kReplace) {
+    const int err = ReplaceFile(Handle(folder_.handle()), temp_name_.c_str(), name_.c_str());
+    if (err != 0) Fail("write the file", err);
+  }
+  committed_ = true;
 }
 
 void OutputFile::Discard() {
-  if (handle_ < 0) return;
-  ::close(std::exchange(handle_, -1));
-  ::unlinkat(Handle(folder_.handle()), name_.c_str(), 0);
+  if (old_ >= 0) ::close(std::exchange(old_, -1));
+  if (handle_ >= 0) ::close(std::exchange(handle_, -1));
+  if (committed_) return;
+  const int parent = Handle(folder_.handle());
+  if (mode_ == Mode::kNew && created_) ::unlinkat(parent, name_.c_str(), 0);
+  if (mode_ == Mode::kReplace && !temp_name_.empty()) ::unlinkat(parent, temp_name_.c_str(), 0);
+  created_ = false;
+  temp_name_.clear();
+}
+
+void OutputFile::Fail(const char* action, int err) {
+  Discard();
+  Throw(shown_, action, err);
 }
 
 void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -459,18 +460,23 @@ std::vector<std::pair<std::string, std::string>> WriteSizedHelpFile(
   return entries;
 }
 
-// Every entry is either written whole or failed and absent; returns the
+// Every entry is either written whole or failed and absent (or, where an
+// earlier decode left a file, failed and that file as it was); returns the
 // names of the failed ones, sorted.
 std::vector<std::string> CheckWholeOrAbsent(
     const JobResult& result, const fs::path& base,
-    const std::vector<std::pair<std::string, std::string>>& entries) {
+    const std::vector<std::pair<std::string, std::string>>& entries,
+    const std::map<std::string, std::string>& earlier = {}) {
   std::vector<std::string> failed = FailedNames(result);
   for (const auto& [name, bytes] : entries) {
     const fs::path file = base / name.substr(1);
     std::string listed_name = name;
     std::replace(listed_name.begin(), listed_name.end(), '/', '\\');
     const bool listed = std::find(failed.begin(), failed.end(), listed_name) != failed.end();
-    if (listed) {
+    if (listed && earlier.count(name) != 0) {
+      EXPECT_EQ(test::ReadFileBytes(file), earlier.at(name))
+          << name << ": the earlier file changed";
+    } else if (listed) {
       EXPECT_FALSE(fs::exists(file)) << name << ": a failed entry left a file";
     } else {
       EXPECT_TRUE(fs::is_regular_file(file)) << name;
@@ -684,15 +690,15 @@ class FileSizeLimit {
   void (*previous_handler_)(int) = nullptr;
 };
 
-TEST(DecodeJobTest, FailingWriteRemovesTheFileAndGoesOn) {
+TEST(DecodeJobTest, FailingWriteLeavesNoPartialFileAndGoesOn) {
   test::TempDir dir;
   const auto entries = WriteSizedHelpFile(dir / "t.chm", {{"/a.htm", 100},
                                                           {"/big/b.htm", 70000},
                                                           {"/big/c.htm", 4096},
                                                           {"/d.htm", 5000},
                                                           {"/e.htm", 0}});
-  // An earlier decode left a whole b.htm: the failed write must not leave
-  // it half overwritten either.
+  // An earlier decode left a whole b.htm: the failed write leaves it as it
+  // was, not half overwritten and not removed.
   test::WriteFileBytes(dir / "out" / "t" / "big" / "b.htm", "an earlier decode");
   auto reader = std::make_shared<ChmReader>((dir / "t.chm").string());
   RecordingHost host(false);
@@ -702,8 +708,11 @@ TEST(DecodeJobTest, FailingWriteRemovesTheFileAndGoesOn) {
     result = RunJob(reader, (dir / "out").string(), false, host);
   }
   EXPECT_EQ(result.outcome, JobOutcome::kCompleted);
-  EXPECT_EQ(CheckWholeOrAbsent(result, dir / "out" / "t", entries),
-            (std::vector<std::string>{"\\big\\b.htm", "\\d.htm"}));
+  EXPECT_EQ(
+      CheckWholeOrAbsent(result, dir / "out" / "t", entries, {{"/big/b.htm", "an earlier decode"}}),
+      (std::vector<std::string>{"\\big\\b.htm", "\\d.htm"}));
+  EXPECT_EQ(FilesBelow(dir / "out" / "t"),
+            (std::vector<std::string>{"#SYSTEM", "a.htm", "big/b.htm", "big/c.htm", "e.htm"}));
   EXPECT_EQ(result.written, 4u);
   EXPECT_EQ(result.exit_status, 1);
 }
@@ -734,6 +743,72 @@ TEST(DecodeJobTest, ReadOnlyFolderNamesEachEntry) {
             (std::vector<std::string>{"\\ro\\b.htm", "\\ro\\c.htm", "\\ro\\new\\d.htm"}));
   EXPECT_TRUE(fs::is_empty(read_only));
   EXPECT_EQ(result.written, 3u);
+}
+
+// A decode into a folder that holds an earlier one: a changed file is
+// replaced, so another name of the old file (a hard link) keeps the old
+// bytes; a file that already holds the entry's bytes is left as it is; no
+// temporary file is left behind.
+TEST(DecodeJobTest, DecodeOverAnEarlierOneReplacesChangedFiles) {
+  test::TempDir dir;
+  const auto entries = WriteSizedHelpFile(
+      dir / "t.chm", {{"/a.htm", 100}, {"/sub/b.htm", 300000}, {"/sub/c.htm", 40}, {"/z.htm", 7}});
+  const fs::path base = dir / "out" / "t";
+  const std::map<std::string, std::string> earlier = {
+      {"a.htm", "an earlier a"},
+      {"sub/b.htm", entries[1].second.substr(0, 299999) + "!"},  // differs in the last byte
+      {"sub/c.htm", entries[2].second},                          // the same bytes
+  };
+  for (const auto& [name, bytes] : earlier) {
+    test::WriteFileBytes(base / name, bytes);
+    fs::create_hard_link(base / name, dir / ("link-" + std::to_string(fs::hash_value(name))));
+  }
+  struct stat same_before {};
+  ASSERT_EQ(::stat((base / "sub" / "c.htm").c_str(), &same_before), 0);
+  RecordingHost host(false);
+  const JobResult result = RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()),
+                                  (dir / "out").string(), false, host);
+
+  EXPECT_EQ(result.exit_status, 0);
+  CheckWholeOrAbsent(result, base, entries);
+  for (const auto& [name, bytes] : earlier) {
+    EXPECT_EQ(test::ReadFileBytes(dir / ("link-" + std::to_string(fs::hash_value(name)))), bytes)
+        << name;
+  }
+  struct stat same_after {};
+  ASSERT_EQ(::stat((base / "sub" / "c.htm").c_str(), &same_after), 0);
+  EXPECT_EQ(same_after.st_ino, same_before.st_ino);
+  EXPECT_EQ(FilesBelow(base),
+            (std::vector<std::string>{"#SYSTEM", "a.htm", "sub/b.htm", "sub/c.htm", "z.htm"}));
+}
+
+// A link in the output folder is judged by the folder it opens, not by a
+// path: here the path says "inside" while the open leads out. Between two
+// entries someone moves the output folder away and puts another in its
+// place, where the same name is a link that stays inside; the job goes on in
+// the folder it opened, where that name leads out.
+TEST(DecodeJobTest, LinkIsJudgedByTheFolderItOpensNotByAPath) {
+  test::TempDir dir;
+  const auto entries =
+      WriteSizedHelpFile(dir / "t.chm", {{"/a.htm", 10}, {"/level/f.htm", 20}, {"/z.htm", 30}});
+  const fs::path base = dir / "out" / "t";
+  fs::create_directories(base);
+  fs::create_directories(dir / "outside");
+  fs::create_directory_symlink(dir / "outside", base / "level");
+  RecordingHost host(false);
+  host.on_current_file = [&](const std::string& text) {
+    if (text != "\\level\\f.htm") return;
+    fs::rename(base, dir / "out" / "moved");
+    fs::create_directories(base / "real");
+    fs::create_directory_symlink(base / "real", base / "level");
+  };
+  const JobResult result = RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()),
+                                  (dir / "out").string(), false, host);
+
+  EXPECT_TRUE(fs::is_empty(dir / "outside"));
+  ASSERT_EQ(FailedNames(result), std::vector<std::string>{"\\level\\f.htm"});
+  EXPECT_EQ(result.failures[0].reason, "a symbolic link leads out of the output folder");
+  EXPECT_EQ(test::ReadFileBytes(dir / "out" / "moved" / "z.htm"), entries[2].second);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include "support/codepage_override.h"
 #include "support/mapped_path.h"
-#include "support/temp_dir.h"
 
 namespace tarvolin {
 namespace {
@@ -97,26 +96,6 @@ TEST(JobPathsTest, BackslashAsTrailByteIsNoSeparatorInDoubleByteCodePage) {
   }
   test::CodePageOverride utf8(codepage::kUtf8);
   EXPECT_EQ(SplitInternalPath(entry).size(), 3u);
-}
-
-TEST(JobPathsTest, SymbolicLinksLeadingOutAreCaught) {
-  test::TempDir dir;
-  const fs::path base = dir / "base";
-  fs::create_directories(base / "real");
-  fs::create_directories(dir / "outside");
-  fs::create_directory_symlink(dir / "outside", base / "escape");
-  fs::create_directory_symlink(base / "real", base / "inner");
-  fs::create_symlink(dir / "outside" / "new.htm", base / "real" / "dangling.htm");
-
-  EXPECT_EQ(CheckStaysInside(base, base / "real" / "a.htm"), "");
-  EXPECT_EQ(CheckStaysInside(base, base / "new" / "deeper" / "a.htm"), "");
-  EXPECT_EQ(CheckStaysInside(base, base / "inner" / "a.htm"), "");
-  EXPECT_NE(CheckStaysInside(base, base / "escape" / "a.htm"), "");
-  EXPECT_NE(CheckStaysInside(base, base / "escape" / "sub" / "a.htm"), "");
-  EXPECT_NE(CheckStaysInside(base, base / "real" / "dangling.htm"), "");
-  // The base folder itself may be reached through a link of the user's.
-  fs::create_directory_symlink(base, dir / "link-to-base");
-  EXPECT_EQ(CheckStaysInside(dir / "link-to-base", dir / "link-to-base" / "real" / "a.htm"), "");
 }
 
 }  // namespace

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,6 +68,165 @@ TEST(SaveStringToFileTest, FailureNamesTheFile) {
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+  }
+}
+
+// --- replacing a file that is there ---
+
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(folder))
+    names.push_back(item.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct ReplaceCase {
+  const char* rule;
+  std::string old_bytes;
+  std::vector<std::string> pieces;  // the new bytes, in the pieces they are written in
+  bool size_known;
+};
+
+// An old file with a second name elsewhere (a hard link) and a reader that
+// has it open: whatever the new bytes, the file's name gets them whole, and
+// the other name and the reader keep the old bytes.
+TEST(OutputFileTest, ReplacesAnOldFileAndLeavesItsOtherNamesAlone) {
+  const std::string big(40000, 'q');
+  const ReplaceCase cases[] = {
+      {"other bytes of the same length", "abcdef", {"abc", "xyz"}, true},
+      {"differs only in its last byte", big + "1", {big, "2"}, true},
+      {"differs in its first byte", "old!", {"new!"}, true},
+      {"shorter", "a longer old file", {"short"}, true},
+      {"longer", "old", {"a new and ", "longer file"}, true},
+      {"empty now", "old", {}, true},
+      {"empty before", "", {"new"}, true},
+      {"size not told", "abcdef", {"abc", "xyz"}, false},
+      {"fewer bytes than told", "abcdef", {"abc"}, true},
+  };
+  for (const ReplaceCase& c : cases) {
+    SCOPED_TRACE(c.rule);
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "out");
+    test::WriteFileBytes(dir / "out" / "f.htm", c.old_bytes);
+    std::filesystem::create_hard_link(dir / "out" / "f.htm", dir / "other-name.htm");
+    std::ifstream reader(dir / "out" / "f.htm", std::ios::binary);
+    std::string expected;
+    for (const std::string& piece : c.pieces) expected += piece;
+    std::uint64_t size = c.size_known ? expected.size() : OutputFile::kUnknownSize;
+    if (std::string(c.rule) == "fewer bytes than told") size = c.old_bytes.size();
+    {
+      const OutputFolder folder((dir / "out").string());
+      OutputFile file(folder, "f.htm", "f.htm", size);
+      for (const std::string& piece : c.pieces) file.Write(Bytes(piece));
+      file.Commit();
+    }
+    EXPECT_EQ(test::ReadFileBytes(dir / "out" / "f.htm"), expected);
+    EXPECT_EQ(test::ReadFileBytes(dir / "other-name.htm"), c.old_bytes);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), c.old_bytes);
+    EXPECT_EQ(NamesIn(dir / "out"), std::vector<std::string>{"f.htm"});  // no temporary file
+  }
+}
+
+TEST(OutputFileTest, OldFileWithTheSameBytesIsLeftAsItIs) {
+  test::TempDir dir;
+  const std::string bytes = std::string(70000, 'z') + "end";
+  test::WriteFileBytes(dir / "f.htm", bytes);
+  std::filesystem::create_hard_link(dir / "f.htm", dir / "g.htm");
+  struct stat before {};
+  ASSERT_EQ(::stat((dir / "f.htm").c_str(), &before), 0);
+  {
+    const OutputFolder folder(dir.path().string());
+    OutputFile file(folder, "f.htm", "f.htm", bytes.size());
+    file.Write(Bytes(bytes.substr(0, 30000)));
+    file.Write(Bytes(bytes.substr(30000)));
+    file.Commit();
+  }
+  struct stat after {};
+  ASSERT_EQ(::stat((dir / "f.htm").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(test::ReadFileBytes(dir / "f.htm"), bytes);
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"f.htm", "g.htm"}));
+}
+
+// A write that does not end in Commit - the caller failed between two
+// pieces, or the disk refused the bytes - leaves the old file as it was and
+// no temporary file; a new file it was making is gone.
+TEST(OutputFileTest, UnfinishedWriteLeavesTheOldFileAsItWas) {
+  const std::string cases[] = {"", "old bytes", std::string(50000, 'o')};
+  for (const std::string& old_bytes : cases) {
+    SCOPED_TRACE(old_bytes.size());
+    test::TempDir dir;
+    test::WriteFileBytes(dir / "f.htm", old_bytes);
+    {
+      const OutputFolder folder(dir.path().string());
+      OutputFile file(folder, "f.htm", "f.htm", old_bytes.size());
+      file.Write(Bytes(old_bytes.substr(0, old_bytes.size() / 2)));  // all matches so far
+      file.Write(Bytes("!"));                                        // now it differs
+      OutputFile fresh(folder, "new.htm", "new.htm");
+      fresh.Write(Bytes("half"));
+    }
+    EXPECT_EQ(test::ReadFileBytes(dir / "f.htm"), old_bytes);
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"f.htm"});
+  }
+}
+
+TEST(OutputFileTest, WhatStandsInThePlaceOfTheFile) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir / "folder.htm");
+  std::filesystem::create_directories(dir / "elsewhere");
+  std::filesystem::create_symlink(dir / "elsewhere" / "x.htm", dir / "link.htm");
+  const OutputFolder folder(dir.path().string());
+  struct Case {
+    const char* name;
+    OutputError::Kind kind;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"folder.htm", OutputError::Kind::kOther, "Is a directory"},
+      {"link.htm", OutputError::Kind::kSymbolicLink, "symbolic link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      OutputFile file(folder, c.name, std::string("shown/") + c.name, 3);
+      ADD_FAILURE() << "no error";
+    } catch (const OutputError& e) {
+      EXPECT_EQ(e.kind(), c.kind);
+      EXPECT_NE(std::string(e.what()).find(std::string("shown/") + c.name), std::string::npos);
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.htm"));
+}
+
+TEST(OutputFolderTest, HoldsJudgesWhereTheOpenFolderIs) {
+  test::TempDir dir;
+  const auto base = dir / "base";
+  std::filesystem::create_directories(base / "real" / "deeper");
+  std::filesystem::create_directories(dir / "outside");
+  std::filesystem::create_directory_symlink(base / "real", base / "inner");
+  std::filesystem::create_directory_symlink(dir / "outside", base / "escape");
+  const OutputFolder top(base.string());
+  const std::pair<std::string, bool> cases[] = {
+      {base.string(), true},
+      {(base / "real").string(), true},
+      {(base / "real" / "deeper").string(), true},
+      {(base / "inner").string(), true},
+      {(base / "inner" / "deeper").string(), true},
+      {(base / "escape").string(), false},
+      {dir.path().string(), false},
+      {"/", false},
+  };
+  for (const auto& [path, held] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(top.Holds(OutputFolder(path)), held);
   }
 }
 

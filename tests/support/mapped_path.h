@@ -20,7 +20,7 @@ struct MappedPath {
 
 // Maps an internal path below the base folder, one folder per name. An
 // entry without a leading backslash gets one. Refused as by
-// RefuseInternalPath; see CheckStaysInside for the disk.
+// RefuseInternalPath; links on the disk are the job's (OutputFolder::Holds).
 inline MappedPath MapInternalPath(const std::string& base_folder, const std::string& entry) {
   const std::vector<std::string> names = SplitInternalPath(entry);
   MappedPath mapped;
