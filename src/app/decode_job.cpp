@@ -205,14 +205,13 @@ void DecodeJob::ReadAll(PieceQueue& pieces) {
 }
 
 bool DecodeJob::ReadEntry(PieceQueue& pieces, std::size_t index) {
-  Piece piece;
   try {
     // The entry is read through the node the reader's walk found, in the
     // parsed copy it walked.
     EntryReader stream(reader_->Archive(), reader_->Nodes()[index]);
     const std::uint64_t size = stream.size();
-    do {
-      piece = Piece{};
+    while (true) {
+      Piece piece;
       piece.entry = index;
       piece.entry_size = size;
       piece.bytes.resize(
@@ -224,7 +223,7 @@ bool DecodeJob::ReadEntry(PieceQueue& pieces, std::size_t index) {
       const bool last = piece.last;
       if (!pieces.Push(std::move(piece))) return false;
       if (last) return true;
-    } while (true);
+    }
   } catch (...) {
     Piece failed;
     failed.entry = index;
