@@ -15,10 +15,10 @@ namespace {
 
 // The most bytes of one piece of an entry: most entries fit whole, and a
 // large one goes from the reading thread to the writing one in pieces.
-constexpr std::size_t kPieceBytes = 256 * 1024;
-// The most bytes read ahead of the writes: room for a few hundred pages,
+constexpr std::size_t kPieceBytes = 128 * 1024;
+// The most bytes read ahead of the writes: room for dozens of pages,
 // enough to keep both threads busy through the slower files of either.
-constexpr std::size_t kReadAheadBytes = 512 * 1024;
+constexpr std::size_t kReadAheadBytes = 256 * 1024;
 
 // Thrown on the writing side when the reading thread has ended before it
 // handed over the entry being written: a failure of the job, not of one
