@@ -141,8 +141,9 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
       ExtractEntry(folders, index, entry, pieces);
     }
   } catch (const ReadingEnded&) {
-    if (read_failure_) std::rethrow_exception(read_failure_);
-    throw std::runtime_error("the entries stopped coming from the reading thread");
+    throw std::runtime_error(read_failure_.empty()
+                                 ? "the entries stopped coming from the reading thread"
+                                 : read_failure_);
   }
   return true;
 }
@@ -160,7 +161,7 @@ void DecodeJob::ExtractEntry(JobFolders& folders, std::size_t index, const std::
     // The folders are made whether the entry could be read or not, as a
     // failed write leaves them too.
     const OutputFolder& folder = folders.FolderOf(names);
-    if (piece.failure) std::rethrow_exception(piece.failure);
+    if (piece.failure) throw std::runtime_error(*piece.failure);
     // The file is made once the first piece has been read, so an entry that
     // cannot be read at all leaves no file; one that fails later is removed
     // (or the file it was to replace kept) by OutputFile.
@@ -168,7 +169,7 @@ void DecodeJob::ExtractEntry(JobFolders& folders, std::size_t index, const std::
     file.Write(piece.bytes);
     while (!piece.last) {
       piece = TakePiece(pieces, index);
-      if (piece.failure) std::rethrow_exception(piece.failure);
+      if (piece.failure) throw std::runtime_error(*piece.failure);
       file.Write(piece.bytes);
     }
     file.Commit();
@@ -198,7 +199,7 @@ void DecodeJob::ReadAll(PieceQueue& pieces) {
       if (!ReadEntry(pieces, i)) break;
     }
   } catch (...) {
-    read_failure_ = std::current_exception();
+    read_failure_ = DescribeCurrentException();
   }
   // The end of the entries, or the writing side learns that none follow.
   pieces.Close();
@@ -228,7 +229,7 @@ bool DecodeJob::ReadEntry(PieceQueue& pieces, std::size_t index) {
     Piece failed;
     failed.entry = index;
     failed.last = true;
-    failed.failure = std::current_exception();
+    failed.failure = DescribeCurrentException();
     return pieces.Push(std::move(failed));
   }
 }

@@ -24,7 +24,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <string>
 #include <thread>
@@ -102,7 +101,7 @@ class DecodeJob {
   std::string output_dir_;
   std::shared_ptr<ChmReader> reader_;
   std::int32_t total_ = 0;
-  std::exception_ptr read_failure_;  // what ended the reading thread early, if anything
+  std::string read_failure_;  // why the reading thread ended early, if it did
   MenuTree tree_;
   bool create_menu_;
 

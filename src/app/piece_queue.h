@@ -21,9 +21,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <exception>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tarvolin {
@@ -33,7 +33,9 @@ struct Piece {
   std::uint64_t entry_size = 0;     // the entry's whole length
   std::vector<std::uint8_t> bytes;  // the next bytes of the entry
   bool last = false;                // the entry's last piece (also when failure is set)
-  std::exception_ptr failure;       // the entry could not be read further
+  // Why the entry could not be read further. A text, not the exception, so
+  // that no exception object is shared between the two threads.
+  std::optional<std::string> failure;
 };
 
 class PieceQueue {
