@@ -22,7 +22,7 @@
 #include "assets/resources.h"
 #include "menu/menu_page.h"
 #include "menu/menu_tree.h"
-#include "menu/sitemap_parser.h"
+#include "menu/sitemap_scanner.h"
 #include "platform/codepage.h"
 
 namespace tarvolin {
@@ -79,8 +79,7 @@ void Parse(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     MenuTree tree;
     MenuNode* root = tree.AddTopLevel("Large");
-    SitemapParser parser(text, tree);
-    parser.BuildLevel(root);
+    AddSitemapTree(text, tree, root);
     nodes = root->Children().size();
     benchmark::DoNotOptimize(nodes);
   }
@@ -100,8 +99,7 @@ void BM_ParseAndRenderContents(benchmark::State& state) {
   for (auto _ : state) {
     MenuTree tree;
     MenuNode* root = tree.AddTopLevel("Large");
-    SitemapParser parser(text, tree);
-    parser.BuildLevel(root);
+    AddSitemapTree(text, tree, root);
     const std::string page = RenderMenuPage(tree, codepage::kUtf8);
     page_size = page.size();
     benchmark::DoNotOptimize(page_size);
@@ -129,8 +127,7 @@ void WriteResource(int number, const std::filesystem::path& file) {
 void WriteMenuFiles(const std::filesystem::path& folder) {
   MenuTree tree;
   MenuNode* root = tree.AddTopLevel("Large");
-  SitemapParser parser(MakeContents(), tree);
-  parser.BuildLevel(root);
+  AddSitemapTree(MakeContents(), tree, root);
   WriteFile(folder / "___left.htm", RenderMenuPage(tree, codepage::kUtf8));
   WriteResource(1, folder / "___dtree.js");
   WriteResource(2, folder / "___dtree.css");

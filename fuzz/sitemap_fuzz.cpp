@@ -11,7 +11,8 @@
 
 #include "menu/menu_page.h"
 #include "menu/menu_tree.h"
-#include "menu/sitemap_parser.h"
+#include "menu/page_list.h"
+#include "menu/sitemap_scanner.h"
 #include "platform/codepage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -21,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   MenuTree tree;
   MenuNode* root = tree.AddTopLevel("Root");
-  SitemapParser parser(text, tree);
-  parser.BuildLevel(root);
+  AddSitemapTree(text, tree, root);
   const std::string page = RenderMenuPage(tree, code_page);
   if (!page.ends_with("</html>")) std::abort();
 
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   MenuTree flat;
   MenuNode* flat_root = flat.AddTopLevel("Root");
-  SitemapParser("", flat).AddFileList(flat_root, files);
+  AddPageList(flat, flat_root, files);
   RenderMenuPage(flat, code_page);
   return 0;
 }

@@ -12,7 +12,10 @@
 #include "app/frameset.h"
 #include "app/job_paths.h"
 #include "assets/resources.h"
-#include "menu/sitemap_parser.h"
+#include "menu/menu_page.h"
+#include "menu/page_list.h"
+#include "menu/sitemap_scanner.h"
+#include "platform/codepage.h"
 #include "storage/chm_reader.h"
 #include "storage/contents_reader.h"
 
@@ -44,18 +47,19 @@ void DecodeJob::BuildMenu() {
   auto contents = std::make_unique<ContentsReader>(help_file);
   std::string title;
   {
-    // The parser goes before the contents reader, whatever happens inside.
-    SitemapParser parser(contents->GetContentsText(), tree_);
+    // The contents text goes before the contents reader, whatever happens.
+    const std::string text = contents->GetContentsText();
     title = contents->GetTitle();
     MenuNode* root = tree_.AddTopLevel(title);
     // The contents file is read a second time, as the reader never keeps it.
     if (!contents->GetContentsText().empty()) {
-      parser.BuildLevel(root);
+      AddSitemapTree(text, tree_, root);
     } else {
-      parser.AddFileList(root, contents->Files());
+      AddPageList(tree_, root, contents->Files());
     }
     CreateFolderQuietly(base_folder);
-    SaveTextToFile(InFolder(base_folder, "___left.htm"), parser.RenderPage());
+    SaveTextToFile(InFolder(base_folder, "___left.htm"),
+                   RenderMenuPage(tree_, codepage::SystemCodePage()));
   }
   contents.reset();
   host_.SetCursor(CursorKind::kDefault);

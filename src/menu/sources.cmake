@@ -1,8 +1,10 @@
 target_sources(tarvolin_core PRIVATE
   menu/menu_tree.h
   menu/menu_tree.cpp
-  menu/sitemap_parser.h
-  menu/sitemap_parser.cpp
+  menu/sitemap_scanner.h
+  menu/sitemap_scanner.cpp
+  menu/page_list.h
+  menu/page_list.cpp
   menu/menu_page.h
   menu/menu_page.cpp
   menu/script_escape.h

@@ -1,6 +1,6 @@
 # The contents menu: sitemap scanner, menu tree, menu page and escaping.
 tarvolin_add_test(menu_tests
-  menu/sitemap_parser_test.cpp
+  menu/sitemap_scanner_test.cpp
   menu/menu_page_test.cpp
   menu/script_escape_test.cpp
   menu/contents_layouts_test.cpp

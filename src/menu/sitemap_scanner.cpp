@@ -1,15 +1,12 @@
-#include "menu/sitemap_parser.h"
+#include "menu/sitemap_scanner.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <limits>
-#include <string_view>
 #include <utility>
 
 #include "common/blank_text.h"
-#include "menu/menu_page.h"
 #include "menu/menu_tree.h"
-#include "platform/codepage.h"
 
 namespace tarvolin {
 namespace {
@@ -29,10 +26,9 @@ int CharAt(std::string_view text, std::int64_t p) {
 // Upper-cases ASCII letters only; every other byte stays as it is.
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string AsciiUpper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = AsciiUpper(c);
-  return out;
+bool EqualsAsciiUpper(std::string_view s, std::string_view upper) {
+  return s.size() == upper.size() && std::equal(s.begin(), s.end(), upper.begin(),
+                                                [](char a, char b) { return AsciiUpper(a) == b; });
 }
 
 // True when the characters after position p, upper-cased, spell keyword.
@@ -52,15 +48,14 @@ std::string ZeroTerminatedCopy(std::string_view s) {
 
 }  // namespace
 
-SitemapParser::SitemapParser(std::string text, MenuTree& tree)
-    : text_(std::move(text)), tree_(tree) {
-  if (text_.size() > kMaxText) text_.resize(kMaxText);
+SitemapScanner::SitemapScanner(std::string_view text, bool keep_params)
+    : text_(text.substr(0, std::min(text.size(), kMaxText))), keep_params_(keep_params) {
   size_ = static_cast<std::int32_t>(text_.size());
-  for (std::size_t i = text_.find('"'); i != std::string::npos; i = text_.find('"', i + 1))
+  for (std::size_t i = text_.find('"'); i != std::string_view::npos; i = text_.find('"', i + 1))
     quotes_.push_back(static_cast<std::int32_t>(i));
 }
 
-SitemapParser::ListTag SitemapParser::ListTagAt(std::int64_t p) const {
+SitemapScanner::ListTag SitemapScanner::ListTagAt(std::int64_t p) const {
   if (CharAt(text_, p) != '<') return ListTag::kNone;
   if (p + 3 <= size_ && FollowedBy(text_, p, "UL")) return ListTag::kListStart;
   if (p + 3 <= size_ && FollowedBy(text_, p, "LI")) return ListTag::kListItem;
@@ -68,19 +63,19 @@ SitemapParser::ListTag SitemapParser::ListTagAt(std::int64_t p) const {
   return ListTag::kNone;
 }
 
-std::string SitemapParser::ReadQuoted() {
+std::string SitemapScanner::ReadQuoted() {
   // The first quote at or after pos_, then the first one after it.
   auto open = std::lower_bound(quotes_.begin(), quotes_.end(), pos_ - 1);
   if (open == quotes_.end()) return {};
   auto close = std::next(open);
   if (close == quotes_.end()) return {};
-  const std::string_view inside = std::string_view(text_).substr(
-      static_cast<std::size_t>(*open) + 1, static_cast<std::size_t>(*close - *open - 1));
+  const std::string_view inside = text_.substr(static_cast<std::size_t>(*open) + 1,
+                                               static_cast<std::size_t>(*close - *open - 1));
   pos_ = *close + 1;  // on the closing quote
   return std::string(TrimBlanks(inside));
 }
 
-bool SitemapParser::ReadParam(std::string& name, std::string& value) {
+bool SitemapScanner::ReadParam(std::string& name, std::string& value) {
   if (std::int64_t{pos_} + 6 > size_ || !FollowedBy(text_, pos_, "PARAM")) return false;
   pos_ += 5;
   // The attribute words are found anywhere inside the tag; a quoted value is
@@ -93,11 +88,9 @@ bool SitemapParser::ReadParam(std::string& name, std::string& value) {
   return true;
 }
 
-bool SitemapParser::ReadObject(std::string& item_name, std::string& item_link) {
+bool SitemapScanner::ReadObject(SitemapItem& item) {
   // The object's first "Name" and first "Local" parameter, in either order;
   // a later pair (a multi-topic item) does not replace them.
-  item_name.clear();
-  item_link.clear();
   bool has_name = false;
   bool has_link = false;
   bool has_param = false;
@@ -115,14 +108,14 @@ bool SitemapParser::ReadObject(std::string& item_name, std::string& item_link) {
       if (has_param && ListTagAt(pos_) != ListTag::kNone) return true;
       if (ReadParam(param_name, param_value)) {
         has_param = true;
-        const std::string key = AsciiUpper(param_name);
-        if (key == "NAME" && !has_name) {
-          item_name = param_value;
+        if (EqualsAsciiUpper(param_name, "NAME") && !has_name) {
+          item.name = param_value;
           has_name = true;
-        } else if (key == "LOCAL" && !has_link) {
-          item_link = param_value;
+        } else if (EqualsAsciiUpper(param_name, "LOCAL") && !has_link) {
+          item.local = ZeroTerminatedCopy(param_value);
           has_link = true;
         }
+        if (keep_params_) item.params.push_back({param_name, param_value});
       }
     }
     ++pos_;
@@ -131,34 +124,38 @@ bool SitemapParser::ReadObject(std::string& item_name, std::string& item_link) {
   return has_name && has_link;
 }
 
-void SitemapParser::BuildLevel(MenuNode* parent) {
-  // The open lists, innermost last. Each knows the node its items go under
+std::vector<SitemapItem> SitemapScanner::Scan() {
+  // The open lists, innermost last. Each knows the item its items go under
   // and the item that stands last in it, under which a list start opens the
   // next level. The bottom entry is the level of the root itself: it holds
   // items that stand outside any list and is never closed.
+  constexpr std::int32_t kNoItem = -2;
   struct OpenList {
-    MenuNode* parent;
-    MenuNode* last_item;
+    std::int32_t parent;
+    std::int32_t last_item;
   };
-  std::vector<OpenList> lists = {{parent, nullptr}};
-  std::string item_name;
-  std::string item_link;
+  std::vector<OpenList> lists = {{-1, kNoItem}};
+  std::vector<SitemapItem> items;
   while (pos_ <= size_) {
     switch (ListTagAt(pos_)) {
       case ListTag::kListStart: {
         const OpenList& enclosing = lists.back();
-        MenuNode* const under = enclosing.last_item ? enclosing.last_item : enclosing.parent;
-        lists.push_back({under, nullptr});
+        const std::int32_t under =
+            enclosing.last_item != kNoItem ? enclosing.last_item : enclosing.parent;
+        lists.push_back({under, kNoItem});
         pos_ += 3;
         break;
       }
-      case ListTag::kListItem:
+      case ListTag::kListItem: {
         pos_ += 2;
-        if (ReadObject(item_name, item_link)) {
-          lists.back().last_item =
-              tree_.AddChild(lists.back().parent, item_name, ZeroTerminatedCopy(item_link));
+        SitemapItem item;
+        item.parent = lists.back().parent;
+        if (ReadObject(item)) {
+          lists.back().last_item = static_cast<std::int32_t>(items.size());
+          items.push_back(std::move(item));
         }
         break;  // ReadObject stopped where the scan goes on
+      }
       case ListTag::kListEnd:
         if (lists.size() > 1) lists.pop_back();
         pos_ += 4;
@@ -168,31 +165,17 @@ void SitemapParser::BuildLevel(MenuNode* parent) {
         break;
     }
   }
+  return items;
 }
 
-void SitemapParser::AddFileList(MenuNode* parent, const std::vector<std::string>& files) {
-  const unsigned code_page = codepage::SystemCodePage();
-  for (const std::string& file : files) {
-    // The extension runs from the last '.' to the end unless a backslash or
-    // colon follows it; a forward slash does not end the search.
-    const std::size_t dot = codepage::FindLastDelimiter(file, ".\\:", code_page);
-    if (dot == std::string::npos || file[dot] != '.') continue;
-    const std::string extension = AsciiUpper(std::string_view(file).substr(dot));
-    if (extension != ".HTML" && extension != ".HTM" && extension != ".TXT") continue;
-
-    std::string_view path = file;
-    if (!path.empty() && path.front() == '\\') path.remove_prefix(1);
-    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-
-    const std::size_t separator = codepage::FindLastDelimiter(path, "\\:", code_page);
-    const std::string_view text =
-        separator == std::string_view::npos ? path : path.substr(separator + 1);
-    tree_.AddChild(parent, std::string(text), ZeroTerminatedCopy(path));
+void AddSitemapTree(std::string_view text, MenuTree& tree, MenuNode* parent) {
+  std::vector<SitemapItem> items = SitemapScanner(text).Scan();
+  std::vector<MenuNode*> nodes;
+  nodes.reserve(items.size());
+  for (SitemapItem& item : items) {
+    MenuNode* under = item.parent < 0 ? parent : nodes[static_cast<std::size_t>(item.parent)];
+    nodes.push_back(tree.AddChild(under, std::move(item.name), std::move(item.local)));
   }
-}
-
-std::string SitemapParser::RenderPage() const {
-  return RenderMenuPage(tree_, codepage::SystemCodePage());
 }
 
 }  // namespace tarvolin

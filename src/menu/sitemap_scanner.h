@@ -1,0 +1,86 @@
+#pragma once
+// SitemapScanner: reads the text of a sitemap file (the contents file .hhc,
+// or the keyword index .hhk) into a list of items that nest as the text's
+// lists nest.
+//
+// A forgiving single-pass scanner: it never reports an error; whatever the
+// text holds yields the items that its rules produce. It looks only at a few
+// tags (list starts "<UL", list ends "</UL", list items "<LI", and the PARAM
+// tags of an item's object) and skips everything else. Lists nest as they do
+// in HTML: each list start opens a list inside the current one, whose items
+// become children of the item that stands last in the enclosing list (or of
+// the enclosing list's own parent when it has no item yet); each list end
+// returns to the enclosing list. Each item takes its name and link from its
+// own object.
+//
+// One scanner scans one text once; the text must outlive it. Not thread
+// safe.
+//
+// Positions are 1-based and 32-bit, so a text is scanned up to 2 GiB less a
+// few bytes; anything beyond that is ignored.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvolin {
+
+class MenuTree;
+class MenuNode;
+
+// One PARAM of an item's object: its name attribute and its value, each
+// trimmed of blanks.
+struct SitemapParam {
+  std::string name;
+  std::string value;
+};
+
+// One list item of a sitemap.
+struct SitemapItem {
+  // The index of the enclosing item in the scan's list, or -1 for an item
+  // at the top (under the root).
+  std::int32_t parent = -1;
+  // The object's first "Name" and first "Local" parameter; the link ends at
+  // its first NUL.
+  std::string name;
+  std::string local;
+  // Every parameter of the object in text order, when the scan keeps them.
+  std::vector<SitemapParam> params;
+};
+
+class SitemapScanner {
+ public:
+  // keep_params: also keep every parameter of each item (the keyword index
+  // needs them; the contents do not).
+  explicit SitemapScanner(std::string_view text, bool keep_params = false);
+
+  // Scans the whole text. Items come in text order, so each item's parent
+  // comes before it.
+  std::vector<SitemapItem> Scan();
+
+ private:
+  // The list tags, each recognised only when the text reaches one character
+  // beyond its letters (room for the closing '>').
+  enum class ListTag { kNone, kListStart, kListItem, kListEnd };
+
+  ListTag ListTagAt(std::int64_t p) const;
+  std::string ReadQuoted();
+  bool ReadParam(std::string& name, std::string& value);
+  bool ReadObject(SitemapItem& item);
+
+  std::string_view text_;
+  bool keep_params_;
+  std::int32_t pos_ = 1;
+  std::int32_t size_ = 0;
+  // The 0-based offsets of every '"' in text_, ascending: ReadQuoted looks its
+  // quotes up here, so that text with unmatched quotes costs no rescans.
+  std::vector<std::int32_t> quotes_;
+};
+
+// Scans a contents text and adds its items to tree below parent (the root),
+// each as a node with the item's name and link. No node is ever added
+// outside parent.
+void AddSitemapTree(std::string_view text, MenuTree& tree, MenuNode* parent);
+
+}  // namespace tarvolin
