@@ -47,12 +47,11 @@ void DecodeJob::BuildMenu() {
   auto contents = std::make_unique<ContentsReader>(help_file);
   std::string title;
   {
-    // The contents text goes before the contents reader, whatever happens.
+    // The contents file is read and converted once, then scanned.
     const std::string text = contents->GetContentsText();
     title = contents->GetTitle();
     MenuNode* root = tree_.AddTopLevel(title);
-    // The contents file is read a second time, as the reader never keeps it.
-    if (!contents->GetContentsText().empty()) {
+    if (!text.empty()) {
       AddSitemapTree(text, tree_, root);
     } else {
       AddPageList(tree_, root, contents->Files());
