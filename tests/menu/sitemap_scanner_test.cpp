@@ -2,6 +2,7 @@
 // page list used when there is no contents file.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,13 @@ struct Case {
   std::string text;
   std::string tree;
 };
+
+// A row's rule as a test name: "empty text" becomes "empty_text".
+std::string RuleName(const std::string& what) {
+  std::string name;
+  for (char c : what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
 
 class SitemapCases : public testing::TestWithParam<Case> {};
 
@@ -207,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
             "a=x.htm"},
         Case{"truncated tags at the very end", "<UL><LI><OBJECT><PARA", ""},
         Case{"a lone '<'", "<", ""}, Case{"empty text", "", ""}),
-    [](const testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<Case>& info) { return RuleName(info.param.what); });
 
 TEST(SitemapScanner, DeepNestingNeedsNoStack) {
   // A hostile contents file can nest lists as deep as its size allows; parse,
