@@ -75,12 +75,9 @@ void DecodeJob::BuildMenu() {
 void DecodeJob::SaveResource(int number, const std::string& file_name) {
   const auto bytes = FindResource(number);
   if (!bytes) throw std::runtime_error("resource " + std::to_string(number) + " is missing");
-  try {
-    SaveBytesToFile(file_name, ByteArray(bytes->begin(), bytes->end()));
-  } catch (const std::exception&) {
-    // A menu file that cannot be written leaves that file out; the menu
-    // and the extraction go on without it.
-  }
+  // A menu without its script, style sheet or a picture is broken: its
+  // failure is the menu's failure (SaveBytesToFile names the file).
+  SaveBytesToFile(file_name, ByteArray(bytes->begin(), bytes->end()));
 }
 
 }  // namespace tarvolin

@@ -342,16 +342,22 @@ TEST(DecodeJobTest, CancelStopsBetweenEntries) {
             (std::vector<std::string>{"busy 0", "progress 0", "file ", "terminate", "busy 0"}));
 }
 
-TEST(DecodeJobTest, PictureThatCannotBeWrittenIsLeftOut) {
-  test::TempDir dir;
-  // A folder in the place of one picture: that file cannot be created.
-  fs::create_directories(dir / "sitemap" / "img" / "join.gif");
-  auto reader = std::make_shared<ChmReader>(FixturePath("sitemap"));
-  RecordingHost host(false);
-  EXPECT_EQ(RunJob(reader, dir.path().string(), true, host).exit_status, 0);
-  EXPECT_TRUE(fs::is_directory(dir / "sitemap" / "img" / "join.gif"));
-  EXPECT_TRUE(fs::is_regular_file(dir / "sitemap" / "img" / "page.gif"));
-  EXPECT_TRUE(fs::is_regular_file(dir / "sitemap" / "html" / "intro.htm"));
+// A menu file that cannot be created (a folder stands in its place) fails
+// the menu, naming the file: whichever of the script, the style sheet or a
+// picture it is. Nothing is extracted then.
+TEST(DecodeJobTest, MenuFileThatCannotBeWrittenFailsTheMenu) {
+  for (const char* name : {"___dtree.js", "___dtree.css", "img/join.gif", "img/page.gif"}) {
+    test::TempDir dir;
+    fs::create_directories(dir / "sitemap" / name);
+    auto reader = std::make_shared<ChmReader>(FixturePath("sitemap"));
+    RecordingHost host(false);
+    const JobResult result = RunJob(reader, dir.path().string(), true, host);
+    EXPECT_EQ(result.outcome, JobOutcome::kMenuError) << name;
+    EXPECT_EQ(result.exit_status, 1) << name;
+    EXPECT_NE(result.error_reason.find(fs::path(name).filename().string()), std::string::npos)
+        << name << ": " << result.error_reason;
+    EXPECT_FALSE(fs::exists(dir / "sitemap" / "html" / "intro.htm")) << name;
+  }
 }
 
 TEST(DecodeJobTest, DestroyedWhileTheHostTakesNoMoreWork) {
