@@ -15,6 +15,7 @@
 #include "menu/menu_page.h"
 #include "menu/page_list.h"
 #include "menu/sitemap_scanner.h"
+#include "menu/stored_names.h"
 #include "platform/codepage.h"
 #include "storage/chm_reader.h"
 #include "storage/contents_reader.h"
@@ -52,7 +53,9 @@ void DecodeJob::BuildMenu() {
     title = contents->GetTitle();
     MenuNode* root = tree_.AddTopLevel(title);
     if (!text.empty()) {
-      AddSitemapTree(text, tree_, root);
+      // Links are written with the stored letter case of the files they mean.
+      const StoredNames names(reader_->Files(), codepage::SystemCodePage());
+      AddSitemapTree(text, tree_, root, &names);
     } else {
       AddPageList(tree_, root, contents->Files());
     }

@@ -7,6 +7,7 @@
 
 #include "common/blank_text.h"
 #include "menu/menu_tree.h"
+#include "menu/stored_names.h"
 
 namespace tarvolin {
 namespace {
@@ -41,6 +42,9 @@ bool FollowedBy(std::string_view text, std::int64_t p, std::string_view keyword)
   return true;
 }
 
+// True for a character that ends a tag's name: a blank, '/' or '>'.
+bool EndsTagName(int c) { return c == '>' || c == '/' || (c >= 0 && c <= ' '); }
+
 // A node's link is kept as a zero-terminated copy: it ends at the first NUL.
 std::string ZeroTerminatedCopy(std::string_view s) {
   return std::string(s.substr(0, s.find('\0')));
@@ -58,7 +62,10 @@ SitemapScanner::SitemapScanner(std::string_view text, bool keep_params)
 SitemapScanner::ListTag SitemapScanner::ListTagAt(std::int64_t p) const {
   if (CharAt(text_, p) != '<') return ListTag::kNone;
   if (p + 3 <= size_ && FollowedBy(text_, p, "UL")) return ListTag::kListStart;
-  if (p + 3 <= size_ && FollowedBy(text_, p, "LI")) return ListTag::kListItem;
+  // A list item's tag name is "LI" alone: <LINK> in a contents file's head
+  // is no item.
+  if (p + 3 <= size_ && FollowedBy(text_, p, "LI") && EndsTagName(CharAt(text_, p + 3)))
+    return ListTag::kListItem;
   if (p + 4 <= size_ && FollowedBy(text_, p, "/UL")) return ListTag::kListEnd;
   return ListTag::kNone;
 }
@@ -168,13 +175,15 @@ std::vector<SitemapItem> SitemapScanner::Scan() {
   return items;
 }
 
-void AddSitemapTree(std::string_view text, MenuTree& tree, MenuNode* parent) {
+void AddSitemapTree(std::string_view text, MenuTree& tree, MenuNode* parent,
+                    const StoredNames* names) {
   std::vector<SitemapItem> items = SitemapScanner(text).Scan();
   std::vector<MenuNode*> nodes;
   nodes.reserve(items.size());
   for (SitemapItem& item : items) {
     MenuNode* under = item.parent < 0 ? parent : nodes[static_cast<std::size_t>(item.parent)];
-    nodes.push_back(tree.AddChild(under, std::move(item.name), std::move(item.local)));
+    std::string link = names ? names->Resolve(item.local) : std::move(item.local);
+    nodes.push_back(tree.AddChild(under, std::move(item.name), std::move(link)));
   }
 }
 

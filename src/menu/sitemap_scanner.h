@@ -28,6 +28,7 @@ namespace tarvolin {
 
 class MenuTree;
 class MenuNode;
+class StoredNames;
 
 // One PARAM of an item's object: its name attribute and its value, each
 // trimmed of blanks.
@@ -80,7 +81,8 @@ class SitemapScanner {
 
 // Scans a contents text and adds its items to tree below parent (the root),
 // each as a node with the item's name and link. No node is ever added
-// outside parent.
-void AddSitemapTree(std::string_view text, MenuTree& tree, MenuNode* parent);
+// outside parent. With names, each link is written as names resolves it.
+void AddSitemapTree(std::string_view text, MenuTree& tree, MenuNode* parent,
+                    const StoredNames* names = nullptr);
 
 }  // namespace tarvolin

@@ -5,6 +5,8 @@ target_sources(tarvolin_core PRIVATE
   menu/sitemap_scanner.cpp
   menu/page_list.h
   menu/page_list.cpp
+  menu/stored_names.h
+  menu/stored_names.cpp
   menu/menu_page.h
   menu/menu_page.cpp
   menu/script_escape.h

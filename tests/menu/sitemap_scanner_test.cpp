@@ -167,13 +167,17 @@ INSTANTIATE_TEST_SUITE_P(
              "a=a.htm{b=b.htm},c=c.htm"},
         Case{"an item without object reads the next object at its level",
              "<UL>" + Item("a") + "<LI><UL>" + Item("b") + "</UL></UL>", "a=a.htm,b=b.htm"},
-        Case{"a LINK tag counts as an item and the list descends under it",
+        Case{"a LINK tag in the head is no item",
              "<HEAD><LINK rel=\"x\"><OBJECT type=\"text/site properties\"><param name=\"Window "
              "Styles\" value=\"1\"></OBJECT></HEAD><UL>" +
                  Item("a") + "</UL>",
-             "={a=a.htm}"},
-        Case{"a LINK tag reads on into the first item",
+             "a=a.htm"},
+        Case{"a LINK tag before the list changes nothing",
              "<LINK rel=\"x\"><UL>" + Item("a") + Item("b") + "</UL>", "a=a.htm,b=b.htm"},
+        Case{"a list item tag ends its name at a blank, a slash or its end",
+             "<UL><LI\t>" + Object("a", "a.htm") + "<LI/>" + Object("b", "b.htm") + "<li " +
+                 Object("c", "c.htm") + "<LIX>" + Object("d", "d.htm") + "</UL>",
+             "a=a.htm,b=b.htm,c=c.htm"},
         Case{"a blank after '<' defeats the tag test", "< UL>" + Item("a") + "< UL>" + Item("b"),
              "a=a.htm,b=b.htm"},
         Case{"a list end without its '>' at the very end",

@@ -5,4 +5,5 @@ tarvolin_add_test(menu_tests
   menu/script_escape_test.cpp
   menu/contents_layouts_test.cpp
   menu/frameset_test.cpp
+  menu/stored_names_test.cpp
 )
