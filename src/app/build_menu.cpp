@@ -1,6 +1,7 @@
 // The menu step of a decoding job: the contents tree, the menu page, the
 // frameset page and the menu's script, style sheet and pictures.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "app/frameset.h"
 #include "app/job_paths.h"
 #include "assets/resources.h"
+#include "menu/keyword_script.h"
 #include "menu/menu_page.h"
 #include "menu/page_list.h"
 #include "menu/sitemap_scanner.h"
@@ -19,6 +21,7 @@
 #include "platform/codepage.h"
 #include "storage/chm_reader.h"
 #include "storage/contents_reader.h"
+#include "storage/system_data.h"
 
 namespace tarvolin {
 
@@ -37,6 +40,26 @@ std::string InFolder(const std::string& folder, std::string_view name) {
   return folder + kPathSeparator + NativeRelativePath(name);
 }
 
+// The keyword index (.hhk) that the system data names, as text in the system
+// code page; empty when there is none or it cannot be read (the page then
+// has no Index tab).
+std::string ReadKeywordText(ContentsReader& contents) {
+  std::string name = contents.System().IndexFile();
+  name = name.substr(0, name.find('\0'));
+  if (name.empty()) return std::string();
+  if (name.front() != '/') name.insert(0, 1, '/');
+  const SystemData& system = contents.System();
+  const unsigned code_page =
+      system.LocaleOffset() < 0
+          ? codepage::SystemCodePage()
+          : codepage::CodePageForLocale(static_cast<std::uint32_t>(system.LocaleId()));
+  try {
+    return codepage::Convert(contents.ReadStreamText(name), code_page, codepage::SystemCodePage());
+  } catch (const std::exception&) {
+    return std::string();  // deliberately: a help file without its index keeps its contents
+  }
+}
+
 }  // namespace
 
 void DecodeJob::BuildMenu() {
@@ -47,18 +70,20 @@ void DecodeJob::BuildMenu() {
 
   auto contents = std::make_unique<ContentsReader>(help_file);
   std::string title;
+  std::string keywords;
   {
     // The contents file is read and converted once, then scanned.
     const std::string text = contents->GetContentsText();
     title = contents->GetTitle();
     MenuNode* root = tree_.AddTopLevel(title);
+    // Links are written with the stored letter case of the files they mean.
+    const StoredNames names(reader_->Files(), codepage::SystemCodePage());
     if (!text.empty()) {
-      // Links are written with the stored letter case of the files they mean.
-      const StoredNames names(reader_->Files(), codepage::SystemCodePage());
       AddSitemapTree(text, tree_, root, &names);
     } else {
       AddPageList(tree_, root, contents->Files());
     }
+    keywords = KeywordScript(ReadKeywordText(*contents), &names, codepage::SystemCodePage());
     CreateFolderQuietly(base_folder);
     SaveTextToFile(InFolder(base_folder, "___left.htm"),
                    RenderMenuPage(tree_, codepage::SystemCodePage()));
@@ -73,6 +98,9 @@ void DecodeJob::BuildMenu() {
   for (std::size_t k = 0; k < MenuImages.size(); ++k) {
     SaveResource(kFirstMenuImage + static_cast<int>(k), InFolder(base_folder, MenuImages[k]));
   }
+  // The keyword index for the page's Index tab; without one the page shows
+  // no such tab.
+  SaveTextToFile(InFolder(base_folder, "___keywords.js"), keywords);
 }
 
 void DecodeJob::SaveResource(int number, const std::string& file_name) {

@@ -7,6 +7,8 @@ target_sources(tarvolin_core PRIVATE
   menu/page_list.cpp
   menu/stored_names.h
   menu/stored_names.cpp
+  menu/keyword_script.h
+  menu/keyword_script.cpp
   menu/menu_page.h
   menu/menu_page.cpp
   menu/script_escape.h
