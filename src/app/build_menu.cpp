@@ -16,6 +16,8 @@
 #include "menu/keyword_script.h"
 #include "menu/menu_page.h"
 #include "menu/page_list.h"
+#include "menu/page_text.h"
+#include "menu/search_index.h"
 #include "menu/sitemap_scanner.h"
 #include "menu/stored_names.h"
 #include "platform/codepage.h"
@@ -43,21 +45,43 @@ std::string InFolder(const std::string& folder, std::string_view name) {
 // The keyword index (.hhk) that the system data names, as text in the system
 // code page; empty when there is none or it cannot be read (the page then
 // has no Index tab).
+unsigned HelpFileCodePage(const SystemData& system) {
+  if (system.LocaleOffset() < 0) return codepage::SystemCodePage();
+  return codepage::CodePageForLocale(static_cast<std::uint32_t>(system.LocaleId()));
+}
+
 std::string ReadKeywordText(ContentsReader& contents) {
   std::string name = contents.System().IndexFile();
   name = name.substr(0, name.find('\0'));
   if (name.empty()) return std::string();
   if (name.front() != '/') name.insert(0, 1, '/');
-  const SystemData& system = contents.System();
-  const unsigned code_page =
-      system.LocaleOffset() < 0
-          ? codepage::SystemCodePage()
-          : codepage::CodePageForLocale(static_cast<std::uint32_t>(system.LocaleId()));
+  const unsigned code_page = HelpFileCodePage(contents.System());
   try {
     return codepage::Convert(contents.ReadStreamText(name), code_page, codepage::SystemCodePage());
   } catch (const std::exception&) {
     return std::string();  // deliberately: a help file without its index keeps its contents
   }
+}
+
+// The words of every page of the help file. A page that cannot be read is
+// left out of the index (its extraction reports it).
+SearchIndex BuildSearchIndex(ContentsReader& contents) {
+  SearchIndex index;
+  const unsigned code_page = HelpFileCodePage(contents.System());
+  const unsigned system_code_page = codepage::SystemCodePage();
+  for (const std::string& path : contents.Files()) {
+    std::string_view link = path;
+    if (!link.empty() && link.front() == '/') link.remove_prefix(1);
+    try {
+      const ByteArray& bytes = contents.ReadStream(path);
+      const PageText page = ExtractPageText(
+          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), code_page);
+      index.AddPage(link, page.title, page.text, system_code_page);
+    } catch (const std::exception&) {
+      // deliberately: the page stays out of the index
+    }
+  }
+  return index;
 }
 
 }  // namespace
@@ -71,6 +95,7 @@ void DecodeJob::BuildMenu() {
   auto contents = std::make_unique<ContentsReader>(help_file);
   std::string title;
   std::string keywords;
+  std::string search;
   {
     // The contents file is read and converted once, then scanned.
     const std::string text = contents->GetContentsText();
@@ -84,6 +109,7 @@ void DecodeJob::BuildMenu() {
       AddPageList(tree_, root, contents->Files());
     }
     keywords = KeywordScript(ReadKeywordText(*contents), &names, codepage::SystemCodePage());
+    search = BuildSearchIndex(*contents).Script();
     CreateFolderQuietly(base_folder);
     SaveTextToFile(InFolder(base_folder, "___left.htm"),
                    RenderMenuPage(tree_, codepage::SystemCodePage()));
@@ -101,6 +127,8 @@ void DecodeJob::BuildMenu() {
   // The keyword index for the page's Index tab; without one the page shows
   // no such tab.
   SaveTextToFile(InFolder(base_folder, "___keywords.js"), keywords);
+  // The search index for the Search tab, loaded when the tab is first used.
+  SaveTextToFile(InFolder(base_folder, "___search.js"), search);
 }
 
 void DecodeJob::SaveResource(int number, const std::string& file_name) {

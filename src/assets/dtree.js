@@ -278,7 +278,7 @@ class dTree {
     }
     if (k === 2) this.loadSearch();
     this.message = '';
-    if (k === 2 && this.tabs[2].text.trim() !== '') this.runSearch(this.tabs[2].text);
+    if (k === 2) this.runSearch(this.tabs[2].text);
     this.draw(true);
     this.saveState();
   }
@@ -356,15 +356,9 @@ class dTree {
         d.last >= Math.min(lines.length, Math.ceil((height - top) / h))) return;
     const focused = document.activeElement && tree.contains(document.activeElement);
     space.style.height = (this.message ? h : lines.length * h) + 'px';
-    const html = [];
-    if (this.message) {
-      html.push('<div class="dTreeNode dtreeNote">' + this.message + '</div>');
-    } else {
-      for (let r = first; r < last; r++) html.push(this.lineHtml(lines[r], r));
-    }
     const win = space.firstChild;
     win.style.top = (this.message ? 0 : first * h) + 'px';
-    win.innerHTML = html.join('');
+    win.innerHTML = this.linesHtml(first, last);
     this.drawn = { tab: this.tab, first, last };
     if (focused && t.current) {
       const line = this.lineElement(t.current);
@@ -380,6 +374,16 @@ class dTree {
       this.drawPending = false;
       this.draw(false);
     });
+  }
+
+  // The HTML of lines first to last (exclusive) of the tab shown, or of its
+  // note in their place.
+  linesHtml(first, last) {
+    if (this.message) return '<div class="dTreeNode dtreeNote">' + this.message + '</div>';
+    const lines = this.tabs[this.tab].lines;
+    const html = [];
+    for (let r = first; r < last; r++) html.push(this.lineHtml(lines[r], r));
+    return html.join('');
   }
 
   lineHtml(item, row) {
@@ -566,13 +570,12 @@ class dTree {
     if (this.tab === 2) this.loadSearch();
     window.addEventListener('scroll', () => this.drawSoon(), { passive: true });
     window.addEventListener('resize', () => this.drawSoon());
+    if (this.tab === 2) this.runSearch('');
     const h = dTree.lineHeight;
     const height = window.innerHeight || 800;
-    const t = this.tabs[this.tab];
-    const lines = t.lines;
+    const lines = this.tabs[this.tab].lines;
     const last = Math.min(lines.length, Math.ceil(height / h) + dTree.overscan);
-    const html = [];
-    for (let r = 0; r < last; r++) html.push(this.lineHtml(lines[r], r));
+    const html = this.linesHtml(0, last);
     this.drawn = { tab: this.tab, first: 0, last };
     const label = dTree.placeholders[this.tab];
     return '<style>' +
@@ -590,8 +593,8 @@ class dTree {
       ' onkeydown="' + this.obj + '.filterKey(event);" /></div>' +
       '<div id="' + this.treeId() + '" class="dtree" role="tree" onkeydown="' + this.obj + '.key(event);"' +
       ' onfocusin="' + this.obj + '.focusIn(event);">' +
-      '<div style="position: relative; height: ' + lines.length * h + 'px">' +
-      '<div style="position: absolute; left: 0; top: 0; min-width: 100%">' + html.join('') +
+      '<div style="position: relative; height: ' + (this.message ? 1 : lines.length) * h + 'px">' +
+      '<div style="position: absolute; left: 0; top: 0; min-width: 100%">' + html +
       '</div></div></div>';
   }
 
@@ -997,7 +1000,7 @@ class dTree {
     const t = this.tabs[2];
     if (String(text).trim() === '') {
       t.lines = [];
-      this.message = '';
+      this.message = dTree.notes.prompt;
     } else if (!this.search) {
       t.lines = [];
       this.message = this.searchState === 3 ? dTree.notes.noIndex : dTree.notes.loading;
@@ -1044,5 +1047,6 @@ class dTree {
     loading: '\u6b63\u5728\u8f7d\u5165\u641c\u7d22\u7d22\u5f15\u2026', // loading the search index
     noIndex: '\u6ca1\u6709\u641c\u7d22\u7d22\u5f15',                     // no search index
     none: '\u6ca1\u6709\u627e\u5230',                                    // nothing found
+    prompt: '\u8f93\u5165\u8981\u67e5\u627e\u7684\u8bcd',             // type the words to find
   };
 }

@@ -9,6 +9,10 @@ target_sources(tarvolin_core PRIVATE
   menu/stored_names.cpp
   menu/keyword_script.h
   menu/keyword_script.cpp
+  menu/page_text.h
+  menu/page_text.cpp
+  menu/search_index.h
+  menu/search_index.cpp
   menu/menu_page.h
   menu/menu_page.cpp
   menu/script_escape.h

@@ -1,0 +1,215 @@
+#include "menu/search_index.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/codepage.h"
+
+namespace tarvolin {
+namespace {
+
+// Longer runs (encoded data, long numbers) are no words anyone types.
+constexpr std::size_t kMaxTermBytes = 40;
+
+// Decodes one UTF-8 character at text[i]; advances i. Malformed bytes give
+// U+FFFD and advance by one.
+char32_t NextChar(std::string_view text, std::size_t& i) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  int extra = b < 0x80             ? 0
+              : (b & 0xE0) == 0xC0 ? 1
+              : (b & 0xF0) == 0xE0 ? 2
+              : (b & 0xF8) == 0xF0 ? 3
+                                   : -1;
+  if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
+    ++i;
+    return extra == 0 ? b : 0xFFFD;
+  }
+  char32_t c = extra == 0 ? b : (b & (0x3F >> extra));
+  for (int k = 1; k <= extra; ++k) {
+    const auto t = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+    if ((t & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    c = (c << 6) | (t & 0x3F);
+  }
+  i += static_cast<std::size_t>(extra) + 1;
+  return c;
+}
+
+bool IsCjk(char32_t c) {
+  return (c >= 0x3040 && c <= 0x30FF) ||  // kana
+         (c >= 0x3400 && c <= 0x4DBF) ||  // Han extension A
+         (c >= 0x4E00 && c <= 0x9FFF) ||  // Han
+         (c >= 0xAC00 && c <= 0xD7AF) ||  // Hangul syllables
+         (c >= 0xF900 && c <= 0xFAFF) ||  // Han compatibility
+         (c >= 0x20000 && c <= 0x2FFFF);  // Han, further planes
+}
+
+// Letters and digits as the page script's \p{L}\p{N}_ finds them, closely
+// enough for the characters help pages hold: ASCII ones, '_', and every
+// character above U+007F that is no punctuation, symbol or blank.
+bool IsWordChar(char32_t c) {
+  if (c < 0x80)
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  if (c <= 0xBF || c == 0xD7 || c == 0xF7) return false;
+  if (c >= 0x2000 && c <= 0x2BFF) return false;  // punctuation, arrows, symbols
+  if (c >= 0x3000 && c <= 0x303F) return false;  // CJK punctuation
+  if (c >= 0xFE30 && c <= 0xFE4F) return false;
+  if (c >= 0xFF00 && c <= 0xFF0F) return false;  // full-width punctuation
+  if (c >= 0xFF1A && c <= 0xFF20) return false;
+  if (c >= 0xFF3B && c <= 0xFF40) return false;
+  if (c >= 0xFF5B && c <= 0xFF65) return false;
+  if (c == 0xFFFD || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  return true;
+}
+
+// Lower case and full-width ASCII folded, for the letters whose case help
+// pages use: ASCII, Latin-1, Greek, Cyrillic.
+char32_t Fold(char32_t c) {
+  if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;  // full-width forms
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
+  if (c >= 0x410 && c <= 0x42F) return c + 32;
+  if (c >= 0x400 && c <= 0x40F) return c + 80;
+  return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-8 text as the inside of a JavaScript string literal in ASCII.
+void AppendJsString(std::string& out, std::string_view text) {
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = NextChar(text, i);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7F && c != '<') {
+      out += static_cast<char>(c);
+    } else {
+      auto unit = [&out](unsigned u) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(u >> shift) & 0xF];
+      };
+      if (c >= 0x10000) {
+        unit(0xD800 + ((c - 0x10000) >> 10));
+        unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+      } else {
+        unit(c < 0x20 ? ' ' : c);
+      }
+    }
+  }
+  out += '"';
+}
+
+void AppendNumber(std::string& out, std::uint32_t n) {
+  char buffer[12];
+  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, n).ptr);
+}
+
+}  // namespace
+
+std::vector<std::string> SearchIndex::Terms(std::string_view text) {
+  std::vector<std::string> terms;
+  std::string word;
+  std::vector<char32_t> cjk;
+  auto end_word = [&] {
+    if (!word.empty() && word.size() <= kMaxTermBytes) terms.push_back(word);
+    word.clear();
+  };
+  auto end_cjk = [&] {
+    if (cjk.size() == 1) {
+      terms.emplace_back();
+      AppendUtf8(terms.back(), cjk[0]);
+    }
+    for (std::size_t k = 0; k + 1 < cjk.size(); ++k) {
+      terms.emplace_back();
+      AppendUtf8(terms.back(), cjk[k]);
+      AppendUtf8(terms.back(), cjk[k + 1]);
+    }
+    cjk.clear();
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = Fold(NextChar(text, i));
+    if (IsCjk(c)) {
+      end_word();
+      cjk.push_back(c);
+    } else if (IsWordChar(c)) {
+      end_cjk();
+      AppendUtf8(word, c);
+    } else {
+      end_word();
+      end_cjk();
+    }
+  }
+  end_word();
+  end_cjk();
+  return terms;
+}
+
+void SearchIndex::AddPage(std::string_view link, std::string_view title, std::string_view text,
+                          unsigned link_code_page) {
+  const auto page = static_cast<std::uint32_t>(pages_.size() / 2);
+  pages_.emplace_back(title);
+  pages_.push_back(link_code_page == codepage::kUtf8
+                       ? std::string(link)
+                       : codepage::Convert(link, link_code_page, codepage::kUtf8));
+  for (std::string& term : Terms(text)) {
+    Posting& posting = terms_[std::move(term)];
+    if (!posting.list.empty() && posting.last_page == page) {
+      ++posting.list.back();
+    } else {
+      posting.list.push_back(page - posting.last_page);
+      posting.list.push_back(1);
+      posting.last_page = page;
+    }
+  }
+}
+
+std::string SearchIndex::Script() const {
+  std::string out = "dTree.receive(\"search\",{\"pages\":[\n";
+  for (std::size_t i = 0; i < pages_.size(); i += 2) {
+    AppendJsString(out, pages_[i]);
+    out += ',';
+    AppendJsString(out, pages_[i + 1]);
+    out += ",\n";
+  }
+  out += "],\n\"terms\":{\n";
+  // Sorted, so that the same pages give the same file.
+  std::vector<const std::pair<const std::string, Posting>*> sorted;
+  sorted.reserve(terms_.size());
+  for (const auto& entry : terms_) sorted.push_back(&entry);
+  std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
+  for (const auto* entry : sorted) {
+    AppendJsString(out, entry->first);
+    out += ":[";
+    for (std::size_t k = 0; k < entry->second.list.size(); ++k) {
+      if (k > 0) out += ',';
+      AppendNumber(out, entry->second.list[k]);
+    }
+    out += "],\n";
+  }
+  out += "}});\n";
+  return out;
+}
+
+}  // namespace tarvolin
