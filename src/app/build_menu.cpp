@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -50,6 +49,28 @@ unsigned HelpFileCodePage(const SystemData& system) {
   return codepage::CodePageForLocale(static_cast<std::uint32_t>(system.LocaleId()));
 }
 
+bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// The contents file, read once, as text in the system code page: the bytes
+// before its first zero byte, converted from the help file's code page. A
+// large contents file is scanned where the reader holds it unless it needs
+// converting (then into `converted`); the view lasts until the reader's next
+// read.
+std::string_view ReadContentsText(ContentsReader& contents, std::string& converted) {
+  if (contents.ContentsPath().empty()) return {};
+  const ByteArray& bytes = contents.ReadStream(contents.ContentsPath());
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  text = text.substr(0, text.find('\0'));
+  const unsigned from = HelpFileCodePage(contents.System());
+  if (from == codepage::SystemCodePage() || IsAscii(text)) return text;
+  converted = codepage::Convert(text, from, codepage::SystemCodePage());
+  return converted;
+}
+
 std::string ReadKeywordText(ContentsReader& contents) {
   std::string name = contents.System().IndexFile();
   name = name.substr(0, name.find('\0'));
@@ -92,29 +113,35 @@ void DecodeJob::BuildMenu() {
   const std::string base_name = BaseName(help_file);
   const std::string base_folder = BaseFolder(output_dir_, help_file);
 
-  auto contents = std::make_unique<ContentsReader>(help_file);
   std::string title;
   std::string keywords;
   std::string search;
   {
-    // The contents file is read and converted once, then scanned.
-    const std::string text = contents->GetContentsText();
-    title = contents->GetTitle();
-    MenuNode* root = tree_.AddTopLevel(title);
     // Links are written with the stored letter case of the files they mean.
     const StoredNames names(reader_->Files(), codepage::SystemCodePage());
-    if (!text.empty()) {
-      AddSitemapTree(text, tree_, root, &names);
-    } else {
-      AddPageList(tree_, root, contents->Files());
+    {
+      // This reader holds the contents file while it is scanned; it goes
+      // before the page is written, so that the two are not held at once.
+      ContentsReader contents(help_file);
+      title = contents.GetTitle();
+      MenuNode* root = tree_.AddTopLevel(title);
+      std::string converted;
+      const std::string_view text = ReadContentsText(contents, converted);
+      if (!text.empty()) {
+        AddSitemapTree(text, tree_, root, &names);
+      } else {
+        AddPageList(tree_, root, contents.Files());
+      }
     }
-    keywords = KeywordScript(ReadKeywordText(*contents), &names, codepage::SystemCodePage());
-    search = BuildSearchIndex(*contents).Script();
     CreateFolderQuietly(base_folder);
     SaveTextToFile(InFolder(base_folder, "___left.htm"),
                    RenderMenuPage(tree_, codepage::SystemCodePage()));
+    tree_.Clear();  // written: the tree is needed no more
+
+    ContentsReader pages(help_file);
+    keywords = KeywordScript(ReadKeywordText(pages), &names, codepage::SystemCodePage());
+    search = BuildSearchIndex(pages).Script();
   }
-  contents.reset();
   host_.SetCursor(CursorKind::kDefault);
 
   SaveResource(1, InFolder(base_folder, "___dtree.js"));

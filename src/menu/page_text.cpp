@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/blank_text.h"
+#include "platform/charset_table.h"
 #include "platform/codepage.h"
 
 namespace tarvolin {
@@ -160,21 +161,8 @@ std::string StripTags(std::string_view html, std::string* title) {
 
 }  // namespace
 
-unsigned CodePageOfCharset(std::string_view name) {
-  const std::string n = LowerAscii(name);
-  if (n == "utf-8" || n == "utf8") return codepage::kUtf8;
-  if (n == "gb2312" || n == "gbk" || n == "gb18030" || n == "x-gbk" || n == "cp936") return 936;
-  if (n == "big5" || n == "cp950") return 950;
-  if (n == "shift_jis" || n == "shift-jis" || n == "sjis" || n == "x-sjis") return 932;
-  if (n == "euc-kr" || n == "ks_c_5601-1987") return 949;
-  if (n == "iso-8859-1" || n == "us-ascii" || n == "latin1") return 1252;
-  if (n.starts_with("windows-125") && n.size() == 12)
-    return 1250 + static_cast<unsigned>(n[11] - '0');
-  return 0;
-}
-
 PageText ExtractPageText(std::string_view html, unsigned fallback_code_page) {
-  unsigned code_page = CodePageOfCharset(DeclaredCharset(html));
+  unsigned code_page = codepage::CodePageForCharsetName(DeclaredCharset(html));
   if (code_page == 0) code_page = fallback_code_page;
   // The whole page is converted first, so that references can be decoded
   // straight into UTF-8 text.

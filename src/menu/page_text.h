@@ -19,8 +19,4 @@ struct PageText {
 // (charset=...), else fallback_code_page (the help file's).
 PageText ExtractPageText(std::string_view html, unsigned fallback_code_page);
 
-// The code page of a character set name as pages declare it ("gb2312",
-// "utf-8", "windows-1252"; any letter case), or 0 when unknown.
-unsigned CodePageOfCharset(std::string_view name);
-
 }  // namespace tarvolin

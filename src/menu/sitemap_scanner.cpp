@@ -55,8 +55,14 @@ std::string ZeroTerminatedCopy(std::string_view s) {
 SitemapScanner::SitemapScanner(std::string_view text, bool keep_params)
     : text_(text.substr(0, std::min(text.size(), kMaxText))), keep_params_(keep_params) {
   size_ = static_cast<std::int32_t>(text_.size());
-  for (std::size_t i = text_.find('"'); i != std::string_view::npos; i = text_.find('"', i + 1))
-    quotes_.push_back(static_cast<std::int32_t>(i));
+}
+
+std::size_t SitemapScanner::QuoteFrom(QuoteSearch& search, std::size_t from) const {
+  // The remembered answer holds for any start between its own start and the
+  // quote it found (or the end, when it found none).
+  if (search.done && from >= search.from && from <= search.found) return search.found;
+  search = {from, text_.find('"', from), true};
+  return search.found;
 }
 
 SitemapScanner::ListTag SitemapScanner::ListTagAt(std::int64_t p) const {
@@ -70,19 +76,18 @@ SitemapScanner::ListTag SitemapScanner::ListTagAt(std::int64_t p) const {
   return ListTag::kNone;
 }
 
-std::string SitemapScanner::ReadQuoted() {
+std::string_view SitemapScanner::ReadQuoted() {
   // The first quote at or after pos_, then the first one after it.
-  auto open = std::lower_bound(quotes_.begin(), quotes_.end(), pos_ - 1);
-  if (open == quotes_.end()) return {};
-  auto close = std::next(open);
-  if (close == quotes_.end()) return {};
-  const std::string_view inside = text_.substr(static_cast<std::size_t>(*open) + 1,
-                                               static_cast<std::size_t>(*close - *open - 1));
-  pos_ = *close + 1;  // on the closing quote
-  return std::string(TrimBlanks(inside));
+  const std::size_t open = QuoteFrom(opening_, static_cast<std::size_t>(pos_ - 1));
+  if (open == std::string_view::npos) return {};
+  const std::size_t close = QuoteFrom(closing_, open + 1);
+  if (close == std::string_view::npos) return {};
+  const std::string_view inside = text_.substr(open + 1, close - open - 1);
+  pos_ = static_cast<std::int32_t>(close) + 1;  // on the closing quote
+  return TrimBlanks(inside);
 }
 
-bool SitemapScanner::ReadParam(std::string& name, std::string& value) {
+bool SitemapScanner::ReadParam(std::string_view& name, std::string_view& value) {
   if (std::int64_t{pos_} + 6 > size_ || !FollowedBy(text_, pos_, "PARAM")) return false;
   pos_ += 5;
   // The attribute words are found anywhere inside the tag; a quoted value is
@@ -101,8 +106,8 @@ bool SitemapScanner::ReadObject(SitemapItem& item) {
   bool has_name = false;
   bool has_link = false;
   bool has_param = false;
-  std::string param_name;
-  std::string param_value;
+  std::string_view param_name;
+  std::string_view param_value;
   while (pos_ <= size_) {
     if (CharAt(text_, pos_) == '<') {
       if (FollowedBy(text_, pos_ - 1, "</OBJECT>")) {
@@ -122,7 +127,8 @@ bool SitemapScanner::ReadObject(SitemapItem& item) {
           item.local = ZeroTerminatedCopy(param_value);
           has_link = true;
         }
-        if (keep_params_) item.params.push_back({param_name, param_value});
+        if (keep_params_)
+          item.params.push_back({std::string(param_name), std::string(param_value)});
       }
     }
     ++pos_;
@@ -132,6 +138,12 @@ bool SitemapScanner::ReadObject(SitemapItem& item) {
 }
 
 std::vector<SitemapItem> SitemapScanner::Scan() {
+  std::vector<SitemapItem> items;
+  Scan([&items](SitemapItem& item) { items.push_back(std::move(item)); });
+  return items;
+}
+
+void SitemapScanner::Scan(const std::function<void(SitemapItem& item)>& add) {
   // The open lists, innermost last. Each knows the item its items go under
   // and the item that stands last in it, under which a list start opens the
   // next level. The bottom entry is the level of the root itself: it holds
@@ -142,7 +154,7 @@ std::vector<SitemapItem> SitemapScanner::Scan() {
     std::int32_t last_item;
   };
   std::vector<OpenList> lists = {{-1, kNoItem}};
-  std::vector<SitemapItem> items;
+  std::int32_t count = 0;
   while (pos_ <= size_) {
     switch (ListTagAt(pos_)) {
       case ListTag::kListStart: {
@@ -158,8 +170,8 @@ std::vector<SitemapItem> SitemapScanner::Scan() {
         SitemapItem item;
         item.parent = lists.back().parent;
         if (ReadObject(item)) {
-          lists.back().last_item = static_cast<std::int32_t>(items.size());
-          items.push_back(std::move(item));
+          lists.back().last_item = count++;
+          add(item);
         }
         break;  // ReadObject stopped where the scan goes on
       }
@@ -172,19 +184,16 @@ std::vector<SitemapItem> SitemapScanner::Scan() {
         break;
     }
   }
-  return items;
 }
 
 void AddSitemapTree(std::string_view text, MenuTree& tree, MenuNode* parent,
                     const StoredNames* names) {
-  std::vector<SitemapItem> items = SitemapScanner(text).Scan();
   std::vector<MenuNode*> nodes;
-  nodes.reserve(items.size());
-  for (SitemapItem& item : items) {
+  SitemapScanner(text).Scan([&](SitemapItem& item) {
     MenuNode* under = item.parent < 0 ? parent : nodes[static_cast<std::size_t>(item.parent)];
     std::string link = names ? names->Resolve(item.local) : std::move(item.local);
     nodes.push_back(tree.AddChild(under, std::move(item.name), std::move(link)));
-  }
+  });
 }
 
 }  // namespace tarvolin

@@ -20,6 +20,7 @@
 // few bytes; anything beyond that is ignored.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,8 +57,11 @@ class SitemapScanner {
   // needs them; the contents do not).
   explicit SitemapScanner(std::string_view text, bool keep_params = false);
 
-  // Scans the whole text. Items come in text order, so each item's parent
-  // comes before it.
+  // Scans the whole text and hands each item to add, in text order, so that
+  // each item's parent has been handed over before it. Items are numbered
+  // from 0 in that order. The item may be moved from.
+  void Scan(const std::function<void(SitemapItem& item)>& add);
+  // The items as a list.
   std::vector<SitemapItem> Scan();
 
  private:
@@ -66,17 +70,27 @@ class SitemapScanner {
   enum class ListTag { kNone, kListStart, kListItem, kListEnd };
 
   ListTag ListTagAt(std::int64_t p) const;
-  std::string ReadQuoted();
-  bool ReadParam(std::string& name, std::string& value);
+  std::string_view ReadQuoted();
+  bool ReadParam(std::string_view& name, std::string_view& value);
   bool ReadObject(SitemapItem& item);
 
   std::string_view text_;
   bool keep_params_;
   std::int32_t pos_ = 1;
   std::int32_t size_ = 0;
-  // The 0-based offsets of every '"' in text_, ascending: ReadQuoted looks its
-  // quotes up here, so that text with unmatched quotes costs no rescans.
-  std::vector<std::int32_t> quotes_;
+  // The first '"' at or after a 0-based offset, or npos. Every search
+  // starts at or after the one before (the scan moves forward, and each
+  // value's closing quote is found after its opening one), so remembering
+  // the last answer of each kind keeps text with unmatched quotes from
+  // costing a rescan per value.
+  struct QuoteSearch {
+    std::size_t from = 0;
+    std::size_t found = std::string_view::npos;
+    bool done = false;
+  };
+  std::size_t QuoteFrom(QuoteSearch& search, std::size_t from) const;
+  QuoteSearch opening_;
+  QuoteSearch closing_;
 };
 
 // Scans a contents text and adds its items to tree below parent (the root),
