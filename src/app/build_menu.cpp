@@ -19,6 +19,7 @@
 #include "menu/search_index.h"
 #include "menu/sitemap_scanner.h"
 #include "menu/stored_names.h"
+#include "output/output_file.h"
 #include "platform/codepage.h"
 #include "storage/chm_reader.h"
 #include "storage/contents_reader.h"
@@ -134,8 +135,8 @@ void DecodeJob::BuildMenu() {
       }
     }
     CreateFolderQuietly(base_folder);
-    SaveTextToFile(InFolder(base_folder, "___left.htm"),
-                   RenderMenuPage(tree_, codepage::SystemCodePage()));
+    SaveStringToFile(InFolder(base_folder, "___left.htm"),
+                     RenderMenuPage(tree_, codepage::SystemCodePage()));
     tree_.Clear();  // written: the tree is needed no more
 
     ContentsReader pages(help_file);
@@ -146,24 +147,24 @@ void DecodeJob::BuildMenu() {
 
   SaveResource(1, InFolder(base_folder, "___dtree.js"));
   SaveResource(2, InFolder(base_folder, "___dtree.css"));
-  SaveTextToFile(FramesetPage(output_dir_, help_file), FormatFrameset(title, base_name));
+  SaveStringToFile(FramesetPage(output_dir_, help_file), FormatFrameset(title, base_name));
   CreateFolderQuietly(InFolder(base_folder, "img"));
   for (std::size_t k = 0; k < MenuImages.size(); ++k) {
     SaveResource(kFirstMenuImage + static_cast<int>(k), InFolder(base_folder, MenuImages[k]));
   }
   // The keyword index for the page's Index tab; without one the page shows
   // no such tab.
-  SaveTextToFile(InFolder(base_folder, "___keywords.js"), keywords);
+  SaveStringToFile(InFolder(base_folder, "___keywords.js"), keywords);
   // The search index for the Search tab, loaded when the tab is first used.
-  SaveTextToFile(InFolder(base_folder, "___search.js"), search);
+  SaveStringToFile(InFolder(base_folder, "___search.js"), search);
 }
 
 void DecodeJob::SaveResource(int number, const std::string& file_name) {
   const auto bytes = FindResource(number);
   if (!bytes) throw std::runtime_error("resource " + std::to_string(number) + " is missing");
   // A menu without its script, style sheet or a picture is broken: its
-  // failure is the menu's failure (SaveBytesToFile names the file).
-  SaveBytesToFile(file_name, ByteArray(bytes->begin(), bytes->end()));
+  // failure is the menu's failure (WriteWholeFile names the file).
+  WriteWholeFile(file_name, *bytes);
 }
 
 }  // namespace tarvolin
