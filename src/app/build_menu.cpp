@@ -3,9 +3,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/decode_job.h"
@@ -15,8 +19,7 @@
 #include "menu/keyword_script.h"
 #include "menu/menu_page.h"
 #include "menu/page_list.h"
-#include "menu/page_text.h"
-#include "menu/search_index.h"
+#include "menu/search_indexer.h"
 #include "menu/sitemap_scanner.h"
 #include "menu/stored_names.h"
 #include "output/output_file.h"
@@ -85,26 +88,55 @@ std::string ReadKeywordText(ContentsReader& contents) {
   }
 }
 
-// The words of every page of the help file. A page that cannot be read is
-// left out of the index (its extraction reports it).
-SearchIndex BuildSearchIndex(ContentsReader& contents) {
-  SearchIndex index;
-  const unsigned code_page = HelpFileCodePage(contents.System());
-  const unsigned system_code_page = codepage::SystemCodePage();
-  for (const std::string& path : contents.Files()) {
-    std::string_view link = path;
-    if (!link.empty() && link.front() == '/') link.remove_prefix(1);
-    try {
-      const ByteArray& bytes = contents.ReadStream(path);
-      const PageText page = ExtractPageText(
-          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), code_page);
-      index.AddPage(link, page.title, page.text, system_code_page);
-    } catch (const std::exception&) {
-      // deliberately: the page stays out of the index
-    }
-  }
-  return index;
+bool IsPage(std::string_view path, unsigned code_page) {
+  const std::size_t dot = codepage::FindLastDelimiter(path, ".\\:", code_page);
+  if (dot == std::string_view::npos || path[dot] != '.') return false;
+  std::string extension(path.substr(dot));
+  for (char& c : extension)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return extension == ".HTM" || extension == ".HTML";
 }
+
+// Hands the job's decoded pages (.htm and .html) to the search indexer, on
+// the job's thread; the indexer works on a thread of its own. At the end it
+// writes the search index beside the menu page.
+class SearchPages : public EntryObserver {
+ public:
+  SearchPages(const std::vector<std::string>& entries, unsigned help_code_page,
+              std::string file_name)
+      : indexer_(help_code_page, codepage::SystemCodePage()), file_name_(std::move(file_name)) {
+    const unsigned code_page = codepage::SystemCodePage();
+    is_page_.reserve(entries.size());
+    for (const std::string& entry : entries) is_page_.push_back(IsPage(entry, code_page));
+    entries_ = &entries;
+  }
+
+  void BeginEntry(std::size_t index) override {
+    current_ = index < is_page_.size() && is_page_[index] ? index : kNone;
+    bytes_.clear();
+  }
+  void Piece(std::span<const std::uint8_t> bytes) override {
+    if (current_ != kNone) bytes_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  void EndEntry() override {
+    if (current_ == kNone) return;
+    indexer_.Add(StoredNames::LinkOf((*entries_)[current_], codepage::SystemCodePage()),
+                 std::move(bytes_));
+    bytes_ = std::string();
+    current_ = kNone;
+  }
+  void Finish() override { SaveStringToFile(file_name_, indexer_.Finish()); }
+  std::string Product() const override { return "___search.js"; }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  SearchIndexer indexer_;
+  std::string file_name_;
+  const std::vector<std::string>* entries_ = nullptr;  // the reader's list, which outlives the job
+  std::vector<bool> is_page_;
+  std::size_t current_ = kNone;
+  std::string bytes_;
+};
 
 }  // namespace
 
@@ -116,7 +148,7 @@ void DecodeJob::BuildMenu() {
 
   std::string title;
   std::string keywords;
-  std::string search;
+  unsigned help_code_page = codepage::SystemCodePage();
   {
     // Links are written with the stored letter case of the files they mean.
     const StoredNames names(reader_->Files(), codepage::SystemCodePage());
@@ -141,7 +173,7 @@ void DecodeJob::BuildMenu() {
 
     ContentsReader pages(help_file);
     keywords = KeywordScript(ReadKeywordText(pages), &names, codepage::SystemCodePage());
-    search = BuildSearchIndex(pages).Script();
+    help_code_page = HelpFileCodePage(pages.System());
   }
   host_.SetCursor(CursorKind::kDefault);
 
@@ -155,8 +187,10 @@ void DecodeJob::BuildMenu() {
   // The keyword index for the page's Index tab; without one the page shows
   // no such tab.
   SaveStringToFile(InFolder(base_folder, "___keywords.js"), keywords);
-  // The search index for the Search tab, loaded when the tab is first used.
-  SaveStringToFile(InFolder(base_folder, "___search.js"), search);
+  // The search index for the Search tab (loaded when the tab is first used)
+  // is built from the pages as the job extracts them, on a second thread.
+  observer_ = std::make_unique<SearchPages>(reader_->Files(), help_code_page,
+                                            InFolder(base_folder, "___search.js"));
 }
 
 void DecodeJob::SaveResource(int number, const std::string& file_name) {

@@ -115,7 +115,15 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
     if (StopRequested()) return false;
     const std::string& entry = reader_->Files()[static_cast<std::size_t>(i)];
     host_.PublishProgress(i, entry);
+    if (observer_) observer_->BeginEntry(static_cast<std::size_t>(i));
     ExtractEntry(folders, entry, reader_->Nodes()[static_cast<std::size_t>(i)]);
+  }
+  if (observer_) {
+    try {
+      observer_->Finish();
+    } catch (const std::exception& e) {
+      failures_.push_back({observer_->Product(), e.what()});
+    }
   }
   return true;
 }
@@ -148,11 +156,14 @@ void DecodeJob::WriteEntry(std::uint32_t node, const OutputFolder& folder, const
   std::span<const std::uint8_t> piece = ReadPiece(stream);
   OutputFile file(folder, name, shown);
   file.Write(piece);
+  if (observer_) observer_->Piece(piece);
   while (piece.size() == kPieceBytes) {
     piece = ReadPiece(stream);
     file.Write(piece);
+    if (observer_) observer_->Piece(piece);
   }
   file.Commit();
+  if (observer_) observer_->EndEntry();
 }
 
 std::span<const std::uint8_t> DecodeJob::ReadPiece(EntryReader& entry) {

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/entry_observer.h"
 #include "app/job_folders.h"
 #include "app/job_host.h"
 #include "app/job_messages.h"
@@ -99,6 +100,8 @@ class DecodeJob {
   std::int32_t total_ = 0;
   std::vector<std::uint8_t> piece_;  // worker thread: the bytes read and not yet written
   MenuTree tree_;
+  // Set by the menu step: sees every entry's bytes as they are extracted.
+  std::unique_ptr<EntryObserver> observer_;
   bool create_menu_;
 
   JobHost& host_;

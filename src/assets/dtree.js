@@ -938,8 +938,9 @@ class dTree {
     });
   }
 
-  // The search index: { pages: [title, link, ...], terms: { term: [page
-  // delta, count, page delta, count, ...] } }.
+  // The search index: { pages: [title, link, ...], terms: { term: [posting,
+  // ...] } }, each posting the page's number less the one before, times 4,
+  // plus a weight for how often the page holds the term.
   receiveSearch(data) {
     this.search = data;
     this.searchState = 2;
@@ -981,10 +982,13 @@ class dTree {
   // ends.
   postings(term) {
     const found = new Map();
+    // Each posting is page delta * 4 + weight (once, 2-3, 4-7, more times).
+    const counts = [1, 2.5, 5.5, 10];
     const addList = list => {
-      for (let i = 0, page = 0; i + 1 < list.length; i += 2) {
-        page += list[i];
-        found.set(page, (found.get(page) || 0) + list[i + 1]);
+      let page = 0;
+      for (const n of list) {
+        page += n >> 2;
+        found.set(page, (found.get(page) || 0) + counts[n & 3]);
       }
     };
     const terms = this.search.terms;

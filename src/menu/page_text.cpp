@@ -1,5 +1,6 @@
 #include "menu/page_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -126,8 +127,9 @@ std::string StripTags(std::string_view html, std::string* title) {
       continue;
     }
     if (c != '<') {
-      out += c;
-      ++i;
+      const std::size_t end = std::min(html.find_first_of("<&", i), html.size());
+      out.append(html.substr(i, end - i));
+      i = end;
       continue;
     }
     if (html.compare(i, 4, "<!--") == 0) {

@@ -128,41 +128,69 @@ void AppendNumber(std::string& out, std::uint32_t n) {
 
 }  // namespace
 
-std::vector<std::string> SearchIndex::Terms(std::string_view text) {
-  std::vector<std::string> terms;
+template <typename Add>
+void SearchIndex::ForEachTerm(std::string_view text, Add add) {
   std::string word;
-  std::vector<char32_t> cjk;
+  char32_t cjk_before = 0;  // the CJK character before, in a run of them
+  bool cjk_pair_made = false;
+  std::string pair;
   auto end_word = [&] {
-    if (!word.empty() && word.size() <= kMaxTermBytes) terms.push_back(word);
+    if (!word.empty() && word.size() <= kMaxTermBytes) add(std::string_view(word));
     word.clear();
   };
   auto end_cjk = [&] {
-    if (cjk.size() == 1) {
-      terms.emplace_back();
-      AppendUtf8(terms.back(), cjk[0]);
+    // A lone character of a run stays single.
+    if (cjk_before != 0 && !cjk_pair_made) {
+      pair.clear();
+      AppendUtf8(pair, cjk_before);
+      add(std::string_view(pair));
     }
-    for (std::size_t k = 0; k + 1 < cjk.size(); ++k) {
-      terms.emplace_back();
-      AppendUtf8(terms.back(), cjk[k]);
-      AppendUtf8(terms.back(), cjk[k + 1]);
-    }
-    cjk.clear();
+    cjk_before = 0;
+    cjk_pair_made = false;
   };
   for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      // ASCII, the bulk of most pages.
+      ++i;
+      if ((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '_') {
+        if (cjk_before != 0) end_cjk();
+        word += static_cast<char>(byte);
+      } else if (byte >= 'A' && byte <= 'Z') {
+        if (cjk_before != 0) end_cjk();
+        word += static_cast<char>(byte + 32);
+      } else {
+        end_word();
+        if (cjk_before != 0) end_cjk();
+      }
+      continue;
+    }
     const char32_t c = Fold(NextChar(text, i));
     if (IsCjk(c)) {
       end_word();
-      cjk.push_back(c);
+      if (cjk_before != 0) {
+        pair.clear();
+        AppendUtf8(pair, cjk_before);
+        AppendUtf8(pair, c);
+        add(std::string_view(pair));
+        cjk_pair_made = true;
+      }
+      cjk_before = c;
     } else if (IsWordChar(c)) {
-      end_cjk();
+      if (cjk_before != 0) end_cjk();
       AppendUtf8(word, c);
     } else {
       end_word();
-      end_cjk();
+      if (cjk_before != 0) end_cjk();
     }
   }
   end_word();
   end_cjk();
+}
+
+std::vector<std::string> SearchIndex::Terms(std::string_view text) {
+  std::vector<std::string> terms;
+  ForEachTerm(text, [&terms](std::string_view term) { terms.emplace_back(term); });
   return terms;
 }
 
@@ -173,15 +201,21 @@ void SearchIndex::AddPage(std::string_view link, std::string_view title, std::st
   pages_.push_back(link_code_page == codepage::kUtf8
                        ? std::string(link)
                        : codepage::Convert(link, link_code_page, codepage::kUtf8));
-  for (std::string& term : Terms(text)) {
-    Posting& posting = terms_[std::move(term)];
-    if (!posting.list.empty() && posting.last_page == page) {
-      ++posting.list.back();
-    } else {
-      posting.list.push_back(page - posting.last_page);
-      posting.list.push_back(1);
-      posting.last_page = page;
-    }
+  // Counted within the page first: one lookup in the whole index per term
+  // of the page, not per word.
+  page_terms_.clear();
+  ForEachTerm(text, [this](std::string_view term) {
+    auto it = page_terms_.find(term);
+    if (it == page_terms_.end()) it = page_terms_.emplace(std::string(term), 0).first;
+    ++it->second;
+  });
+  for (auto& [term, count] : page_terms_) {
+    auto it = terms_.find(std::string_view(term));
+    if (it == terms_.end()) it = terms_.emplace(term, Posting{}).first;
+    Posting& posting = it->second;
+    const std::uint32_t weight = count == 1 ? 0 : count < 4 ? 1 : count < 8 ? 2 : 3;
+    posting.list.push_back((page - posting.last_page) * 4 + weight);
+    posting.last_page = page;
   }
 }
 

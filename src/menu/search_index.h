@@ -11,6 +11,7 @@
 // Not thread safe: one thread adds pages, then writes the script.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,7 +31,11 @@ class SearchIndex {
   // The script, ASCII only (other characters as \u escapes), so that it reads
   // the same in any character set:
   //   dTree.receive("search",{"pages":["title","link",...],
-  //   "terms":{"word":[page delta,count,page delta,count,...],...}});
+  //   "terms":{"word":[posting,posting,...],...}});
+  // where each posting is page delta * 4 + weight: the page's number less
+  // that of the term's page before (of 0 for the first), and how often the
+  // page holds the term, 0 for once, 1 for 2-3 times, 2 for 4-7 times and 3
+  // for more.
   std::string Script() const;
 
   // The terms of a UTF-8 text as the index cuts them, in text order
@@ -38,12 +43,22 @@ class SearchIndex {
   static std::vector<std::string> Terms(std::string_view text);
 
  private:
-  std::vector<std::string> pages_;  // title, link, title, link, ... (UTF-8)
+  // Hands each term of text to add as a view that lasts until the next call.
+  template <typename Add>
+  static void ForEachTerm(std::string_view text, Add add);
+
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   struct Posting {
     std::uint32_t last_page = 0;
-    std::vector<std::uint32_t> list;  // page delta, count, ...
+    std::vector<std::uint32_t> list;  // page delta * 4 + weight, ...
   };
-  std::unordered_map<std::string, Posting> terms_;
+  std::vector<std::string> pages_;  // title, link, title, link, ... (UTF-8)
+  std::unordered_map<std::string, Posting, Hash, std::equal_to<>> terms_;
+  // One page's terms and how often it holds each (kept to reuse its room).
+  std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> page_terms_;
 };
 
 }  // namespace tarvolin

@@ -13,6 +13,8 @@ target_sources(tarvolin_core PRIVATE
   menu/page_text.cpp
   menu/search_index.h
   menu/search_index.cpp
+  menu/search_indexer.h
+  menu/search_indexer.cpp
   menu/menu_page.h
   menu/menu_page.cpp
   menu/script_escape.h

@@ -14,10 +14,10 @@ std::string AsciiLower(std::string_view s) {
   return out;
 }
 
-// The internal path as a relative link: without its leading separator, with
-// "/" between names. A backslash that is the trail byte of a double-byte
-// character stays.
-std::string AsLink(std::string_view path, unsigned code_page) {
+}  // namespace
+
+// A backslash that is the trail byte of a double-byte character stays.
+std::string StoredNames::LinkOf(std::string_view path, unsigned code_page) {
   std::string out;
   out.reserve(path.size());
   const bool double_byte = codepage::IsDoubleByte(code_page);
@@ -35,13 +35,11 @@ std::string AsLink(std::string_view path, unsigned code_page) {
   return out;
 }
 
-}  // namespace
-
 StoredNames::StoredNames(const std::vector<std::string>& internal_paths, unsigned code_page) {
   exact_.reserve(internal_paths.size());
   folded_.reserve(internal_paths.size());
   for (const std::string& path : internal_paths) {
-    std::string link = AsLink(path, code_page);
+    std::string link = LinkOf(path, code_page);
     auto [it, added] = folded_.emplace(AsciiLower(link), link);
     if (!added && it->second != link) it->second.clear();
     exact_.insert(std::move(link));

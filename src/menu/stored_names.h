@@ -30,6 +30,10 @@ class StoredNames {
   // (stored, ambiguous, absolute, with a scheme) is returned unchanged.
   std::string Resolve(std::string_view link) const;
 
+  // An internal path ("\html\a.htm" or "/html/a.htm") as a link relative to
+  // the menu page ("html/a.htm").
+  static std::string LinkOf(std::string_view internal_path, unsigned code_page);
+
  private:
   std::unordered_set<std::string> exact_;
   // Lower-cased name -> the stored name, or empty when two stored names

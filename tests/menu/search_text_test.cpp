@@ -74,19 +74,19 @@ TEST(SearchIndex, CutsWordsAndChinesePairs) {
   for (const auto& [text, terms] : cases) EXPECT_EQ(SearchIndex::Terms(text), terms) << text;
 }
 
-TEST(SearchIndex, ScriptHoldsPagesAndDeltaCodedCounts) {
+TEST(SearchIndex, ScriptHoldsPagesAndDeltaCodedWeights) {
   SearchIndex index;
   index.AddPage("a.htm", "A \"quoted\" </script>", "river river", codepage::kUtf8);
   index.AddPage("b.htm", "中", "sea", codepage::kUtf8);
-  index.AddPage("c.htm", "C", "river", codepage::kUtf8);
+  index.AddPage("c.htm", "C", "river sea sea sea sea", codepage::kUtf8);
   EXPECT_EQ(index.Script(),
             "dTree.receive(\"search\",{\"pages\":[\n"
             "\"A \\\"quoted\\\" \\u003c/script>\",\"a.htm\",\n"
             "\"\\u4e2d\",\"b.htm\",\n"
             "\"C\",\"c.htm\",\n"
             "],\n\"terms\":{\n"
-            "\"river\":[0,2,2,1],\n"
-            "\"sea\":[1,1],\n"
+            "\"river\":[1,8],\n"  // page 0 twice, page 2 once
+            "\"sea\":[4,6],\n"
             "}});\n");
 }
 
