@@ -977,18 +977,19 @@ class dTree {
     return [...new Set(out)];
   }
 
-  // The pages of the search index that hold the term, as a map from page to
-  // count. A lone Chinese character is found inside the pairs it begins or
+  // How often each page holds the term (0 for none), as an array over the
+  // pages. A lone Chinese character is found inside the pairs it begins or
   // ends.
-  postings(term) {
-    const found = new Map();
+  postings(term, total) {
+    const found = new Float32Array(total);
     // Each posting is page delta * 4 + weight (once, 2-3, 4-7, more times).
     const counts = [1, 2.5, 5.5, 10];
     const addList = list => {
       let page = 0;
-      for (const n of list) {
+      for (let i = 0; i < list.length; i++) {
+        const n = list[i];
         page += n >> 2;
-        found.set(page, (found.get(page) || 0) + counts[n & 3]);
+        if (page < total) found[page] += counts[n & 3];
       }
     };
     const terms = this.search.terms;
@@ -1009,23 +1010,31 @@ class dTree {
       t.lines = [];
       this.message = this.searchState === 3 ? dTree.notes.noIndex : dTree.notes.loading;
     } else {
-      const words = dTree.terms(text);
-      let score = null;
       const pages = this.search.pages;
-      const total = pages.length / 2;
-      for (const word of words) {
-        const found = this.postings(word);
-        const weight = Math.log(1 + total / Math.max(1, found.size));
-        const next = new Map();
-        for (const [page, count] of found) {
-          if (score && !score.has(page)) continue;
-          next.set(page, (score ? score.get(page) : 0) + (1 + Math.log(count)) * weight);
+      const total = pages.length >> 1;
+      // A page's score sums, over the words, how often it holds the word
+      // weighted by how rare the word is; a page that lacks a word drops out.
+      let score = null;
+      let first = true;
+      for (const word of dTree.terms(text)) {
+        const found = this.postings(word, total);
+        let holding = 0;
+        for (let p = 0; p < total; p++) if (found[p] > 0) holding++;
+        const weight = Math.log(1 + total / Math.max(1, holding));
+        if (!score) score = new Float64Array(total).fill(-1);
+        for (let p = 0; p < total; p++) {
+          if (found[p] > 0 && (score[p] >= 0 || first)) {
+            score[p] = Math.max(score[p], 0) + (1 + Math.log(found[p])) * weight;
+          } else {
+            score[p] = -1;
+          }
         }
-        score = next;
-        if (score.size === 0) break;
+        first = false;
       }
-      const results = score ? [...score].sort((a, b) => b[1] - a[1] || a[0] - b[0]) : [];
-      t.lines = results.map(([page], number) => ({ kind: 'result', number, row: number,
+      const results = [];
+      if (score) for (let p = 0; p < total; p++) if (score[p] >= 0) results.push(p);
+      results.sort((a, b) => score[b] - score[a] || a - b);
+      t.lines = results.map((page, number) => ({ kind: 'result', number, row: number,
         title: pages[2 * page] || pages[2 * page + 1], url: pages[2 * page + 1] }));
       t.current = t.lines[0] || null;
       t.selected = null;
