@@ -380,6 +380,34 @@ TEST(DecodeJobTest, MenuFileThatCannotBeWrittenFailsTheMenu) {
   }
 }
 
+// The search index is built from the pages as they are extracted and
+// written at the end: it lists every page, and one that cannot be written
+// is a failed file, with every entry still written.
+TEST(DecodeJobTest, SearchIndexIsWrittenAfterTheEntriesOrReportedAsAFailedFile) {
+  {
+    test::TempDir dir;
+    auto reader = std::make_shared<ChmReader>(FixturePath("keywords"));
+    RecordingHost host(false);
+    EXPECT_EQ(RunJob(reader, dir.path().string(), true, host).exit_status, 0);
+    const std::string search = test::ReadFileBytes(dir / "keywords" / "___search.js");
+    for (const char* page : {"\"html/alpha.htm\"", "\"html/zh.htm\"", "\"index.htm\""})
+      EXPECT_NE(search.find(page), std::string::npos) << page;
+    EXPECT_EQ(search.find("contents.hhc"), std::string::npos);  // pages only
+  }
+  {
+    test::TempDir dir;
+    fs::create_directories(dir / "keywords" / "___search.js");
+    auto reader = std::make_shared<ChmReader>(FixturePath("keywords"));
+    RecordingHost host(false);
+    const JobResult result = RunJob(reader, dir.path().string(), true, host);
+    EXPECT_EQ(result.outcome, JobOutcome::kCompleted);
+    EXPECT_EQ(result.exit_status, 1);
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].name, "___search.js");
+    EXPECT_EQ(result.written, reader->Files().size());
+  }
+}
+
 TEST(DecodeJobTest, DestroyedWhileTheHostTakesNoMoreWork) {
   test::TempDir dir;
   auto reader = std::make_shared<ChmReader>(FixturePath("nested"));

@@ -4,7 +4,8 @@
 //   node menu_test.mjs --cli build/bin/tarvolin-cli --data tests/data
 //
 // With UPDATE_SCREENSHOT=1 it also saves docs/menu.png from the sample help
-// file (left alone otherwise, so that a test run does not change the tree).
+// file and docs/menu-index.png, docs/menu-search.png from the keyword fixture
+// (left alone otherwise, so that a test run does not change the tree).
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -650,4 +651,19 @@ test('screenshot of the menu for the README', { skip: !process.env.UPDATE_SCREEN
   await view.page.screenshot({ path: target });
   view.assertNoFailures();
   await view.page.close();
+
+  const tabs = await MenuView.open(context, decode(fixture('keywords')));
+  await tabs.showTab(INDEX);
+  await tabs.clickLink('Beta');
+  await tabs.clickLink('Gamma');
+  await tabs.waitForBody('/keywords/html/gamma.htm');
+  await tabs.page.screenshot({ path: path.join(repoRoot, 'docs', 'menu-index.png') });
+  await tabs.showTab(SEARCH);
+  await tabs.filter('rivers');
+  await tabs.expectLines(['Beta intro', 'Alpha']);
+  await tabs.clickLink('Beta intro');
+  await tabs.waitForBody('/keywords/html/beta.htm');
+  await tabs.page.screenshot({ path: path.join(repoRoot, 'docs', 'menu-search.png') });
+  tabs.assertNoFailures();
+  await tabs.page.close();
 });
