@@ -1,6 +1,7 @@
-// Fuzz target for the sitemap scanner and the menu page: any bytes taken as a
-// contents text must parse, render and release without a crash, a hang or a
-// read outside the text. The first byte picks the page's code page so that
+// Fuzz target for the sitemap scanner, the menu page, the keyword index and
+// the search index's page text: any bytes taken as a contents text, a keyword
+// index or a page must parse, render and release without a crash, a hang or
+// a read outside the text. The first byte picks the page's code page so that
 // the double-byte path of the escaping is reached as well.
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "menu/keyword_script.h"
 #include "menu/menu_page.h"
 #include "menu/menu_tree.h"
 #include "menu/page_list.h"
+#include "menu/page_text.h"
+#include "menu/search_index.h"
 #include "menu/sitemap_scanner.h"
 #include "platform/codepage.h"
 
@@ -38,5 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MenuNode* flat_root = flat.AddTopLevel("Root");
   AddPageList(flat, flat_root, files);
   RenderMenuPage(flat, code_page);
+
+  // The same bytes as a keyword index, and as a page for the search index.
+  const std::string keywords = KeywordScript(text, nullptr, code_page);
+  if (!keywords.ends_with("]);\n")) std::abort();
+  const PageText as_page = ExtractPageText(text, code_page);
+  SearchIndex index;
+  index.AddPage("p.htm", as_page.title, as_page.text, code_page);
+  index.Script();
   return 0;
 }
