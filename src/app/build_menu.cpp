@@ -1,5 +1,7 @@
 // The menu step of a decoding job: the contents tree, the menu page, the
-// frameset page and the menu's script, style sheet and pictures.
+// frameset page, the menu's script, style sheet and pictures, the keyword
+// index, and the observer that builds the search index while the job
+// extracts.
 
 #include <cstdint>
 #include <filesystem>
@@ -45,9 +47,9 @@ std::string InFolder(const std::string& folder, std::string_view name) {
   return folder + kPathSeparator + NativeRelativePath(name);
 }
 
-// The keyword index (.hhk) that the system data names, as text in the system
-// code page; empty when there is none or it cannot be read (the page then
-// has no Index tab).
+// The help file's code page follows from the locale record of its system
+// data; without one its text is taken to be in the system code page (as the
+// readers take it).
 unsigned HelpFileCodePage(const SystemData& system) {
   if (system.LocaleOffset() < 0) return codepage::SystemCodePage();
   return codepage::CodePageForLocale(static_cast<std::uint32_t>(system.LocaleId()));
@@ -75,6 +77,9 @@ std::string_view ReadContentsText(ContentsReader& contents, std::string& convert
   return converted;
 }
 
+// The keyword index (.hhk) that the system data names, as text in the system
+// code page; empty when there is none or it cannot be read (the page then
+// has no Index tab).
 std::string ReadKeywordText(ContentsReader& contents) {
   std::string name = contents.System().IndexFile();
   name = name.substr(0, name.find('\0'));
@@ -88,6 +93,9 @@ std::string ReadKeywordText(ContentsReader& contents) {
   }
 }
 
+// True for an entry with the extension .htm or .html (any letter case), by
+// the contents reader's rule: the text from the last full stop, when no
+// backslash or colon follows it.
 bool IsPage(std::string_view path, unsigned code_page) {
   const std::size_t dot = codepage::FindLastDelimiter(path, ".\\:", code_page);
   if (dot == std::string_view::npos || path[dot] != '.') return false;
