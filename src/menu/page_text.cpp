@@ -31,16 +31,18 @@ bool StartsWithNoCase(std::string_view text, std::size_t i, std::string_view wor
 
 // The character set named by the first meta element's "charset=", or empty.
 std::string DeclaredCharset(std::string_view html) {
-  const std::string head = LowerAscii(html.substr(0, 4096));
-  const std::size_t at = head.find("charset=");
-  if (at == std::string::npos) return {};
-  std::size_t i = at + 8;
+  const std::string_view head = html.substr(0, 4096);
+  constexpr std::string_view kKey = "charset=";
+  const auto at = std::search(head.begin(), head.end(), kKey.begin(), kKey.end(),
+                              [](char a, char b) { return Lower(a) == b; });
+  if (at == head.end()) return {};
+  std::size_t i = static_cast<std::size_t>(at - head.begin()) + kKey.size();
   while (i < head.size() && (head[i] == '"' || head[i] == '\'' || head[i] == ' ')) ++i;
   std::size_t end = i;
   while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) ||
                                head[end] == '-' || head[end] == '_'))
     ++end;
-  return head.substr(i, end - i);
+  return LowerAscii(head.substr(i, end - i));
 }
 
 void AppendUtf8(std::string& out, std::uint32_t c) {

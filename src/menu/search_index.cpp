@@ -11,6 +11,16 @@ namespace {
 // Longer runs (encoded data, long numbers) are no words anyone types.
 constexpr std::size_t kMaxTermBytes = 40;
 
+bool IsLowerWordByte(unsigned char b) {
+  return (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '_';
+}
+
+bool IsAsciiWordByte(unsigned char b) { return IsLowerWordByte(b) || (b >= 'A' && b <= 'Z'); }
+
+// True for a byte that continues a word after a run of lower-case ASCII: an
+// upper-case letter or the start of a character beyond ASCII.
+bool IsWordStart(unsigned char b) { return (b >= 'A' && b <= 'Z') || b >= 0x80; }
+
 // Decodes one UTF-8 character at text[i]; advances i. Malformed bytes give
 // U+FFFD and advance by one.
 char32_t NextChar(std::string_view text, std::size_t& i) {
@@ -151,18 +161,31 @@ void SearchIndex::ForEachTerm(std::string_view text, Add add) {
   for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {
-      // ASCII, the bulk of most pages.
-      ++i;
-      if ((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '_') {
+      // ASCII, the bulk of most pages: a whole run of lower-case letters and
+      // digits is handed over as it stands in the text, without a copy.
+      if (IsAsciiWordByte(byte)) {
         if (cjk_before != 0) end_cjk();
-        word += static_cast<char>(byte);
-      } else if (byte >= 'A' && byte <= 'Z') {
-        if (cjk_before != 0) end_cjk();
-        word += static_cast<char>(byte + 32);
-      } else {
-        end_word();
-        if (cjk_before != 0) end_cjk();
+        std::size_t end = i;
+        while (end < text.size() && IsLowerWordByte(static_cast<unsigned char>(text[end]))) ++end;
+        const bool whole =
+            end == text.size() || !IsWordStart(static_cast<unsigned char>(text[end]));
+        if (word.empty() && whole) {
+          if (end - i <= kMaxTermBytes && end > i) add(text.substr(i, end - i));
+          i = end;
+          continue;
+        }
+        for (; i < end; ++i) word += text[i];
+        if (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80 &&
+            IsAsciiWordByte(static_cast<unsigned char>(text[i]))) {
+          const auto b = static_cast<unsigned char>(text[i]);
+          word += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+          ++i;
+        }
+        continue;
       }
+      ++i;
+      end_word();
+      if (cjk_before != 0) end_cjk();
       continue;
     }
     const char32_t c = Fold(NextChar(text, i));
@@ -194,6 +217,37 @@ std::vector<std::string> SearchIndex::Terms(std::string_view text) {
   return terms;
 }
 
+std::uint32_t SearchIndex::TermId(std::string_view term) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (char c : term) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.id == 0) {
+      const auto id = static_cast<std::uint32_t>(terms_.size());
+      slot = {hash, id + 1};
+      terms_.emplace_back(term);
+      last_page_.push_back(0);
+      lists_.emplace_back();
+      page_count_.push_back(0);
+      if (terms_.size() * 2 > slots_.size()) {
+        // Half full: twice the room, every id placed again.
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        mask = slots_.size() - 1;
+        for (const Slot& moved : old) {
+          if (moved.id == 0) continue;
+          std::size_t to = moved.hash & mask;
+          while (slots_[to].id != 0) to = (to + 1) & mask;
+          slots_[to] = moved;
+        }
+      }
+      return id;
+    }
+    if (slot.hash == hash && terms_[slot.id - 1] == term) return slot.id - 1;
+  }
+}
+
 void SearchIndex::AddPage(std::string_view link, std::string_view title, std::string_view text,
                           unsigned link_code_page) {
   const auto page = static_cast<std::uint32_t>(pages_.size() / 2);
@@ -201,21 +255,18 @@ void SearchIndex::AddPage(std::string_view link, std::string_view title, std::st
   pages_.push_back(link_code_page == codepage::kUtf8
                        ? std::string(link)
                        : codepage::Convert(link, link_code_page, codepage::kUtf8));
-  // Counted within the page first: one lookup in the whole index per term
-  // of the page, not per word.
+  // Counted within the page first, then one posting per term of the page.
   page_terms_.clear();
   ForEachTerm(text, [this](std::string_view term) {
-    auto it = page_terms_.find(term);
-    if (it == page_terms_.end()) it = page_terms_.emplace(std::string(term), 0).first;
-    ++it->second;
+    const std::uint32_t id = TermId(term);
+    if (page_count_[id]++ == 0) page_terms_.push_back(id);
   });
-  for (auto& [term, count] : page_terms_) {
-    auto it = terms_.find(std::string_view(term));
-    if (it == terms_.end()) it = terms_.emplace(term, Posting{}).first;
-    Posting& posting = it->second;
+  for (const std::uint32_t id : page_terms_) {
+    const std::uint32_t count = page_count_[id];
+    page_count_[id] = 0;
     const std::uint32_t weight = count == 1 ? 0 : count < 4 ? 1 : count < 8 ? 2 : 3;
-    posting.list.push_back((page - posting.last_page) * 4 + weight);
-    posting.last_page = page;
+    lists_[id].push_back((page - last_page_[id]) * 4 + weight);
+    last_page_[id] = page;
   }
 }
 
@@ -229,16 +280,17 @@ std::string SearchIndex::Script() const {
   }
   out += "],\n\"terms\":{\n";
   // Sorted, so that the same pages give the same file.
-  std::vector<const std::pair<const std::string, Posting>*> sorted;
-  sorted.reserve(terms_.size());
-  for (const auto& entry : terms_) sorted.push_back(&entry);
-  std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
-  for (const auto* entry : sorted) {
-    AppendJsString(out, entry->first);
+  std::vector<std::uint32_t> order(terms_.size());
+  for (std::uint32_t id = 0; id < order.size(); ++id) order[id] = id;
+  std::sort(order.begin(), order.end(),
+            [this](std::uint32_t a, std::uint32_t b) { return terms_[a] < terms_[b]; });
+  for (const std::uint32_t id : order) {
+    AppendJsString(out, terms_[id]);
     out += ":[";
-    for (std::size_t k = 0; k < entry->second.list.size(); ++k) {
+    const std::vector<std::uint32_t>& list = lists_[id];
+    for (std::size_t k = 0; k < list.size(); ++k) {
       if (k > 0) out += ',';
-      AppendNumber(out, entry->second.list[k]);
+      AppendNumber(out, list[k]);
     }
     out += "],\n";
   }

@@ -11,10 +11,8 @@
 // Not thread safe: one thread adds pages, then writes the script.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tarvolin {
@@ -47,18 +45,21 @@ class SearchIndex {
   template <typename Add>
   static void ForEachTerm(std::string_view text, Add add);
 
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  // The terms in an open-addressing table of ids (a power of two in size,
+  // probed linearly): one lookup per word of a page.
+  std::uint32_t TermId(std::string_view term);
+
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::uint32_t id = 0;  // id + 1; 0 for an empty slot
   };
-  struct Posting {
-    std::uint32_t last_page = 0;
-    std::vector<std::uint32_t> list;  // page delta * 4 + weight, ...
-  };
-  std::vector<std::string> pages_;  // title, link, title, link, ... (UTF-8)
-  std::unordered_map<std::string, Posting, Hash, std::equal_to<>> terms_;
-  // One page's terms and how often it holds each (kept to reuse its room).
-  std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> page_terms_;
+  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+  std::vector<std::string> terms_;                 // by id
+  std::vector<std::uint32_t> last_page_;           // by id: the page of the last posting
+  std::vector<std::vector<std::uint32_t>> lists_;  // by id: page delta * 4 + weight, ...
+  std::vector<std::uint32_t> page_count_;          // by id: how often the page at hand holds it
+  std::vector<std::uint32_t> page_terms_;          // ids the page at hand holds, first seen first
+  std::vector<std::string> pages_;                 // title, link, title, link, ... (UTF-8)
 };
 
 }  // namespace tarvolin
