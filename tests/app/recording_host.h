@@ -30,6 +30,9 @@ class RecordingHost final : public JobHost {
   std::vector<std::string> calls;
   // Called with every current-file text; may throw to fail the hand-over.
   std::function<void(const std::string&)> on_current_file;
+  // Called on the worker's thread each time a hand-over has been queued,
+  // before the test's thread runs it.
+  std::function<void()> on_queued;
   // CancelRequested turns true once this many entries have been shown.
   int cancel_after = -1;
 
@@ -68,7 +71,9 @@ class RecordingHost final : public JobHost {
   bool interactive_;
   std::thread::id main_thread_ = std::this_thread::get_id();
   std::atomic<int> shown_{0};
-  HandOverQueue queue_;
+  HandOverQueue queue_{[this] {
+    if (on_queued) on_queued();
+  }};
 };
 
 }  // namespace tarvolin::test
