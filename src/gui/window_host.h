@@ -66,6 +66,9 @@ class WindowHost final : public QObject, public JobHost {
   void StopTakingWork();
   // StopTakingWork, then waits for the job's thread.
   void Shutdown();
+  // True while the timer that shows published progress runs: only while a
+  // job publishes, and one tick after.
+  bool ProgressTimerRunning() const { return published_timer_.isActive(); }
 
   // JobHost, main thread.
   void SetProgress(int position) override;
@@ -110,6 +113,7 @@ class WindowHost final : public QObject, public JobHost {
     int position = 0;
     std::string file;
     bool fresh = false;
+    bool ticking = false;  // the timer runs, or has been asked to start
   };
   std::mutex published_mutex_;
   PublishedProgress published_;

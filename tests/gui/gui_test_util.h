@@ -32,6 +32,7 @@ struct RecordingDesktop {
   // "Error|caption|text" or "Information|caption|text".
   QStringList messages;
   QString help_file_to_choose;
+  QStringList help_file_dialog_starts;  // the folder each open dialog started in
   QString folder_to_choose;
   bool confirm_answer = true;
   int questions = 0;
@@ -45,7 +46,10 @@ struct RecordingDesktop {
                                                : QStringLiteral("Information|")) +
                       caption + QLatin1Char('|') + text;
     };
-    desktop.choose_help_file = [this](QWidget*) { return help_file_to_choose; };
+    desktop.choose_help_file = [this](QWidget*, const QString& start) {
+      help_file_dialog_starts << start;
+      return help_file_to_choose;
+    };
     desktop.choose_folder = [this](QWidget*, const QString&) { return folder_to_choose; };
     desktop.confirm = [this](QWidget*, const QString&) {
       ++questions;

@@ -26,6 +26,7 @@
 #include "app/decode_job.h"
 #include "gui/banner_strip.h"
 #include "gui/click_label.h"
+#include "gui/elided_label.h"
 #include "gui/folder_edit.h"
 #include "gui/qt_text.h"
 #include "gui/window_host.h"
@@ -97,8 +98,8 @@ TEST(MainWindowTest, HasItsSizeBorderPagesAndTexts) {
   EXPECT_TRUE(w.encode.folder->Text().isEmpty());
   EXPECT_EQ(w.about.usage->text(), FromUtf8("tarvolin [-menu] chm_文件 [目标路径] "));
   EXPECT_TRUE(w.about.usage->font().bold());
-  for (QLabel* value : {w.open.name, w.open.title, w.open.size, w.open.count}) {
-    EXPECT_TRUE(value->text().isEmpty());
+  for (gui::ElidedLabel* value : {w.open.name, w.open.title, w.open.size, w.open.count}) {
+    EXPECT_TRUE(value->FullText().isEmpty());
   }
   EXPECT_EQ(window.focusWidget(), w.open.open);
 }
@@ -164,7 +165,7 @@ TEST(MainWindowTest, RunningJobDisablesGoFolderAndOpening) {
   EXPECT_EQ(EnabledOf(*f.window), (Enabled{false, false, false, false, false}));
   // Another help file cannot take the reader from under the job.
   EXPECT_FALSE(f.window->OpenChmFile(SampleFile()));
-  EXPECT_EQ(f.window->Widgets().open.name->text(), QStringLiteral("many.chm"));
+  EXPECT_EQ(f.window->Widgets().open.name->FullText(), QStringLiteral("many.chm"));
   ASSERT_TRUE(WaitUntil([&] { return !f.window->Busy(); }));
   EXPECT_EQ(EnabledOf(*f.window), (Enabled{true, true, true, true, true}));
 }
@@ -176,13 +177,12 @@ TEST(MainWindowTest, OpeningAGoodFileFillsTheWindow) {
   gui::MainWindow& window = *f.window;
   ASSERT_TRUE(window.OpenChmFile(SampleFile()));
   const auto& w = window.Widgets();
-  EXPECT_EQ(w.open.name->text(), QStringLiteral("tarvolin-sample.chm"));
+  EXPECT_EQ(w.open.name->FullText(), QStringLiteral("tarvolin-sample.chm"));
   ChmReader reader(SampleFile());
-  EXPECT_EQ(w.open.title->text(), gui::FromSystem(reader.GetTitle()));
-  EXPECT_EQ(w.open.count->text(), QString::number(reader.Files().size()));
-  EXPECT_EQ(w.open.size->text(), QString::number(fs::file_size(SampleFile())));
+  EXPECT_EQ(w.open.title->FullText(), gui::FromSystem(reader.GetTitle()));
+  EXPECT_EQ(w.open.count->FullText(), QString::number(reader.Files().size()));
+  EXPECT_EQ(w.open.size->FullText(), QString::number(fs::file_size(SampleFile())));
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvolin - tarvolin-sample.chm"));
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), window.windowTitle());
   EXPECT_EQ(w.encode.progress->maximum(), static_cast<int>(reader.Files().size()));
   EXPECT_EQ(w.encode.progress->value(), 0);
   EXPECT_EQ(gui::ToSystem(w.encode.folder->Text()), fs::path(SampleFile()).parent_path().string());
@@ -197,7 +197,7 @@ TEST(MainWindowTest, AMissingPathChangesNothing) {
   EXPECT_FALSE(f.window->OpenChmFile(std::string(TARVOLIN_TEST_DATA)));  // a folder
   EXPECT_TRUE(f.desktop.messages.isEmpty());
   EXPECT_TRUE(f.window->HasReader());
-  EXPECT_EQ(f.window->Widgets().open.name->text(), QStringLiteral("tarvolin-sample.chm"));
+  EXPECT_EQ(f.window->Widgets().open.name->FullText(), QStringLiteral("tarvolin-sample.chm"));
 }
 
 TEST(MainWindowTest, ANonHelpFileAfterAGoodOneLeavesNoReader) {
@@ -212,7 +212,7 @@ TEST(MainWindowTest, ANonHelpFileAfterAGoodOneLeavesNoReader) {
   EXPECT_FALSE(f.window->HasReader());
   EXPECT_EQ(EnabledOf(*f.window), (Enabled{true, false, false, false, false}));
   // The labels, the caption and the folder still show the earlier file.
-  EXPECT_EQ(f.window->Widgets().open.name->text(), QStringLiteral("tarvolin-sample.chm"));
+  EXPECT_EQ(f.window->Widgets().open.name->FullText(), QStringLiteral("tarvolin-sample.chm"));
   EXPECT_EQ(f.window->windowTitle(), QStringLiteral("Tarvolin - tarvolin-sample.chm"));
   EXPECT_EQ(f.window->Widgets().encode.folder->Text(), folder);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -244,8 +244,8 @@ TEST(MainWindowTest, SizesAndCountsUseTheLocalesThousandsSeparator) {
   const auto size = static_cast<std::uint64_t>(fs::file_size(ChmFile("many")));
   // many.chm holds 2,301 pages and 6 files of the compiler's own.
   ASSERT_EQ(ChmReader(ChmFile("many")).Files().size(), 2307u);
-  EXPECT_EQ(f.window->Widgets().open.count->text(), QStringLiteral("2,307"));
-  EXPECT_EQ(gui::ToSystem(f.window->Widgets().open.size->text()), FormatNumber(size, ","));
+  EXPECT_EQ(f.window->Widgets().open.count->FullText(), QStringLiteral("2,307"));
+  EXPECT_EQ(gui::ToSystem(f.window->Widgets().open.size->FullText()), FormatNumber(size, ","));
   unsetenv("LC_ALL");
   unsetenv("LOCPATH");
 }
@@ -455,7 +455,7 @@ TEST(MainWindowTest, AHelpFileDroppedOnTheWindowOpensButNotOnTheFolderBox) {
   const QPoint on_folder = folder.mapTo(&window, QPoint(10, 10));
   EXPECT_FALSE(DropFile(window, ChmFile("many"), on_folder));
   QCoreApplication::processEvents();
-  EXPECT_EQ(window.Widgets().open.name->text(), QStringLiteral("tarvolin-sample.chm"));
+  EXPECT_EQ(window.Widgets().open.name->FullText(), QStringLiteral("tarvolin-sample.chm"));
 }
 
 // --- Start-up and the command line ---

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/hand_over_queue.h"
+#include "gui/elided_label.h"
 #include "gui/progress_view.h"
 #include "gui/window_host.h"
 #include "gui_test_util.h"
@@ -21,7 +22,7 @@ namespace {
 
 struct HostFixture {
   QProgressBar bar;
-  QLabel label;
+  gui::ElidedLabel label{nullptr};
   gui::ProgressView progress{bar, label};
   std::vector<bool> busy;
   gui::WindowHost host{progress, [this] {
@@ -80,7 +81,7 @@ TEST(WindowHostTest, AfterStoppingAHandOverFailsAtOnceAndTheJobIsCancelled) {
 
 TEST(WindowHostTest, TheProgressViewShowsTheLatestValuesOnItsTick) {
   QProgressBar bar;
-  QLabel label;
+  gui::ElidedLabel label(nullptr);
   gui::ProgressView view(bar, label);
   view.SetMaximum(100);
   for (int i = 0; i < 50; ++i) {
