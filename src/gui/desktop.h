@@ -47,8 +47,7 @@ class FolderDialog final : public QFileDialog {
   FolderDialog(QWidget* parent, const QString& start);
   // The folder chosen once the dialog has been accepted; it may be missing.
   QString Chosen() const;
-
- protected:
+  // What the dialog's Choose button and Enter do.
   void accept() override;
 
  private:

@@ -348,7 +348,7 @@ void MainWindow::EndProgram(int status) {
 int MainWindow::EndStatus(int loop_status) {
   if (!closed_during_job_) return loop_status;
   // The job stops before its next entry; what it wrote is whole.
-  host_->Shutdown();
+  host_->StopAndWait();
   const DecodeJob* job = host_->LastJob();
   if (job == nullptr || !reader_) return 1;
   PrintFailures(*job);

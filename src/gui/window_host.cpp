@@ -41,8 +41,13 @@ void WindowHost::StopTakingWork() {
   queue_.Close();
 }
 
-void WindowHost::Shutdown() {
+void WindowHost::StopAndWait() {
   StopTakingWork();
+  if (job_) job_->WaitFor();
+}
+
+void WindowHost::Shutdown() {
+  StopAndWait();
   // The job's destructor waits for its thread and clears busy; the window's
   // callbacks are still alive here, but nothing reaches them any more.
   job_.reset();

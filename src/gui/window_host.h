@@ -64,7 +64,10 @@ class WindowHost final : public QObject, public JobHost {
   // Stops taking hand-overs and asks the job to stop after its current
   // entry; does not wait (a hand-over may be running further up the stack).
   void StopTakingWork();
-  // StopTakingWork, then waits for the job's thread.
+  // StopTakingWork, then waits for the job's thread; the job stays, so that
+  // LastJob can tell what it did.
+  void StopAndWait();
+  // StopAndWait, then destroys the job.
   void Shutdown();
   // True while the timer that shows published progress runs: only while a
   // job publishes, and one tick after.

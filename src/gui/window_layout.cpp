@@ -150,8 +150,10 @@ OpenPage BuildOpenPage(QTabWidget& pages) {
 EncodePage BuildEncodePage(QTabWidget& pages, const Desktop& desktop) {
   EncodePage page;
   QFrame* panel = AddPage(pages, "tabEncode", "Panel3", texts::kTabEncode, &page.page);
+  // Made in the page's tab order (执行, the folder box with its picker, 打开文件夹,
+  // 生成菜单): Qt's focus chain follows the order of creation, and moving a
+  // compound widget such as the folder box within it would split the chain.
   page.go = Put(new QPushButton(panel), "btnGo", {16, 32, 75, 25});
-  page.open_folder = Put(new QPushButton(panel), "Button2", {16, 76, 75, 25});
   page.current_file = Put(new ElidedLabel(panel), "lProcess", {112, 16, 233, 13});
   page.current_file->resize(233, std::max(13, page.current_file->fontMetrics().height()));
   page.progress = Put(new QProgressBar(panel), "ProgressBar", {112, 32, 233, 24});
@@ -163,12 +165,10 @@ EncodePage BuildEncodePage(QTabWidget& pages, const Desktop& desktop) {
   page.progress->setFocusPolicy(Qt::NoFocus);
   page.folder_label = Caption(panel, "lFolder", texts::kOutputFolder, {112, 64, 69, 13});
   page.folder = Put(new FolderEdit(desktop, panel), "EditDir", {112, 80, 233, 21});
+  page.open_folder = Put(new QPushButton(panel), "Button2", {16, 76, 75, 25});
   page.create_menu =
       Put(new QCheckBox(FromUtf8(texts::kCreateMenu), panel), "cbCreateMenu", {112, 112, 209, 17});
   page.create_menu->setChecked(true);
-  QWidget::setTabOrder(page.go, &page.folder->Line());
-  QWidget::setTabOrder(&page.folder->Line(), page.open_folder);
-  QWidget::setTabOrder(page.open_folder, page.create_menu);
   return page;
 }
 

@@ -125,5 +125,17 @@ TEST(WindowHostTest, PublishedProgressShowsOnTheTimerAndNeverOverTheJobsLastStat
   EXPECT_TRUE(f.label.text().isEmpty());
 }
 
+TEST(WindowHostTest, TheProgressTimerRunsOnlyWhileProgressComes) {
+  HostFixture f;
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(f.host.ProgressTimerRunning());  // an idle window never wakes for it
+  std::thread worker([&] { f.host.PublishProgress(3, "\\a.htm"); });
+  worker.join();
+  EXPECT_TRUE(WaitUntil([&] { return f.host.ProgressTimerRunning(); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return f.bar.value() == 3; }, 5000));
+  // A tick with nothing new, and it rests again.
+  EXPECT_TRUE(WaitUntil([&] { return !f.host.ProgressTimerRunning(); }, 5000));
+}
+
 }  // namespace
 }  // namespace tarvolin::test
