@@ -13,3 +13,12 @@ target_link_libraries(gui_window_test PRIVATE Qt6::Test)
 
 add_executable(tarvolin-screenshots gui/screenshots.cpp)
 target_link_libraries(tarvolin-screenshots PRIVATE tarvolin_gui_lib)
+
+# What `make install` puts in place, and its metainfo as AppStream's own
+# checker reads it (where it is installed).
+add_test(NAME install_layout COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/check-install ${CMAKE_BINARY_DIR})
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+  add_test(NAME metainfo_valid COMMAND ${APPSTREAMCLI} validate --no-net
+           ${CMAKE_SOURCE_DIR}/data/example.elbrask.tarvolin.metainfo.xml)
+endif()
