@@ -5,8 +5,8 @@
 // open page under a dark palette.
 
 #include <QApplication>
-#include <QPalette>
 #include <QLabel>
+#include <QPalette>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QTabWidget>
