@@ -93,6 +93,12 @@ void PrintWarning(const std::string& text) {
   if (!text.empty()) PrintError("warning: " + text);
 }
 
+// Says why a help file could not be opened or read, naming it once.
+void PrintFileError(const std::string& file, const std::string& reason) {
+  const bool named = reason.rfind(file + ":", 0) == 0;
+  PrintError(named ? reason : file + ": " + reason);
+}
+
 // The entries that failed, one a line, as the console names them.
 void PrintFailures(const DecodeJob& job) {
   for (const FailedEntry& failure : job.Failures()) {
@@ -286,10 +292,7 @@ bool MainWindow::OpenNamedAtStart(const std::string& file) {
     return false;
   }
   if (OpenChmFile(file)) return true;
-  if (!last_open_error_.empty()) {
-    const bool named = last_open_error_.rfind(file + ":", 0) == 0;
-    PrintError(named ? last_open_error_ : file + ": " + last_open_error_);
-  }
+  if (!last_open_error_.empty()) PrintFileError(file, last_open_error_);
   return false;
 }
 
@@ -336,11 +339,15 @@ void MainWindow::ShowJobMessage(MessageKind kind, const std::string& caption,
 }
 
 void MainWindow::EndProgram(int status) {
-  if (const DecodeJob* job = host_->LastJob();
-      job != nullptr && job->Outcome() == JobOutcome::kCompleted) {
+  // What a console user reads at the end, as the console program prints it.
+  if (const DecodeJob* job = host_->LastJob(); job != nullptr) {
     PrintFailures(*job);
-    std::printf("%s\n", CompletionSummary(job->Written(), job->Failures().size()).c_str());
-    std::fflush(stdout);
+    if (job->Outcome() == JobOutcome::kCompleted) {
+      std::printf("%s\n", CompletionSummary(job->Written(), job->Failures().size()).c_str());
+      std::fflush(stdout);
+    } else if (job->Outcome() == JobOutcome::kReadError && reader_) {
+      PrintFileError(reader_->FileName(), job->ErrorReason());
+    }
   }
   QCoreApplication::exit(status);
 }
