@@ -144,6 +144,7 @@ TEST(MainWindowTest, TheOpenDialogOffersOnlyHelpFilesThatExist) {
 
 TEST(MainWindowTest, NoHelpFileEnablesOnlyOpening) {
   WindowFixture f;
+  EXPECT_FALSE(f.window->Host().ProgressTimerRunning());
   EXPECT_EQ(EnabledOf(*f.window), (Enabled{true, false, false, false, false}));
   EXPECT_FALSE(f.window->HasReader());
 }
@@ -386,6 +387,8 @@ TEST(MainWindowTest, AJobWritesEveryFileShowsTheResultAndOpensTheMenu) {
       },
       5000));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  // Idle again: the progress timer rests.
+  EXPECT_TRUE(WaitUntil([&] { return !window.Host().ProgressTimerRunning(); }, 5000));
 }
 
 TEST(MainWindowTest, TheBarAndTheLabelFollowTheJob) {
