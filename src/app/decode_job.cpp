@@ -6,8 +6,9 @@
 #include <system_error>
 #include <utility>
 
+#include "app/hand_over_queue.h"
 #include "app/job_paths.h"
-#include "storage/storage_access.h"
+#include "container/entry_reader.h"
 
 namespace tarvolin {
 
@@ -68,19 +69,24 @@ int DecodeJob::ExitStatus() const {
 bool DecodeJob::StopRequested() const { return stop_requested_ || host_.CancelRequested(); }
 
 void DecodeJob::Execute() {
+  // A host that takes no more hand-overs (its window is closing) is a
+  // request to stop: the job ends as cancelled, or as it was when only its
+  // last step could not be shown, never as a failure of its own.
   bool menu_built = true;
   if (create_menu_) {
     try {
       host_.Synchronize([this] { BuildMenu(); });
+    } catch (const HandOverClosed&) {
+      outcome_ = JobOutcome::kCancelled;
+      menu_built = false;
     } catch (...) {
       error_reason_ = DescribeCurrentException();
       outcome_ = JobOutcome::kMenuError;
       menu_built = false;
+      ReportFailure(&DecodeJob::ShowMenuError);
     }
   }
-  if (!menu_built) {
-    ReportFailure(&DecodeJob::ShowMenuError);
-  } else {
+  if (menu_built) {
     JobFolders folders(BaseFolder(output_dir_, reader_->FileName()));
     try {
       if (ExtractAll(folders)) {
@@ -90,6 +96,8 @@ void DecodeJob::Execute() {
         outcome_ = JobOutcome::kCancelled;
         host_.Synchronize([this] { ShowCancelled(); });
       }
+    } catch (const HandOverClosed&) {
+      if (outcome_ == JobOutcome::kRunning) outcome_ = JobOutcome::kCancelled;
     } catch (...) {
       error_reason_ = DescribeCurrentException();
       outcome_ = JobOutcome::kReadError;
@@ -108,7 +116,6 @@ void DecodeJob::ReportFailure(void (DecodeJob::*step)()) {
 }
 
 bool DecodeJob::ExtractAll(JobFolders& folders) {
-  InternalFileSource source(HelpFileDiskPath(reader_->FileName()), reader_->FileName());
   piece_.resize(kPieceBytes);
   total_ = static_cast<std::int32_t>(reader_->Files().size());
   for (std::int32_t i = 0; i < total_; ++i) {
@@ -116,13 +123,12 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
     if (StopRequested()) return false;
     const std::string& entry = reader_->Files()[static_cast<std::size_t>(i)];
     host_.PublishProgress(i, entry);
-    ExtractEntry(source, folders, entry);
+    ExtractEntry(folders, entry, reader_->Nodes()[static_cast<std::size_t>(i)]);
   }
   return true;
 }
 
-void DecodeJob::ExtractEntry(InternalFileSource& source, JobFolders& folders,
-                             const std::string& entry) {
+void DecodeJob::ExtractEntry(JobFolders& folders, const std::string& entry, std::uint32_t node) {
   const std::vector<std::string> names = SplitInternalPath(entry);
   std::string refusal = RefuseInternalPath(names);
   if (!refusal.empty()) {
@@ -133,34 +139,32 @@ void DecodeJob::ExtractEntry(InternalFileSource& source, JobFolders& folders,
     // The folders are made before the entry is read: an entry that cannot
     // be read still leaves its folders, as a failed write does.
     const OutputFolder& folder = folders.FolderOf(names);
-    WriteEntry(source, entry, folder, names.back(), folders.ShownPath(names));
+    WriteEntry(node, folder, names.back(), folders.ShownPath(names));
     ++written_;
   } catch (...) {
     failures_.push_back({entry, DescribeCurrentException()});
   }
 }
 
-void DecodeJob::WriteEntry(InternalFileSource& source, const std::string& entry,
-                           const OutputFolder& folder, const std::string& name,
+void DecodeJob::WriteEntry(std::uint32_t node, const OutputFolder& folder, const std::string& name,
                            const std::string& shown) {
-  // The entry is read under its name exactly as listed. The file is made
-  // once the first piece has been read, so an entry that cannot be read at
-  // all leaves no file; one that fails later is removed with OutputFile.
-  const std::unique_ptr<IStream> stream = source.Open(entry);
-  std::span<const std::uint8_t> piece = ReadPiece(*stream);
+  // The entry is read through the node the reader's walk found, in the
+  // parsed copy it walked. The file is made once the first piece has been
+  // read, so an entry that cannot be read at all leaves no file; one that
+  // fails later is removed with OutputFile.
+  EntryReader stream(reader_->Archive(), node);
+  std::span<const std::uint8_t> piece = ReadPiece(stream);
   OutputFile file(folder, name, shown);
   file.Write(piece);
   while (piece.size() == kPieceBytes) {
-    piece = ReadPiece(*stream);
+    piece = ReadPiece(stream);
     file.Write(piece);
   }
   file.Commit();
 }
 
-std::span<const std::uint8_t> DecodeJob::ReadPiece(IStream& stream) {
-  std::uint32_t count = 0;
-  stream.Read(piece_.data(), kPieceBytes, &count);
-  return std::span<const std::uint8_t>(piece_).first(std::min(count, kPieceBytes));
+std::span<const std::uint8_t> DecodeJob::ReadPiece(EntryReader& entry) {
+  return std::span<const std::uint8_t>(piece_).first(entry.Read(piece_));
 }
 
 void DecodeJob::FinishJob() {
@@ -179,6 +183,9 @@ void DecodeJob::ShowReadError() {
   host_.ShowMessage(MessageKind::kError, ErrorCaption(), ReadErrorText());
   host_.SetBusy(false);
   ClearProgress();
+  // A command-line run ends here too, as after the menu's failure: nobody
+  // may be there to close a window that stays open.
+  if (!host_.Interactive()) host_.Terminate();
 }
 
 void DecodeJob::ShowMenuError() {
@@ -198,14 +205,6 @@ void DecodeJob::ShowCancelled() {
 void DecodeJob::ClearProgress() {
   host_.SetProgress(0);
   host_.SetCurrentFile({});
-}
-
-void DecodeJob::SaveBytesToFile(const std::string& file_name, const ByteArray& data) {
-  WriteWholeFile(file_name, data);
-}
-
-void DecodeJob::SaveTextToFile(const std::string& file_name, const std::string& text) {
-  SaveStringToFile(file_name, text);
 }
 
 }  // namespace tarvolin

@@ -24,6 +24,7 @@
 #include "app/recording_host.h"
 #include "assets/resources.h"
 #include "support/chm_writer.h"
+#include "support/codepage_override.h"
 #include "support/fixture_content.h"
 #include "support/temp_dir.h"
 
@@ -121,6 +122,25 @@ TEST(DecodeJobTest, EveryFileByteForByteBelowTheBaseFolder) {
     EXPECT_TRUE(fs::is_regular_file(base / "#SYSTEM"));
     EXPECT_EQ(FilesBelow(base).size(), reader->Files().size());
   }
+}
+
+TEST(DecodeJobTest, NamesTheSystemCodePageCannotHoldAreStillReadAndWritten) {
+  // Code page 1252 holds none of the fixture's Chinese names: they are
+  // listed and written with "?" for each character, and each is read
+  // through the entry the walk found, not looked up again by that name.
+  test::CodePageOverride western(1252);
+  test::TempDir dir;
+  auto reader = std::make_shared<ChmReader>(FixturePath("cjk"));
+  RecordingHost host(false);
+  const JobResult result = RunJob(reader, dir.path().string(), false, host);
+  EXPECT_EQ(FailedNames(result), std::vector<std::string>{});
+  EXPECT_EQ(result.written, reader->Files().size());
+  std::string source;
+  for (const test::FixtureFile& file : FixtureSources("cjk")) {
+    if (file.path == "第一章.htm") source = file.bytes;
+  }
+  ASSERT_FALSE(source.empty());
+  EXPECT_EQ(test::ReadFileBytes(dir / "cjk" / "???.htm"), source);
 }
 
 // What a host was asked, read by the rules the job keeps rather than by the
@@ -355,26 +375,73 @@ TEST(DecodeJobTest, FailedReadIsSkippedCountedAndNamed) {
   EXPECT_FALSE(fs::exists(dir / "out" / "t" / "broken.htm"));
 }
 
+// The read error is shown in both modes; a command-line run then ends, as
+// after the menu's failure, instead of leaving a window that nobody closes.
 TEST(DecodeJobTest, FailureOutsideAnEntryEndsTheJobWithReadError) {
-  test::TempDir dir;
-  auto reader = std::make_shared<ChmReader>(FixturePath("sizes"));
-  RecordingHost host(false);
-  const std::string second = reader->Files().at(1);
-  host.on_current_file = [&](const std::string& text) {
-    if (text == second) throw std::runtime_error("the label is gone");
-  };
-  const JobResult result = RunJob(reader, dir.path().string(), false, host);
+  for (const bool interactive : {false, true}) {
+    SCOPED_TRACE(interactive ? "interactive" : "command line");
+    test::TempDir dir;
+    auto reader = std::make_shared<ChmReader>(FixturePath("sizes"));
+    RecordingHost host(interactive);
+    const std::string second = reader->Files().at(1);
+    host.on_current_file = [&](const std::string& text) {
+      if (text == second) throw std::runtime_error("the label is gone");
+    };
+    const JobResult result = RunJob(reader, dir.path().string(), false, host);
 
-  EXPECT_EQ(result.outcome, JobOutcome::kReadError);
-  EXPECT_EQ(result.error_reason, "the label is gone");
-  EXPECT_EQ(result.written, 1u);
-  EXPECT_EQ(result.exit_status, 1);
-  const HostLog log(host.calls);
-  SCOPED_TRACE(::testing::PrintToString(host.calls));
-  EXPECT_EQ(log.After("message "),
-            std::vector<std::string>{"Error|Error|Can't read data from file!"});
-  EXPECT_TRUE(log.BusyFromStartToEnd());
-  EXPECT_TRUE(log.EndsCleared());
+    EXPECT_EQ(result.outcome, JobOutcome::kReadError);
+    EXPECT_EQ(result.error_reason, "the label is gone");
+    EXPECT_EQ(result.written, 1u);
+    EXPECT_EQ(result.exit_status, 1);
+    const HostLog log(host.calls);
+    SCOPED_TRACE(::testing::PrintToString(host.calls));
+    EXPECT_EQ(log.After("message "),
+              std::vector<std::string>{"Error|Error|Can't read data from file!"});
+    EXPECT_TRUE(log.BusyFromStartToEnd());
+    EXPECT_TRUE(log.EndsCleared());
+    EXPECT_EQ(log.Count("terminate"), interactive ? 0u : 1u);
+    if (!interactive) {
+      EXPECT_GT(log.First("terminate"),
+                log.First("message Error|Error|Can't read data from file!"));
+    }
+  }
+}
+
+// A host that stops taking hand-overs (a window closing) stops the job; its
+// outcome says so, and is no read error: the job itself did not fail.
+TEST(DecodeJobTest, AHostThatTakesNoMoreWorkStopsTheJobWithoutCallingItAFailure) {
+  struct Case {
+    const char* rule;
+    bool menu;
+    int close_at;  // the entry whose hand-over closes the host; -1: the menu step's
+    JobOutcome outcome;
+  };
+  test::TempDir fixtures;
+  const std::string help =
+      WriteHelpFile(fixtures / "h.chm", "H", {{"/a.htm", "a"}, {"/b.htm", "b"}, {"/c.htm", "c"}});
+  const std::size_t files = ChmReader(help).Files().size();  // #SYSTEM too
+  const int last = static_cast<int>(files) - 1;
+  for (const Case& c : {Case{"during the menu", true, -1, JobOutcome::kCancelled},
+                        Case{"between two entries", false, 1, JobOutcome::kCancelled},
+                        Case{"after the last entry: only the end is not shown", false, last,
+                             JobOutcome::kCompleted}}) {
+    SCOPED_TRACE(c.rule);
+    test::TempDir dir;
+    auto reader = std::make_shared<ChmReader>(help);
+    RecordingHost host(false);
+    if (c.close_at < 0) {
+      host.on_cursor = [&](CursorKind) { host.Shutdown(); };
+    } else {
+      host.on_current_file = [&](const std::string& text) {
+        if (text == reader->Files()[static_cast<std::size_t>(c.close_at)]) host.Shutdown();
+      };
+    }
+    const JobResult result = RunJob(reader, dir.path().string(), c.menu, host);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_TRUE(result.error_reason.empty()) << result.error_reason;
+    EXPECT_EQ(result.written, static_cast<std::size_t>(c.close_at + 1));
+    EXPECT_TRUE(HostLog(host.calls).After("message ").empty());
+  }
 }
 
 TEST(DecodeJobTest, MenuFailureIsReportedAndEndsACommandLineRun) {
@@ -577,23 +644,6 @@ TEST(DecodeJobTest, EmptyOutputFolderMeansTheCurrentFolder) {
   EXPECT_TRUE(fs::is_regular_file(dir / "sitemap" / "___left.htm"));
   EXPECT_TRUE(fs::is_regular_file(dir / "sitemap.html"));
   EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "open sitemap.html"), host.calls.end());
-}
-
-TEST(DecodeJobTest, SaveBytesToFileWritesWholeOrNamesTheFile) {
-  test::TempDir dir;
-  const std::string file = (dir / "f.bin").string();
-  test::WriteFileBytes(file, "old content");
-  DecodeJob::SaveBytesToFile(file, {});
-  EXPECT_EQ(test::ReadFileBytes(file), "");
-  DecodeJob::SaveBytesToFile(file, {'a', 0, 'b'});
-  EXPECT_EQ(test::ReadFileBytes(file), std::string("a\0b", 3));
-  const std::string missing = (dir / "no" / "f.bin").string();
-  try {
-    DecodeJob::SaveBytesToFile(missing, {'x'});
-    ADD_FAILURE() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
-  }
 }
 
 // Faults on disk. Each job below must name every entry it could not write,
