@@ -304,7 +304,15 @@ void MainWindow::RunCommandLine() {
   if (params_.empty()) return;
   const CommandLineRun run = ReadCommandLine(params_);
   widgets_.encode.create_menu->setChecked(run.create_menu);
-  if (!OpenNamedAtStart(run.help_file)) return;
+  // From here the run decodes and then ends the program. Closing the window
+  // before that end, even while the help file is being opened (its walk
+  // lets the window take events), stops the run and fails it.
+  command_line_running_ = HelpFileExists(run.help_file);
+  if (!OpenNamedAtStart(run.help_file)) {
+    command_line_running_ = false;  // the window stays for interactive use
+    return;
+  }
+  if (closed_) return;
   PrintWarning(IgnoredParametersWarning(run));
   std::string output_dir = ToSystem(widgets_.encode.folder->Text());
   if (!run.target.empty()) {
@@ -317,6 +325,8 @@ void MainWindow::RunCommandLine() {
   }
   interactive_ = false;
   StartJob(output_dir, widgets_.encode.create_menu->isChecked());
+  // No job could start (its message has been shown): the window stays.
+  if (!busy_) command_line_running_ = false;
 }
 
 // --- The job's reports ---
@@ -339,6 +349,7 @@ void MainWindow::ShowJobMessage(MessageKind kind, const std::string& caption,
 }
 
 void MainWindow::EndProgram(int status) {
+  command_line_running_ = false;
   // What a console user reads at the end, as the console program prints it.
   if (const DecodeJob* job = host_->LastJob(); job != nullptr) {
     PrintFailures(*job);
@@ -357,10 +368,11 @@ int MainWindow::EndStatus(int loop_status) {
   // The job stops before its next entry; what it wrote is whole.
   host_->StopAndWait();
   const DecodeJob* job = host_->LastJob();
-  if (job == nullptr || !reader_) return 1;
-  PrintFailures(*job);
-  PrintError("interrupted: " + std::to_string(job->Written()) + " of " +
-             std::to_string(reader_->Files().size()) + " files written");
+  if (job != nullptr) PrintFailures(*job);
+  if (reader_) {
+    PrintError("interrupted: " + std::to_string(job != nullptr ? job->Written() : 0) + " of " +
+               std::to_string(reader_->Files().size()) + " files written");
+  }
   return 1;
 }
 
@@ -381,7 +393,8 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   // A job stops before its next entry; a hand-over that is running (a
   // message box, the menu) finishes, and none runs after it.
-  if (busy_ && !interactive_) closed_during_job_ = true;
+  closed_ = true;
+  if (command_line_running_) closed_during_job_ = true;
   host_->StopTakingWork();
   event->accept();
 }

@@ -55,9 +55,9 @@ class MainWindow final : public QWidget {
   // file is there.
   void OpenAtStart(std::string file) { open_at_start_ = std::move(file); }
   // The program's exit status once the event loop has ended with
-  // loop_status. When the window was closed during a command-line job,
-  // waits for the job, prints what was written as the console does when it
-  // is interrupted, and gives 1.
+  // loop_status. When the window was closed during a command-line run (its
+  // help file being opened, or its job running), waits for the job, prints
+  // what was written as the console does when it is interrupted, and gives 1.
   int EndStatus(int loop_status);
 
   // What tests and the screenshots look at.
@@ -114,7 +114,11 @@ class MainWindow final : public QWidget {
   bool interactive_ = true;
   bool opening_ = false;
   bool shown_ = false;
-  bool closed_during_job_ = false;  // closed while a command-line job ran
+  // A command-line run has begun opening its help file and has not ended;
+  // the window was closed during it.
+  bool command_line_running_ = false;
+  bool closed_during_job_ = false;
+  bool closed_ = false;
   std::string open_at_start_;
   QString last_folder_;
   std::string last_open_error_;  // why the last help file could not be opened

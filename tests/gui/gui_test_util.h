@@ -16,6 +16,8 @@
 
 #include "gui/desktop.h"
 #include "gui/main_window.h"
+#include "support/chm_writer.h"
+#include "support/temp_dir.h"
 
 namespace tarvolin::test {
 
@@ -58,6 +60,19 @@ struct RecordingDesktop {
     return desktop;
   }
 };
+
+// A help file of `count` one-byte pages in folders of a thousand, plus its
+// #SYSTEM: large enough that opening and decoding it take a moment.
+inline std::string WriteManyPagesHelpFile(const std::string& file, int count) {
+  ChmWriter writer;
+  writer.AddFile("/#SYSTEM", SystemFile({{3, std::string("Many\0", 5)}}), Section::Uncompressed);
+  for (int i = 0; i < count; ++i) {
+    writer.AddFile("/p" + std::to_string(i / 1000) + "/f" + std::to_string(i) + ".htm", "x",
+                   Section::Uncompressed);
+  }
+  WriteFileBytes(file, writer.Build());
+  return file;
+}
 
 // Runs the event loop until done() holds or the time is up; true when it
 // holds.

@@ -774,6 +774,31 @@ TEST(StartUpTest, ClosingTheWindowDuringACommandLineJobEndsWithStatus1AndSaysWha
   EXPECT_EQ(said, "tarvolin: interrupted: " + std::to_string(written) + " of 2307 files written\n");
 }
 
+// The help file's walk lets the window take events: closing it then, before
+// any job has started, fails the run too, and nothing is written.
+TEST(StartUpTest, ClosingTheWindowWhileTheRunOpensItsHelpFileEndsWithStatus1) {
+  TempDir dir;
+  const std::string help = WriteManyPagesHelpFile((dir / "big.chm").string(), 60000);
+  RecordingDesktop desktop;
+  auto window = std::make_unique<gui::MainWindow>(
+      std::vector<std::string>{help, (dir / "out").string()}, desktop.Make());
+  window->show();
+  bool closed_while_opening = false;
+  // Queued after the command-line run, so it runs inside the help file's walk.
+  QTimer::singleShot(0, window.get(), [&] {
+    closed_while_opening = !window->HasReader();
+    window->close();
+  });
+  RunUntilEnd(60000);
+  ASSERT_TRUE(closed_while_opening);
+  ::testing::internal::CaptureStderr();
+  const int status = window->EndStatus(0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(said, "tarvolin: interrupted: 0 of 60001 files written\n");
+  EXPECT_EQ(CountFiles(dir / "out"), 0u);
+}
+
 TEST(StartUpTest, AMissingHelpFileLeavesTheWindowOpen) {
   WindowFixture f({"/no/such/help.chm"});
   EXPECT_EQ(RunUntilEnd(500), 99);

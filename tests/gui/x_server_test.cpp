@@ -15,8 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "support/chm_writer.h"
-#include "support/temp_dir.h"
+#include "gui_test_util.h"
 #include "x_close.h"
 
 namespace tarvolin::test {
@@ -183,14 +182,7 @@ TEST_F(XServerTest, ClosingDuringACommandLineJobEndsWithStatus1AndSaysWhatWasWri
   TempDir dir;
   // Enough small files that the job is still running when the window shows.
   constexpr int kFiles = 60000;
-  ChmWriter writer;
-  writer.AddFile("/#SYSTEM", SystemFile({{3, std::string("Many\0", 5)}}), Section::Uncompressed);
-  for (int i = 0; i < kFiles; ++i) {
-    writer.AddFile("/p" + std::to_string(i / 1000) + "/f" + std::to_string(i) + ".htm", "x",
-                   Section::Uncompressed);
-  }
-  const fs::path help = dir / "many.chm";
-  WriteFileBytes(help, writer.Build());
+  const fs::path help = WriteManyPagesHelpFile((dir / "many.chm").string(), kFiles);
 
   QProcess program;
   Start(program,
@@ -204,6 +196,7 @@ TEST_F(XServerTest, ClosingDuringACommandLineJobEndsWithStatus1AndSaysWhatWasWri
   for (const auto& entry : fs::recursive_directory_iterator(dir / "out")) {
     if (entry.is_regular_file()) ++written;
   }
+  // Closed while the help file was being opened, or during the job.
   ASSERT_LT(written, static_cast<std::size_t>(kFiles)) << "the job ended before the window closed";
   EXPECT_EQ(program.exitCode(), 1);
   const std::string said = program.readAllStandardError().toStdString();
