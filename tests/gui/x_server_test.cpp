@@ -193,8 +193,10 @@ TEST_F(XServerTest, ClosingDuringACommandLineJobEndsWithStatus1AndSaysWhatWasWri
   ASSERT_TRUE(program.waitForFinished(60000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   std::size_t written = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(dir / "out")) {
-    if (entry.is_regular_file()) ++written;
+  if (fs::exists(dir / "out")) {  // not made when the window closed during the opening
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "out")) {
+      if (entry.is_regular_file()) ++written;
+    }
   }
   // Closed while the help file was being opened, or during the job.
   ASSERT_LT(written, static_cast<std::size_t>(kFiles)) << "the job ended before the window closed";
