@@ -761,17 +761,20 @@ TEST(StartUpTest, OpenOnlyOpensTheFileInTheWindow) {
 
 TEST(StartUpTest, ClosingTheWindowDuringACommandLineJobEndsWithStatus1AndSaysWhatWasWritten) {
   TempDir dir;
-  WindowFixture f({ChmFile("many"), dir.path().string()});
-  ASSERT_TRUE(WaitUntil([&] { return CountFiles(dir / "many") >= 20; }));
+  // Large enough that the job still runs when the window closes.
+  const std::string help = WriteManyPagesHelpFile((dir / "big.chm").string(), 60000);
+  WindowFixture f({help, (dir / "out").string()});
+  ASSERT_TRUE(WaitUntil([&] { return CountFiles(dir / "out" / "big") >= 20; }));
   ASSERT_TRUE(f.window->Busy()) << "the job ended before the window could be closed";
   ::testing::internal::CaptureStderr();
   EXPECT_TRUE(f.window->close());
   const int status = f.window->EndStatus(0);
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
-  const std::size_t written = CountFiles(dir / "many");
-  EXPECT_LT(written, 2307u);
-  EXPECT_EQ(said, "tarvolin: interrupted: " + std::to_string(written) + " of 2307 files written\n");
+  const std::size_t written = CountFiles(dir / "out" / "big");
+  EXPECT_LT(written, 60001u);
+  EXPECT_EQ(said,
+            "tarvolin: interrupted: " + std::to_string(written) + " of 60001 files written\n");
 }
 
 // The help file's walk lets the window take events: closing it then, before
