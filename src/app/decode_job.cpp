@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/hand_over_queue.h"
 #include "app/job_paths.h"
 #include "container/entry_reader.h"
 
@@ -68,19 +69,24 @@ int DecodeJob::ExitStatus() const {
 bool DecodeJob::StopRequested() const { return stop_requested_ || host_.CancelRequested(); }
 
 void DecodeJob::Execute() {
+  // A host that takes no more hand-overs (its window is closing) is a
+  // request to stop: the job ends as cancelled, or as it was when only its
+  // last step could not be shown, never as a failure of its own.
   bool menu_built = true;
   if (create_menu_) {
     try {
       host_.Synchronize([this] { BuildMenu(); });
+    } catch (const HandOverClosed&) {
+      outcome_ = JobOutcome::kCancelled;
+      menu_built = false;
     } catch (...) {
       error_reason_ = DescribeCurrentException();
       outcome_ = JobOutcome::kMenuError;
       menu_built = false;
+      ReportFailure(&DecodeJob::ShowMenuError);
     }
   }
-  if (!menu_built) {
-    ReportFailure(&DecodeJob::ShowMenuError);
-  } else {
+  if (menu_built) {
     JobFolders folders(BaseFolder(output_dir_, reader_->FileName()));
     try {
       if (ExtractAll(folders)) {
@@ -90,6 +96,8 @@ void DecodeJob::Execute() {
         outcome_ = JobOutcome::kCancelled;
         host_.Synchronize([this] { ShowCancelled(); });
       }
+    } catch (const HandOverClosed&) {
+      if (outcome_ == JobOutcome::kRunning) outcome_ = JobOutcome::kCancelled;
     } catch (...) {
       error_reason_ = DescribeCurrentException();
       outcome_ = JobOutcome::kReadError;
@@ -186,6 +194,9 @@ void DecodeJob::ShowReadError() {
   host_.ShowMessage(MessageKind::kError, ErrorCaption(), ReadErrorText());
   host_.SetBusy(false);
   ClearProgress();
+  // A command-line run ends here too, as after the menu's failure: nobody
+  // may be there to close a window that stays open.
+  if (!host_.Interactive()) host_.Terminate();
 }
 
 void DecodeJob::ShowMenuError() {

@@ -43,7 +43,7 @@ enum class JobOutcome {
   kCompleted,  // every entry handled (some may have failed: see Failures)
   kReadError,  // the extraction stopped on an error outside a single entry
   kMenuError,  // the menu could not be built; nothing was extracted
-  kCancelled,  // stopped on request between two entries
+  kCancelled,  // stopped on request between two entries, or by a host that took no more work
 };
 
 class DecodeJob {
