@@ -605,14 +605,24 @@ class dTree {
   // Also lists the roots and every node in the order the menu shows them,
   // each with the position after its subtree (`end`).
   linkNodes() {
-    const byId = new Map();
-    for (const n of this.nodes) {
+    const nodes = this.nodes;
+    // The menu page numbers its nodes in order, so an id is mostly its
+    // node's index; a page that does not is served by a map.
+    let byIndex = true;
+    for (let i = 0; i < nodes.length; i++) {
+      const n = nodes[i];
       n.parent = null;
       n.children = [];
-      if (!byId.has(n.id)) byId.set(n.id, n);
+      if (n.id !== i) byIndex = false;
     }
-    for (const node of this.nodes) {
-      const parent = node.pid === -1 ? undefined : byId.get(node.pid);
+    let byId = null;
+    if (!byIndex) {
+      byId = new Map();
+      for (const n of nodes) if (!byId.has(n.id)) byId.set(n.id, n);
+    }
+    for (const node of nodes) {
+      if (node.pid === -1) continue;
+      const parent = byIndex ? nodes[node.pid] : byId.get(node.pid);
       if (parent) { node.parent = parent; parent.children.push(node); }
     }
     this.roots = this.nodes.filter(n => this.isRoot(n));
