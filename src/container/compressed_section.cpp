@@ -114,10 +114,10 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
     LzxDecoder& decoder = worker->decoder;
     worker->input.resize(static_cast<std::size_t>(input_end - input_start));
     source_.ReadAt(stream_offset_ + input_start, worker->input);
-    decoder.reset(worker->input, first);
+    decoder.Reset(worker->input, first);
     for (; frame < end_frame; ++frame) {
       const std::uint64_t frame_len = std::min(kFrame, length() - frame * kFrame);
-      auto out = decoder.decode_frame(static_cast<std::size_t>(frame_len));
+      auto out = decoder.DecodeFrame(static_cast<std::size_t>(frame_len));
       span->bytes.insert(span->bytes.end(), out.begin(), out.end());
       // The table says where each frame's bits begin; a decoder that ends a
       // frame elsewhere is reading a damaged stream (or table).

@@ -12,7 +12,7 @@ HuffmanTable::HuffmanTable(const char* name, std::size_t max_symbols, unsigned t
       table_(std::size_t{1} << table_bits, 0),
       sorted_(max_symbols, 0) {}
 
-void HuffmanTable::build(std::span<const std::uint8_t> lengths) {
+void HuffmanTable::Build(std::span<const std::uint8_t> lengths) {
   if (lengths.size() > max_symbols_) throw LzxError(std::string(name_) + ": too many symbols");
   std::fill(std::begin(count_), std::end(count_), 0u);
   for (std::uint8_t len : lengths) {
@@ -65,7 +65,7 @@ void HuffmanTable::build(std::span<const std::uint8_t> lengths) {
   }
 }
 
-std::uint16_t HuffmanTable::decode_long(std::uint32_t window) const {
+std::uint16_t HuffmanTable::DecodeLong(std::uint32_t window) const {
   for (unsigned len = table_bits_ + 1; len <= kMaxCodeLength; ++len) {
     std::uint32_t c = window >> (kMaxCodeLength - len);
     if (c - first_code_[len] < count_[len])

@@ -3,8 +3,8 @@
 //
 // The stream is cut into frames of 32 KiB of output; every `reset interval`
 // frames the decoder state is reset, so decoding can start at any reset
-// point. One LzxDecoder decodes forward from one reset point: reset() with
-// the compressed bytes that begin there, then decode_frame() once per frame.
+// point. One LzxDecoder decodes forward from one reset point: Reset() with
+// the compressed bytes that begin there, then DecodeFrame() once per frame.
 // The decoder keeps the output since the reset point as its window, so no
 // match can reach before it.
 //
@@ -39,13 +39,13 @@ class LzxDecoder {
   // translation counts byte positions from the start of the section
   // (absolute_frame * kFrameSize + offset in the frame), as it would if the
   // stream had been compressed in one piece.
-  void reset(std::span<const std::uint8_t> input, std::uint64_t absolute_frame);
+  void Reset(std::span<const std::uint8_t> input, std::uint64_t absolute_frame);
 
   // Decodes the next frame. frame_len is kFrameSize, or less for the last
   // frame of the section (its padding is decoded but not returned). At most
-  // reset_interval_frames frames may follow one reset(). The span is valid
-  // until the next call of decode_frame() or reset().
-  std::span<const std::uint8_t> decode_frame(std::size_t frame_len);
+  // reset_interval_frames frames may follow one Reset(). The span is valid
+  // until the next call of DecodeFrame() or Reset().
+  std::span<const std::uint8_t> DecodeFrame(std::size_t frame_len);
 
   // Bytes of input consumed so far, counted from the reset point; after a
   // frame it equals the offset where the next frame's bits begin.
