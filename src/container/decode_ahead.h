@@ -11,9 +11,15 @@
 // Ownership: owns its helper thread, started at the first read in order and
 // stopped and joined by the destructor. The decode function must stay valid
 // until then. Thread safety: Want may be called from any thread at once.
+//
+// Failures: a decode that fails on the helper is dropped (the reader of that
+// interval decodes it itself and meets the failure there). Anything else that
+// fails on the helper (memory for its bookkeeping) stops the helper and is
+// thrown to the next reader from Want, never out of the thread.
 
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -36,6 +42,7 @@ class DecodeAhead {
   // A reader is about to read interval k. Returns once k is not being
   // decoded ahead any more (it is then in the cache, unless that decode
   // failed or the cache dropped it); decodes intervals ahead meanwhile.
+  // Throws what stopped the helper, once; the reader may go on reading.
   void Want(std::uint64_t k);
 
  private:
@@ -54,6 +61,8 @@ class DecodeAhead {
   std::uint64_t next_ = 0;           // the first interval not yet taken for decoding ahead
   std::set<std::uint64_t> in_flight_;
   bool stopping_ = false;
+  std::exception_ptr helper_failure_;  // not yet thrown to a reader
+  bool helper_failed_ = false;         // no helper is started again
   std::thread helper_;
 };
 

@@ -38,7 +38,9 @@ class SpanCache {
   void Put(std::uint64_t owner, std::uint64_t index, std::shared_ptr<DecodedSpan> span);
   // A span to decode into: empty, but often with the memory of one that was
   // dropped, so that steady reading does not keep asking the system for
-  // fresh pages.
+  // fresh pages. A span gives its memory back when its last holder lets go
+  // of it (the cache or a reader, whichever is last), so memory is handed on
+  // only by the one that owned it last.
   std::shared_ptr<DecodedSpan> NewSpan();
   // Drops every span of one owner (its help file is gone).
   void Forget(std::uint64_t owner);
@@ -60,7 +62,23 @@ class SpanCache {
     Key key;
     std::shared_ptr<DecodedSpan> span;
   };
-  static constexpr std::size_t kSpareBuffers = 8;
+  // The memory of spans let go of, waiting for NewSpan. Shared with the
+  // spans' deleters, which may run after the cache is gone.
+  class SparePool {
+   public:
+    static constexpr std::size_t kMaxBuffers = 8;
+    void Give(std::vector<std::uint8_t> bytes);
+    std::vector<std::uint8_t> Take();
+
+   private:
+    std::mutex mutex_;
+    std::vector<std::vector<std::uint8_t>> buffers_;
+  };
+  // Deletes a span after moving its memory to the pool.
+  struct Recycler {
+    std::shared_ptr<SparePool> pool;
+    void operator()(DecodedSpan* span) const;
+  };
 
   void EvictLocked();
 
@@ -69,7 +87,7 @@ class SpanCache {
   std::size_t total_ = 0;
   std::list<Slot> lru_;  // most recently used first
   std::unordered_map<Key, std::list<Slot>::iterator, KeyHash> index_;
-  std::vector<std::vector<std::uint8_t>> spare_;  // memory of dropped spans
+  std::shared_ptr<SparePool> spare_ = std::make_shared<SparePool>();
 };
 
 }  // namespace tarvolin

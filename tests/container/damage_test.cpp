@@ -152,6 +152,10 @@ TEST(Damage, EachBrokenStructureIsNamed) {
       {"huge uncompressed length",
        [&](std::string& f) { PatchU64(f, l.reset_table_offset + 0x10, 1ull << 50); },
        "entries for"},
+      // Rounded up by adding first, this length would wrap round to 0 frames.
+      {"uncompressed length near 2^64",
+       [&](std::string& f) { PatchU64(f, l.reset_table_offset + 0x10, ~0ull - 5); },
+       "entries for 562949953421312 frames"},
       {"compressed length",
        [&](std::string& f) { PatchU64(f, l.reset_table_offset + 0x18, 1ull << 40); },
        "exceeds the compressed stream"},
