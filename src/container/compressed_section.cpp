@@ -16,6 +16,15 @@ constexpr std::uint64_t kFrame = LzxDecoder::kFrameSize;
 // bytes as in the file before it fails.
 constexpr std::uint64_t kInputSlack = 4096;
 
+// How far before and after its table offset an interval that does not
+// decode from there is tried. Each byte a text tool dropped or added before
+// it (a line end "repaired") moves it by one.
+constexpr std::uint64_t kMaxShift = 8;
+
+std::string Damaged(std::uint64_t frame, const std::string& reason) {
+  return "compressed section, frame " + std::to_string(frame) + ": damaged: " + reason;
+}
+
 }  // namespace
 
 struct CompressedSection::Worker {
@@ -73,7 +82,10 @@ std::shared_ptr<const DecodedSpan> CompressedSection::IntervalAt(std::uint64_t o
     ThrowCorrupt("compressed section: read at " + std::to_string(offset) + " past its end");
   const std::uint64_t interval = offset / interval_bytes_;
   ahead_->Want(interval);
-  return Cached(interval);
+  auto span = Cached(interval);
+  if (offset - span->start >= span->bytes.size())
+    ThrowCorrupt(span->damage.empty() ? "compressed section: data ends early" : span->damage);
+  return span;
 }
 
 std::shared_ptr<const DecodedSpan> CompressedSection::Cached(std::uint64_t interval) const {
@@ -89,51 +101,88 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
   const std::uint64_t end_frame = std::min(first + parameters_.reset_interval_frames, frames);
   if (first >= frames)
     ThrowCorrupt("compressed section: no reset table entry for frame " + std::to_string(first));
-  const std::uint64_t start = first * kFrame;
   const std::uint64_t input_start = table_.frame_offsets[static_cast<std::size_t>(first)];
   const std::uint64_t next_reset = end_frame < frames
                                        ? table_.frame_offsets[static_cast<std::size_t>(end_frame)]
                                        : table_.compressed_length;
-  // The slack past the next reset point is only read ahead by the bit
-  // reader; a file cut short after the interval's own bytes still decodes it.
   const std::uint64_t in_file =
       source_.size() > stream_offset_ ? source_.size() - stream_offset_ : 0;
-  const std::uint64_t input_end =
-      std::max(next_reset, std::min({table_.compressed_length, next_reset + kInputSlack, in_file}));
-  if (input_end > in_file)
-    ThrowCorrupt("compressed section: the file ends at byte " + std::to_string(source_.size()) +
-                 ", before the data of reset interval " + std::to_string(interval) +
-                 ": it was cut short");
+  const std::string cut_short =
+      "compressed section: the file ends at byte " + std::to_string(source_.size()) +
+      ", before the data of reset interval " + std::to_string(interval) + ": it was cut short";
+  if (input_start >= in_file) ThrowCorrupt(cut_short);
+  // A file cut short inside the interval still gives the frames that lie
+  // wholly in it.
+  const bool cut = next_reset > in_file;
+  // The bytes of every start tried, and the slack past the next reset point
+  // that the bit reader looks ahead.
+  const std::uint64_t low = input_start - std::min(input_start, kMaxShift);
+  const std::uint64_t high =
+      std::min({table_.compressed_length, next_reset + kInputSlack + kMaxShift, in_file});
 
   auto span = cache_->NewSpan();
-  span->start = start;
-  span->bytes.reserve(static_cast<std::size_t>(std::min(end_frame * kFrame, length()) - start));
-  std::uint64_t frame = first;
-  try {
-    std::unique_ptr<Worker> worker = TakeWorker();
-    LzxDecoder& decoder = worker->decoder;
-    worker->input.resize(static_cast<std::size_t>(input_end - input_start));
-    source_.ReadAt(stream_offset_ + input_start, worker->input);
-    decoder.Reset(worker->input, first);
-    for (; frame < end_frame; ++frame) {
-      const std::uint64_t frame_len = std::min(kFrame, length() - frame * kFrame);
-      auto out = decoder.DecodeFrame(static_cast<std::size_t>(frame_len));
-      span->bytes.insert(span->bytes.end(), out.begin(), out.end());
-      // The table says where each frame's bits begin; a decoder that ends a
-      // frame elsewhere is reading a damaged stream (or table).
-      if (frame + 1 < frames &&
-          decoder.input_position() !=
-              table_.frame_offsets[static_cast<std::size_t>(frame + 1)] - input_start)
-        ThrowCorrupt("compressed section, frame " + std::to_string(frame) +
-                     ": does not end where the reset table says");
-    }
-    // Only a decoder that finished cleanly goes back; reset() starts it
-    // afresh anyway, but a failed one is not worth keeping.
+  span->start = first * kFrame;
+  span->bytes.reserve(
+      static_cast<std::size_t>(std::min(end_frame * kFrame, length()) - span->start));
+  std::unique_ptr<Worker> worker = TakeWorker();
+  worker->input.resize(static_cast<std::size_t>(high - low));
+  source_.ReadAt(stream_offset_ + low, worker->input);
+  const std::span<const std::uint8_t> bytes(worker->input);
+  if (DecodeFrames(*worker, bytes.subspan(input_start - low), interval, *span) || cut) {
+    if (cut && !span->damage.empty()) span->damage = cut_short;
     ReturnWorker(std::move(worker));
-  } catch (const LzxError& e) {
-    ThrowCorrupt("compressed section, frame " + std::to_string(frame) + ": " + e.what());
+    return span;
   }
+  // Bytes lost or added before this interval move its start and every later
+  // offset by the same amount: try the nearest starts first.
+  auto trial = cache_->NewSpan();
+  for (std::uint64_t distance = 1; distance <= kMaxShift; ++distance) {
+    for (const bool earlier : {true, false}) {
+      if (earlier && distance > input_start - low) continue;
+      const std::uint64_t start = earlier ? input_start - distance : input_start + distance;
+      if (start >= high) continue;
+      trial->start = span->start;
+      trial->bytes.clear();
+      trial->damage.clear();
+      if (DecodeFrames(*worker, bytes.subspan(start - low), interval, *trial)) {
+        ReturnWorker(std::move(worker));
+        return trial;
+      }
+    }
+  }
+  ReturnWorker(std::move(worker));
   return span;
+}
+
+bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_t> input,
+                                     std::uint64_t interval, DecodedSpan& span) const {
+  const std::uint64_t frames = table_.frame_offsets.size();
+  const std::uint64_t first = interval * parameters_.reset_interval_frames;
+  const std::uint64_t end_frame = std::min(first + parameters_.reset_interval_frames, frames);
+  const std::uint64_t input_start = table_.frame_offsets[static_cast<std::size_t>(first)];
+  LzxDecoder& decoder = worker.decoder;
+  decoder.Reset(input, first);
+  for (std::uint64_t frame = first; frame < end_frame; ++frame) {
+    const std::uint64_t frame_len = std::min(kFrame, length() - frame * kFrame);
+    std::span<const std::uint8_t> out;
+    try {
+      out = decoder.DecodeFrame(static_cast<std::size_t>(frame_len));
+    } catch (const LzxError& e) {
+      span.damage = Damaged(frame, e.what());
+      return false;
+    }
+    // The table says where each frame's bits begin; a frame that ends
+    // elsewhere was decoded from damaged bytes (or a damaged table), and not
+    // one byte of it can be trusted.
+    if (frame + 1 < frames &&
+        decoder.input_position() !=
+            table_.frame_offsets[static_cast<std::size_t>(frame + 1)] - input_start) {
+      span.damage = Damaged(frame, "does not end where the reset table says");
+      return false;
+    }
+    span.bytes.insert(span.bytes.end(), out.begin(), out.end());
+  }
+  return true;
 }
 
 }  // namespace tarvolin

@@ -14,15 +14,19 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace tarvolin {
 
-// Decoded bytes of one reset interval of a compressed section.
+// Decoded bytes of one reset interval of a compressed section: its frames
+// that decoded, in order. When a frame is damaged, bytes end before it and
+// `damage` says why; the interval's later frames are not held either.
 struct DecodedSpan {
   std::uint64_t start = 0;  // offset of bytes[0] in the decompressed section
   std::vector<std::uint8_t> bytes;
+  std::string damage;  // empty when every frame of the interval decoded
 };
 
 class SpanCache {

@@ -180,6 +180,77 @@ TEST(Damage, EachBrokenStructureIsNamed) {
   }
 }
 
+// Seven pages whose compressed bytes lose bytes in one place, as a text
+// tool that "repairs" line ends would leave them (the content keeps its
+// length: zero bytes appended). Frames: 32 KiB each, 2 per reset interval.
+// A page comes out whole when every frame it touches decoded, or was found
+// again a few bytes off its table offset; every other page fails as damaged.
+TEST(Damage, FramesFailAloneAndShiftedIntervalsAreFoundAgain) {
+  const std::size_t sizes[] = {20000, 11700, 20000, 12000, 20000, 40000, 20000};
+  ChmWriter w;
+  w.AddFile("/#SYSTEM", SystemFile({{3, std::string("Title\0", 6)}}), Section::Uncompressed);
+  std::vector<std::string> pages;
+  std::mt19937 rng(77);
+  for (std::size_t i = 0; i < std::size(sizes); ++i) {
+    std::string page;
+    while (page.size() < sizes[i])
+      page += "<p>word" + std::to_string(rng() % 5000) + " and more " +
+              std::to_string(rng() % 300) + "</p>\n";
+    page.resize(sizes[i]);
+    pages.push_back(page);
+    w.AddFile("/p" + std::to_string(i) + ".htm", page);
+  }
+  ChmWriterOptions options;
+  options.lzx_block_size = 32768;  // no match crosses a frame end
+  ChmLayout l;
+  const std::string good = w.Build(options, &l);
+  auto frame_offset = [&](std::size_t k) {
+    std::uint64_t v = 0;
+    for (int b = 7; b >= 0; --b)
+      v = v << 8 | static_cast<std::uint8_t>(good[l.reset_table_offset + 0x28 + 8 * k + b]);
+    return v;
+  };
+  // Deletes `count` bytes in the middle of frame k's compressed bytes.
+  auto lose = [&](std::size_t k, std::size_t count) {
+    std::string f = good;
+    const std::uint64_t at = l.compressed_offset + (frame_offset(k) + frame_offset(k + 1)) / 2;
+    f.erase(at, count);
+    f.insert(l.compressed_offset + l.compressed_length - count, count, '\0');
+    return f;
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::size_t> whole;  // the pages that come out
+  } cases[] = {
+      // Pages 0-1 lie in frame 0; 5-6 in frames 2-4, whose intervals start
+      // one byte before their table offsets.
+      {"one byte lost in frame 1", lose(1, 1), {0, 1, 5, 6}},
+      // Page 4 ends in frame 2, before the damaged frame 3 of its interval.
+      {"one byte lost in frame 3", lose(3, 1), {0, 1, 2, 3, 4}},
+      {"two bytes lost in frame 1", lose(1, 2), {0, 1, 5, 6}},
+      {"too many bytes lost to find the frames again", lose(1, 9), {0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto archive = Parse(c.file);
+    std::vector<std::size_t> whole;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const std::string name = "/p" + std::to_string(i) + ".htm";
+      try {
+        EXPECT_EQ(ReadEntry(archive, *archive->FindEntry(name, false)), pages[i]) << name;
+        whole.push_back(i);
+      } catch (const StorageError& e) {
+        EXPECT_NE(std::string(e.what()).find("t.chm: " + name + ": compressed section, frame "),
+                  std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find(": damaged: "), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_EQ(whole, c.whole);
+  }
+}
+
 TEST(Damage, LyingEntriesFailOnlyThemselves) {
   ChmWriter w = Sample();
   w.AddRawEntry("/far.htm", Section::Uncompressed, 1ull << 40, 10);

@@ -64,6 +64,9 @@ std::vector<RoundTrip> RoundTrips() {
   RoundTrip literals{"literals only", text, Opts(16, 2, LzxBlockType::kVerbatim)};
   literals.options.find_matches = false;
   cases.push_back(literals);
+  RoundTrip crossing{"matches across frame ends", text, Opts(16, 2, LzxBlockType::kAligned)};
+  crossing.options.matches_cross_frames = true;
+  cases.push_back(crossing);
   RoundTrip unpadded{"last frame not padded", HtmlLikeText(40001),
                      Opts(16, 2, std::nullopt, 10001)};
   unpadded.options.pad_last_frame = false;
