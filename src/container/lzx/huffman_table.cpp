@@ -1,6 +1,7 @@
 #include "container/lzx/huffman_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace tarvolin::lzx {
@@ -46,20 +47,29 @@ void HuffmanTable::Build(std::span<const std::uint8_t> lengths) {
 
   // The lookup table: every entry whose top bits are a short code gets that
   // code's symbol; a prefix of a long code gets a marker that sends the
-  // decoder to the walk; everything else stays 0 (no code).
-  std::fill(table_.begin(), table_.end(), 0);
+  // decoder to the walk; everything else stays 0 (no code). A complete code
+  // leaves no entry out, so only an incomplete one needs the table cleared.
+  const bool complete = kraft == (std::uint64_t{1} << kMaxCodeLength);
+  if (!complete) std::fill(table_.begin(), table_.end(), 0);
+  std::uint16_t* const table = table_.data();
   for (unsigned len = 1; len <= kMaxCodeLength; ++len) {
     for (std::uint32_t k = 0; k < count_[len]; ++k) {
       std::uint32_t c = first_code_[len] + k;
       if (len <= table_bits_) {
-        std::uint16_t entry =
+        const std::uint16_t entry =
             static_cast<std::uint16_t>(sorted_[first_index_[len] + k] << kSymbolShift | len);
-        std::size_t from = std::size_t{c} << (table_bits_ - len);
-        std::size_t to = std::size_t{c + 1} << (table_bits_ - len);
-        std::fill(table_.begin() + static_cast<std::ptrdiff_t>(from),
-                  table_.begin() + static_cast<std::ptrdiff_t>(to), entry);
+        const std::size_t from = std::size_t{c} << (table_bits_ - len);
+        const std::size_t run = std::size_t{1} << (table_bits_ - len);
+        if (run >= 4) {
+          // Runs are aligned to their length: four entries per store.
+          const std::uint64_t four = entry * 0x0001000100010001ull;
+          for (std::size_t i = from; i < from + run; i += 4)
+            std::memcpy(table + i, &four, sizeof four);
+        } else {
+          for (std::size_t i = from; i < from + run; ++i) table[i] = entry;
+        }
       } else {
-        table_[c >> (len - table_bits_)] = kLengthMask;  // long-code marker
+        table[c >> (len - table_bits_)] = kLengthMask;  // long-code marker
       }
     }
   }

@@ -351,13 +351,21 @@ void LzxDecoder::State::DecodeCompressed(std::size_t frame_end) {
   const std::uint16_t* const length_entries = length_tree_.entries();
 
   while (out < stop) {
-    // One refill per token: the main and length codes take at most 16 bits
-    // each of the >= 48, which leaves enough for all but the longest footers.
+    // One refill per match or two literals: two main codes, or a main and a
+    // length code, take at most 32 of the >= 48 bits; footers that may not
+    // fit in the rest refill below.
     bits.Refill();
     std::uint32_t sym = main_tree_.Decode(bits, main_entries, kMainTableBits);
     if (sym < lzx::kNumChars) {
       win[out++] = static_cast<std::uint8_t>(sym);
-      continue;
+      if (out == stop) break;
+      // A main code takes at most 16 of the >= 48 bits: a second one needs
+      // no refill, and a match after it still has 16 for its length code.
+      sym = main_tree_.Decode(bits, main_entries, kMainTableBits);
+      if (sym < lzx::kNumChars) {
+        win[out++] = static_cast<std::uint8_t>(sym);
+        continue;
+      }
     }
     if (sym == HuffmanTable::kNoCode) [[unlikely]]
       Fail(bits.overran(), "main tree: bit pattern with no code");
