@@ -128,13 +128,16 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
   worker->input.resize(static_cast<std::size_t>(high - low));
   source_.ReadAt(stream_offset_ + low, worker->input);
   const std::span<const std::uint8_t> bytes(worker->input);
-  if (DecodeFrames(*worker, bytes.subspan(input_start - low), interval, *span) || cut) {
+  if (DecodeFrames(*worker, bytes.subspan(input_start - low), interval, false, *span) || cut) {
     if (cut && !span->damage.empty()) span->damage = cut_short;
     ReturnWorker(std::move(worker));
     return span;
   }
   // Bytes lost or added before this interval move its start and every later
-  // offset by the same amount: try the nearest starts first.
+  // offset by the same amount: try the nearest starts first. The last frame
+  // has no table offset after it to end at, so there the end of the stream
+  // stands in for it: a start that merely decodes without an error is not
+  // enough.
   auto trial = cache_->NewSpan();
   for (std::uint64_t distance = 1; distance <= kMaxShift; ++distance) {
     for (const bool earlier : {true, false}) {
@@ -144,7 +147,7 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
       trial->start = span->start;
       trial->bytes.clear();
       trial->damage.clear();
-      if (DecodeFrames(*worker, bytes.subspan(start - low), interval, *trial)) {
+      if (DecodeFrames(*worker, bytes.subspan(start - low), interval, true, *trial)) {
         ReturnWorker(std::move(worker));
         return trial;
       }
@@ -155,7 +158,8 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
 }
 
 bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_t> input,
-                                     std::uint64_t interval, DecodedSpan& span) const {
+                                     std::uint64_t interval, bool whole_last_frame,
+                                     DecodedSpan& span) const {
   const std::uint64_t frames = table_.frame_offsets.size();
   const std::uint64_t first = interval * parameters_.reset_interval_frames;
   const std::uint64_t end_frame = std::min(first + parameters_.reset_interval_frames, frames);
@@ -164,12 +168,24 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
   decoder.Reset(input, first);
   for (std::uint64_t frame = first; frame < end_frame; ++frame) {
     const std::uint64_t frame_len = std::min(kFrame, length() - frame * kFrame);
+    const bool last = frame + 1 == frames;
     std::span<const std::uint8_t> out;
     try {
-      out = decoder.DecodeFrame(static_cast<std::size_t>(frame_len));
+      out = decoder.DecodeFrame(
+          static_cast<std::size_t>(last && whole_last_frame ? kFrame : frame_len));
     } catch (const LzxError& e) {
       span.damage = Damaged(frame, e.what());
       return false;
+    }
+    if (last && whole_last_frame) {
+      // E8 translation of a whole frame could differ near the data's end
+      // from that of the shorter one: not worth a second decode.
+      if (decoder.e8_translation() ||
+          decoder.input_position() != table_.compressed_length - input_start) {
+        span.damage = Damaged(frame, "does not end where the compressed stream does");
+        return false;
+      }
+      out = out.first(static_cast<std::size_t>(frame_len));
     }
     // The table says where each frame's bits begin; a frame that ends
     // elsewhere was decoded from damaged bytes (or a damaged table), and not

@@ -69,9 +69,12 @@ class CompressedSection {
   // Decodes the interval's frames from input (which begins where the
   // interval's bits are taken to begin) into span->bytes, frame by frame,
   // while they end where the table says; returns false and sets
-  // span->damage at the first frame that does not.
+  // span->damage at the first frame that does not. With `whole_last_frame`
+  // the section's last frame must end where the stream does too: it is
+  // decoded with its padding to a whole frame, which must end at the
+  // compressed length (the table has no offset after it).
   bool DecodeFrames(Worker& worker, std::span<const std::uint8_t> input, std::uint64_t interval,
-                    DecodedSpan& span) const;
+                    bool whole_last_frame, DecodedSpan& span) const;
   std::unique_ptr<Worker> TakeWorker() const;
   void ReturnWorker(std::unique_ptr<Worker> worker) const;
 

@@ -45,6 +45,7 @@ struct LzxDecoder::State {
   void Restart(std::span<const std::uint8_t> input, std::uint64_t absolute_frame);
   std::span<const std::uint8_t> DecodeFrame(std::size_t frame_len);
   std::size_t input_position() const;
+  bool e8_translation() const { return e8_on_; }
 
  private:
   void ReadE8Header();
@@ -491,5 +492,7 @@ std::span<const std::uint8_t> LzxDecoder::DecodeFrame(std::size_t frame_len) {
 }
 
 std::size_t LzxDecoder::input_position() const { return state_->input_position(); }
+
+bool LzxDecoder::e8_translation() const { return state_->e8_translation(); }
 
 }  // namespace tarvolin

@@ -51,6 +51,9 @@ class LzxDecoder {
   // frame it equals the offset where the next frame's bits begin.
   std::size_t input_position() const;
 
+  // Whether the interval begun by the last Reset() has E8 translation on.
+  bool e8_translation() const;
+
  private:
   struct State;
   std::unique_ptr<State> state_;
