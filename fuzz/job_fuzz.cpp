@@ -25,11 +25,14 @@
 #include "container/chm_archive.h"
 #include "storage/chm_reader.h"
 #include "storage/its_storage.h"
+#include "support/mapped_path.h"
 
 namespace tarvolin {
 namespace {
 
 namespace fs = std::filesystem;
+using test::MapInternalPath;
+using test::MappedPath;
 
 // Declared lengths may reach thousands of times the input; inputs that
 // declare more than this in all are left alone so the fuzzer keeps its pace.

@@ -55,14 +55,14 @@ void DecodeJob::BuildMenu() {
       parser.AddFileList(root, contents->Files());
     }
     CreateFolderQuietly(base_folder);
-    SaveTextToFile(InFolder(base_folder, "___left.htm"), parser.RenderPage());
+    SaveStringToFile(InFolder(base_folder, "___left.htm"), parser.RenderPage());
   }
   contents.reset();
   host_.SetCursor(CursorKind::kDefault);
 
   SaveResource(1, InFolder(base_folder, "___dtree.js"));
   SaveResource(2, InFolder(base_folder, "___dtree.css"));
-  SaveTextToFile(FramesetPage(output_dir_, help_file), FormatFrameset(title, base_name));
+  SaveStringToFile(FramesetPage(output_dir_, help_file), FormatFrameset(title, base_name));
   CreateFolderQuietly(InFolder(base_folder, "img"));
   for (std::size_t k = 0; k < MenuImages.size(); ++k) {
     SaveResource(kFirstMenuImage + static_cast<int>(k), InFolder(base_folder, MenuImages[k]));
@@ -73,7 +73,7 @@ void DecodeJob::SaveResource(int number, const std::string& file_name) {
   const auto bytes = FindResource(number);
   if (!bytes) throw std::runtime_error("resource " + std::to_string(number) + " is missing");
   try {
-    SaveBytesToFile(file_name, ByteArray(bytes->begin(), bytes->end()));
+    WriteWholeFile(file_name, *bytes);
   } catch (const std::exception&) {
     // A menu file that cannot be written leaves that file out; the menu
     // and the extraction go on without it.

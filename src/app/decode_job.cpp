@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "app/job_paths.h"
-#include "storage/storage_access.h"
+#include "container/entry_reader.h"
 
 namespace tarvolin {
 
@@ -108,7 +108,6 @@ void DecodeJob::ReportFailure(void (DecodeJob::*step)()) {
 }
 
 bool DecodeJob::ExtractAll(JobFolders& folders) {
-  InternalFileSource source(HelpFileDiskPath(reader_->FileName()), reader_->FileName());
   piece_.resize(kPieceBytes);
   total_ = static_cast<std::int32_t>(reader_->Files().size());
   for (std::int32_t i = 0; i < total_; ++i) {
@@ -116,13 +115,12 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
     if (StopRequested()) return false;
     const std::string& entry = reader_->Files()[static_cast<std::size_t>(i)];
     host_.PublishProgress(i, entry);
-    ExtractEntry(source, folders, entry);
+    ExtractEntry(folders, entry, reader_->Nodes()[static_cast<std::size_t>(i)]);
   }
   return true;
 }
 
-void DecodeJob::ExtractEntry(InternalFileSource& source, JobFolders& folders,
-                             const std::string& entry) {
+void DecodeJob::ExtractEntry(JobFolders& folders, const std::string& entry, std::uint32_t node) {
   const std::vector<std::string> names = SplitInternalPath(entry);
   std::string refusal = RefuseInternalPath(names);
   if (!refusal.empty()) {
@@ -133,34 +131,32 @@ void DecodeJob::ExtractEntry(InternalFileSource& source, JobFolders& folders,
     // The folders are made before the entry is read: an entry that cannot
     // be read still leaves its folders, as a failed write does.
     const OutputFolder& folder = folders.FolderOf(names);
-    WriteEntry(source, entry, folder, names.back(), folders.ShownPath(names));
+    WriteEntry(node, folder, names.back(), folders.ShownPath(names));
     ++written_;
   } catch (...) {
     failures_.push_back({entry, DescribeCurrentException()});
   }
 }
 
-void DecodeJob::WriteEntry(InternalFileSource& source, const std::string& entry,
-                           const OutputFolder& folder, const std::string& name,
+void DecodeJob::WriteEntry(std::uint32_t node, const OutputFolder& folder, const std::string& name,
                            const std::string& shown) {
-  // The entry is read under its name exactly as listed. The file is made
-  // once the first piece has been read, so an entry that cannot be read at
-  // all leaves no file; one that fails later is removed with OutputFile.
-  const std::unique_ptr<IStream> stream = source.Open(entry);
-  std::span<const std::uint8_t> piece = ReadPiece(*stream);
+  // The entry is read through the node the reader's walk found, in the
+  // parsed copy it walked. The file is made once the first piece has been
+  // read, so an entry that cannot be read at all leaves no file; one that
+  // fails later is removed with OutputFile.
+  EntryReader stream(reader_->Archive(), node);
+  std::span<const std::uint8_t> piece = ReadPiece(stream);
   OutputFile file(folder, name, shown);
   file.Write(piece);
   while (piece.size() == kPieceBytes) {
-    piece = ReadPiece(*stream);
+    piece = ReadPiece(stream);
     file.Write(piece);
   }
   file.Commit();
 }
 
-std::span<const std::uint8_t> DecodeJob::ReadPiece(IStream& stream) {
-  std::uint32_t count = 0;
-  stream.Read(piece_.data(), kPieceBytes, &count);
-  return std::span<const std::uint8_t>(piece_).first(std::min(count, kPieceBytes));
+std::span<const std::uint8_t> DecodeJob::ReadPiece(EntryReader& entry) {
+  return std::span<const std::uint8_t>(piece_).first(entry.Read(piece_));
 }
 
 void DecodeJob::FinishJob() {
@@ -198,14 +194,6 @@ void DecodeJob::ShowCancelled() {
 void DecodeJob::ClearProgress() {
   host_.SetProgress(0);
   host_.SetCurrentFile({});
-}
-
-void DecodeJob::SaveBytesToFile(const std::string& file_name, const ByteArray& data) {
-  WriteWholeFile(file_name, data);
-}
-
-void DecodeJob::SaveTextToFile(const std::string& file_name, const std::string& text) {
-  SaveStringToFile(file_name, text);
 }
 
 }  // namespace tarvolin

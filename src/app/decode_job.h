@@ -35,8 +35,7 @@
 
 namespace tarvolin {
 
-class InternalFileSource;
-class IStream;
+class EntryReader;
 
 enum class JobOutcome {
   kRunning,    // not ended yet
@@ -74,23 +73,15 @@ class DecodeJob {
   // written, 1 entries failed or the job failed, 130 cancelled.
   int ExitStatus() const;
 
-  // Creates or replaces the file with the bytes (WriteWholeFile); an empty
-  // array leaves an empty file, a failure none. Throws std::runtime_error
-  // naming the file and the reason.
-  static void SaveBytesToFile(const std::string& file_name, const ByteArray& data);
-  // Writes text by the rule of SaveStringToFile: a final CR LF of a text
-  // longer than one character is left out. Throws like SaveBytesToFile.
-  static void SaveTextToFile(const std::string& file_name, const std::string& text);
-
  private:
   // Worker thread.
   void Execute();
   bool StopRequested() const;
   bool ExtractAll(JobFolders& folders);
-  void ExtractEntry(InternalFileSource& source, JobFolders& folders, const std::string& entry);
-  void WriteEntry(InternalFileSource& source, const std::string& entry, const OutputFolder& folder,
-                  const std::string& name, const std::string& shown);
-  std::span<const std::uint8_t> ReadPiece(IStream& stream);
+  void ExtractEntry(JobFolders& folders, const std::string& entry, std::uint32_t node);
+  void WriteEntry(std::uint32_t node, const OutputFolder& folder, const std::string& name,
+                  const std::string& shown);
+  std::span<const std::uint8_t> ReadPiece(EntryReader& entry);
   void ReportFailure(void (DecodeJob::*step)());
 
   // Main thread, through the hand-over.

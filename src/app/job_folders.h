@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/output_file.h"
+#include "output/output_file.h"
 
 namespace tarvolin {
 

@@ -84,26 +84,8 @@ std::string FramesetPage(const std::string& output_dir, const std::string& help_
 }
 
 std::vector<std::string> SplitInternalPath(std::string_view entry) {
-  const unsigned code_page = codepage::SystemCodePage();
-  const bool double_byte = codepage::IsDoubleByte(code_page);
-  std::vector<std::string> names;
-  std::string name;
-  std::size_t i = !entry.empty() && entry.front() == '\\' ? 1 : 0;
-  for (; i < entry.size(); ++i) {
-    const char c = entry[i];
-    if (double_byte && i + 1 < entry.size() &&
-        codepage::IsLeadByte(code_page, static_cast<std::uint8_t>(c))) {
-      name += c;
-      name += entry[++i];  // the trail byte may be a backslash: not a separator
-    } else if (c == '\\') {
-      names.push_back(std::move(name));
-      name.clear();
-    } else {
-      name += c;
-    }
-  }
-  names.push_back(std::move(name));
-  return names;
+  if (!entry.empty() && entry.front() == '\\') entry.remove_prefix(1);
+  return codepage::SplitAtDelimiter(entry, '\\', codepage::SystemCodePage());
 }
 
 std::string RefuseInternalPath(const std::vector<std::string>& names) {
@@ -112,16 +94,6 @@ std::string RefuseInternalPath(const std::vector<std::string>& names) {
     if (!refusal.empty()) return refusal;
   }
   return {};
-}
-
-MappedPath MapInternalPath(const std::string& base_folder, const std::string& entry) {
-  const std::vector<std::string> names = SplitInternalPath(entry);
-  MappedPath mapped;
-  mapped.refusal = RefuseInternalPath(names);
-  if (mapped.Refused()) return mapped;
-  mapped.target = fs::path(base_folder);
-  for (const std::string& name : names) mapped.target /= fs::path(name);
-  return mapped;
 }
 
 std::string CheckStaysInside(const fs::path& base_folder, const fs::path& target) {

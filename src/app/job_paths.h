@@ -47,24 +47,12 @@ std::string FramesetPage(const std::string& output_dir, const std::string& help_
 // backslash; an empty name stays in the list (so "\a\\b" gives a, "", b).
 std::vector<std::string> SplitInternalPath(std::string_view entry);
 
-// Where an internal file goes on disk, or why it may not be written.
-struct MappedPath {
-  std::filesystem::path target;  // set when refusal is empty
-  std::string refusal;           // why the entry is not written
-  bool Refused() const { return !refusal.empty(); }
-};
-
 // Why the names of an internal path (SplitInternalPath) may not be written
 // below the base folder, one folder per name; empty when they may. Refused:
 // names that would leave the base folder ("..", "."), absolute names (an
 // empty name after the leading backslash), drive names ("C:"), and names
 // holding a NUL byte or a "/". Only the text is checked.
 std::string RefuseInternalPath(const std::vector<std::string>& names);
-
-// Maps an internal path below the base folder, one folder per name. An
-// entry without a leading backslash gets one. Refused as by
-// RefuseInternalPath; see CheckStaysInside for the disk.
-MappedPath MapInternalPath(const std::string& base_folder, const std::string& entry);
 
 // Checks on disk, once the target's folders exist, that writing target
 // stays inside base_folder: no symbolic link on the way leads out, and the

@@ -3,17 +3,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <memory>
 #include <vector>
 
 #include "app/job_paths.h"
 #include "cli/console_output.h"
-#include "platform/codepage.h"
+#include "container/chm_archive.h"
+#include "container/container_error.h"
+#include "container/entry_reader.h"
 #include "platform/terminal_text.h"
 #include "storage/chm_reader.h"
-#include "storage/its_storage.h"
-#include "storage/storage_access.h"
 
 namespace tarvolin::cli {
 
@@ -22,13 +20,12 @@ namespace {
 // The size of each read of --test.
 constexpr std::uint32_t kTestPieceBytes = 256 * 1024;
 
-// Reads the stream to its end into piece, over and over; returns its length.
-std::uint64_t ReadThrough(IStream& stream, std::vector<std::uint8_t>& piece) {
+// Reads the entry to its end into piece, over and over; returns its length.
+std::uint64_t ReadThrough(EntryReader& entry, std::vector<std::uint8_t>& piece) {
   std::uint64_t total = 0;
-  std::uint32_t count = 0;
+  std::size_t count = 0;
   do {
-    count = 0;
-    stream.Read(piece.data(), static_cast<std::uint32_t>(piece.size()), &count);
+    count = entry.Read(piece);
     total += count;
   } while (count == piece.size());
   return total;
@@ -55,22 +52,6 @@ std::string ReaderPath(const std::string& path) {
   return entry;
 }
 
-// Stream sizes come from the directory, so listing decodes nothing.
-class StreamSizes {
- public:
-  explicit StreamSizes(const std::string& file)
-      : root_(CoCreateInstance(CLSID_ITStorage, nullptr, kInprocServer, IID_ITStorage)
-                  ->StgOpenStorage(std::filesystem::path(file), kModeShareDenyWrite)) {}
-
-  std::uint64_t Size(const std::string& entry) {
-    const std::u16string name = codepage::ToUtf16(entry, codepage::SystemCodePage());
-    return root_->OpenStream(name, nullptr, kModeShareExclusive, 0)->Size();
-  }
-
- private:
-  std::unique_ptr<IStorage> root_;
-};
-
 // Why an entry could not be read, without the help file's name and the
 // storage's own form of the path, which the caller shows as given.
 std::string CatFailure(const std::string& file, const StorageError& error) {
@@ -95,20 +76,18 @@ int RunList(const std::vector<std::string>& args) {
   const auto reader = OpenHelpFile(args.at(0));
   if (!reader) return kExitCannotStart;
   int status = kExitOk;
-  try {
-    StreamSizes sizes(reader->FileName());
-    for (const std::string& entry : reader->Files()) {
-      try {
-        std::printf("%llu\t%s\n", static_cast<unsigned long long>(sizes.Size(entry)),
-                    EscapeForTerminal(SlashPath(entry)).c_str());
-      } catch (const std::exception& e) {
-        PrintFileError(entry, e.what());
-        status = kExitSomeFailed;
-      }
+  // Sizes come from the directory, so listing decodes nothing.
+  const ChmArchive& archive = *reader->Archive();
+  const std::vector<std::string>& files = reader->Files();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    try {
+      const std::uint64_t size = archive.StreamEntry(reader->Nodes()[i]).length;
+      std::printf("%llu\t%s\n", static_cast<unsigned long long>(size),
+                  EscapeForTerminal(SlashPath(files[i])).c_str());
+    } catch (const std::exception& e) {
+      PrintFileError(files[i], e.what());
+      status = kExitSomeFailed;
     }
-  } catch (const std::exception& e) {
-    PrintFileError(reader->FileName(), e.what());
-    return kExitCannotStart;
   }
   return status;
 }
@@ -119,16 +98,17 @@ int RunTest(const std::vector<std::string>& args) {
   std::size_t checked = 0;
   std::size_t failed = 0;
   std::uint64_t bytes = 0;
-  // Read as the decoding job reads: one open of the help file for all
-  // entries, large pieces, so that the decoder does the work, not the calls.
-  InternalFileSource source(HelpFileDiskPath(reader->FileName()), reader->FileName());
+  // Read as the decoding job reads: through the nodes of the reader's walk,
+  // in large pieces, so that the decoder does the work, not the calls.
   std::vector<std::uint8_t> piece(kTestPieceBytes);
-  for (const std::string& entry : reader->Files()) {
+  const std::vector<std::string>& files = reader->Files();
+  for (std::size_t i = 0; i < files.size(); ++i) {
     try {
-      bytes += ReadThrough(*source.Open(entry), piece);
+      EntryReader entry(reader->Archive(), reader->Nodes()[i]);
+      bytes += ReadThrough(entry, piece);
       ++checked;
     } catch (const std::exception& e) {
-      PrintFileError(entry, e.what());
+      PrintFileError(files[i], e.what());
       ++failed;
     }
   }

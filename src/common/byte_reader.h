@@ -36,30 +36,30 @@ class ByteReader {
   bool at_end() const { return pos_ >= bytes_.size(); }
 
   // Moves to an absolute position; throws when it lies beyond the end.
-  void seek(std::size_t pos) {
+  void Seek(std::size_t pos) {
     if (pos > bytes_.size()) throw ByteReaderError("seek past the end");
     pos_ = pos;
   }
-  void skip(std::size_t n) {
-    need(n, "skip");
+  void Skip(std::size_t n) {
+    Need(n, "skip");
     pos_ += n;
   }
 
-  std::uint8_t u8() {
-    need(1, "u8");
+  std::uint8_t U8() {
+    Need(1, "u8");
     return bytes_[pos_++];
   }
-  std::uint16_t u16() { return static_cast<std::uint16_t>(le(2, "u16")); }
-  std::uint32_t u32() { return static_cast<std::uint32_t>(le(4, "u32")); }
-  std::uint64_t u64() { return le(8, "u64"); }
+  std::uint16_t U16() { return static_cast<std::uint16_t>(LittleEndian(2, "u16")); }
+  std::uint32_t U32() { return static_cast<std::uint32_t>(LittleEndian(4, "u32")); }
+  std::uint64_t U64() { return LittleEndian(8, "u64"); }
 
   // The variable-length integer of the help-file directory: 7 bits per byte,
   // most significant group first, a set top bit means another byte follows.
   // At most 9 bytes (63 bits) are accepted.
-  std::uint64_t encint() {
+  std::uint64_t Encint() {
     std::uint64_t value = 0;
     for (int i = 0; i < 9; ++i) {
-      std::uint8_t b = u8();
+      std::uint8_t b = U8();
       value = (value << 7) | (b & 0x7Fu);
       if ((b & 0x80u) == 0) return value;
     }
@@ -67,27 +67,27 @@ class ByteReader {
   }
 
   // The next n bytes as a sub-span; the cursor moves past them.
-  std::span<const std::uint8_t> bytes(std::size_t n) {
-    need(n, "bytes");
+  std::span<const std::uint8_t> Bytes(std::size_t n) {
+    Need(n, "bytes");
     auto out = bytes_.subspan(pos_, n);
     pos_ += n;
     return out;
   }
 
   // A reader over the next n bytes; this cursor moves past them.
-  ByteReader sub(std::size_t n) { return ByteReader(bytes(n)); }
+  ByteReader Sub(std::size_t n) { return ByteReader(Bytes(n)); }
 
   // The whole underlying span.
   std::span<const std::uint8_t> all() const { return bytes_; }
 
  private:
-  void need(std::size_t n, const char* what) const {
+  void Need(std::size_t n, const char* what) const {
     if (n > bytes_.size() - pos_)
       throw ByteReaderError(std::string(what) + " runs past the end (" + std::to_string(n) +
                             " bytes wanted, " + std::to_string(bytes_.size() - pos_) + " left)");
   }
-  std::uint64_t le(int n, const char* what) {
-    need(static_cast<std::size_t>(n), what);
+  std::uint64_t LittleEndian(int n, const char* what) {
+    Need(static_cast<std::size_t>(n), what);
     std::uint64_t v = 0;
     for (int i = n - 1; i >= 0; --i) v = (v << 8) | bytes_[pos_ + static_cast<std::size_t>(i)];
     pos_ += static_cast<std::size_t>(n);
@@ -99,7 +99,7 @@ class ByteReader {
 };
 
 // Overflow-safe test that [offset, offset + length) lies inside [0, limit).
-inline bool range_fits(std::uint64_t offset, std::uint64_t length, std::uint64_t limit) {
+inline bool RangeFits(std::uint64_t offset, std::uint64_t length, std::uint64_t limit) {
   return offset <= limit && length <= limit - offset;
 }
 

@@ -17,7 +17,7 @@ std::vector<std::uint8_t> ByteSource::Read(std::uint64_t offset, std::uint64_t l
 }
 
 void ByteSource::CheckRegion(std::uint64_t offset, std::uint64_t length) const {
-  if (!range_fits(offset, length, size_))
+  if (!RangeFits(offset, length, size_))
     ThrowCorrupt("read of " + std::to_string(length) + " bytes at " + std::to_string(offset) +
                  " lies outside the file");
 }

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "storage/its_storage.h"
+#include "container/container_error.h"
 
 namespace tarvolin {
 namespace {

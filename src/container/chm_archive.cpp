@@ -111,7 +111,7 @@ void ChmArchive::ParseDirectory() {
 }
 
 void ChmArchive::ReadUncompressed(std::uint64_t offset, std::span<std::uint8_t> out) const {
-  if (!range_fits(offset, out.size(), uncompressed_size()))
+  if (!RangeFits(offset, out.size(), uncompressed_size()))
     ThrowCorrupt("read outside the uncompressed section");
   source_->ReadAt(header_.content_offset + offset, out);
 }
@@ -181,7 +181,7 @@ void ChmArchive::SetUpSections(std::shared_ptr<SpanCache> cache) {
     // intervals that still lie in the file decode, the others fail when they
     // are read. Its start must still lie in the file.
     const bool fits = may_be_cut ? entry->offset <= uncompressed_size()
-                                 : range_fits(entry->offset, entry->length, uncompressed_size());
+                                 : RangeFits(entry->offset, entry->length, uncompressed_size());
     if (!fits) ThrowCorrupt(std::string(name) + " lies outside the file");
     return *entry;
   };
@@ -223,6 +223,14 @@ std::optional<std::uint32_t> ChmArchive::MatchChild(std::uint32_t storage, std::
     if (nodes_[child].storage == want_storage && EqualsFolded(nodes_[child].name(), name))
       return child;
   return std::nullopt;
+}
+
+DirectoryEntry ChmArchive::StreamEntry(std::uint32_t node) const {
+  const Node& n = nodes_.at(node);
+  if (n.storage || n.entry < 0)
+    throw StorageError(kFileNotFound,
+                       display_name_ + ": " + std::string(n.path) + ": no such stream");
+  return entry(static_cast<std::size_t>(n.entry));
 }
 
 std::optional<std::uint32_t> ChmArchive::FindChild(std::uint32_t storage, std::string_view name,

@@ -83,6 +83,9 @@ class ChmArchive {
   std::vector<DirectoryEntry> entries() const;
   const Node& node(std::uint32_t index) const { return nodes_[index]; }
   std::size_t node_count() const { return nodes_.size(); }
+  // The directory entry of a stream node. Throws StorageError
+  // (kFileNotFound) for a node that has no entry.
+  DirectoryEntry StreamEntry(std::uint32_t node) const;
   // How many of the nodes are streams.
   std::size_t stream_count() const { return stream_count_; }
 

@@ -4,12 +4,13 @@
 
 #include "common/byte_reader.h"
 #include "container/container_error.h"
+#include "container/lzx/lzx_decoder.h"
 
 namespace tarvolin {
 namespace {
 
 constexpr std::uint32_t kLzxcSignature = 0x43585A4C;  // "LZXC"
-constexpr std::uint64_t kFrame = 0x8000;
+constexpr std::uint64_t kFrame = LzxDecoder::kFrameSize;
 // Every reset interval is decoded into one buffer of its own, so its size
 // bounds the memory one read can take. Real files reset every one or two
 // windows (at most 4 MiB); 16 MiB leaves room without letting a hostile
@@ -24,11 +25,11 @@ LzxParameters ParseControlData(std::span<const std::uint8_t> bytes) {
   std::uint64_t window = 0;
   try {
     ByteReader r(bytes);
-    r.skip(4);  // count of DWORDs that follow
-    if (r.u32() != kLzxcSignature) ThrowCorrupt("compression parameters: signature is not LZXC");
-    version = r.u32();
-    reset = r.u32();
-    window = r.u32();
+    r.Skip(4);  // count of DWORDs that follow
+    if (r.U32() != kLzxcSignature) ThrowCorrupt("compression parameters: signature is not LZXC");
+    version = r.U32();
+    reset = r.U32();
+    window = r.U32();
   } catch (const ByteReaderError&) {
     ThrowCorrupt("compression parameters: shorter than their fields");
   }

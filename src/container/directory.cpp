@@ -34,8 +34,8 @@ std::string ChunkPrefix(std::uint32_t index) {
 ByteReader EntryArea(std::span<const std::uint8_t> chunk, std::uint32_t header,
                      std::uint32_t index) {
   ByteReader r(chunk);
-  r.skip(4);
-  const std::uint32_t free_space = r.u32();
+  r.Skip(4);
+  const std::uint32_t free_space = r.U32();
   if (free_space > chunk.size() - header)
     ThrowCorrupt(ChunkPrefix(index) + "free space " + std::to_string(free_space) +
                  " larger than the chunk");
@@ -47,19 +47,19 @@ ByteReader EntryArea(std::span<const std::uint8_t> chunk, std::uint32_t header,
 std::string_view ReadName(ByteReader& r, std::uint32_t index) {
   std::uint64_t length = 0;
   try {
-    length = r.encint();
+    length = r.Encint();
   } catch (const ByteReaderError&) {
     ThrowCorrupt(ChunkPrefix(index) + "name length runs past the chunk end");
   }
   if (length == 0) ThrowCorrupt(ChunkPrefix(index) + "entry with an empty name");
   if (length > r.remaining()) ThrowCorrupt(ChunkPrefix(index) + "entry runs past the chunk end");
-  auto bytes = r.bytes(static_cast<std::size_t>(length));
+  auto bytes = r.Bytes(static_cast<std::size_t>(length));
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 std::uint64_t ReadNumber(ByteReader& r, std::uint32_t index) {
   try {
-    return r.encint();
+    return r.Encint();
   } catch (const ByteReaderError&) {
     ThrowCorrupt(ChunkPrefix(index) + "entry runs past the chunk end");
   }
@@ -85,7 +85,7 @@ void ForEachListing(std::span<const std::uint8_t> chunk, std::uint32_t index, Vi
   }
 }
 
-std::uint32_t SignatureOf(std::span<const std::uint8_t> chunk) { return ByteReader(chunk).u32(); }
+std::uint32_t SignatureOf(std::span<const std::uint8_t> chunk) { return ByteReader(chunk).U32(); }
 
 }  // namespace
 
@@ -118,16 +118,16 @@ Directory::Directory(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
   ByteReader r(bytes);
   if (bytes.size() < kItspMinLength)
     ThrowCorrupt("directory header: shorter than its fixed fields");
-  if (r.u32() != kItspSignature) ThrowCorrupt("directory header: signature is not ITSP");
-  r.skip(4);
-  const std::uint32_t header_length = r.u32();
-  r.skip(4);
-  chunk_size_ = r.u32();
-  r.skip(4);  // quickref density: the quickref area is not used
-  r.skip(4);  // index depth: the descent has its own bound
-  root_index_ = static_cast<std::int32_t>(r.u32());
-  r.skip(12);  // first and last listing chunk (unreliable), unknown
-  chunk_count_ = r.u32();
+  if (r.U32() != kItspSignature) ThrowCorrupt("directory header: signature is not ITSP");
+  r.Skip(4);
+  const std::uint32_t header_length = r.U32();
+  r.Skip(4);
+  chunk_size_ = r.U32();
+  r.Skip(4);  // quickref density: the quickref area is not used
+  r.Skip(4);  // index depth: the descent has its own bound
+  root_index_ = static_cast<std::int32_t>(r.U32());
+  r.Skip(12);  // first and last listing chunk (unreliable), unknown
+  chunk_count_ = r.U32();
 
   if (header_length < kItspMinLength || header_length > bytes.size())
     ThrowCorrupt("directory header: length " + std::to_string(header_length) +
@@ -136,7 +136,7 @@ Directory::Directory(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
     ThrowCorrupt("directory header: unusable chunk size " + std::to_string(chunk_size_));
   first_chunk_ = header_length;
   const std::uint64_t chunk_bytes = std::uint64_t{chunk_count_} * chunk_size_;
-  if (!range_fits(first_chunk_, chunk_bytes, bytes.size()))
+  if (!RangeFits(first_chunk_, chunk_bytes, bytes.size()))
     ThrowCorrupt("directory header: " + std::to_string(chunk_count_) + " chunks of " +
                  std::to_string(chunk_size_) + " bytes run past the directory");
   if (root_index_ >= static_cast<std::int64_t>(chunk_count_)) root_index_ = -1;
@@ -158,7 +158,7 @@ std::size_t Directory::DeclaredEntries() const {
     auto chunk = Chunk(i);
     if (SignatureOf(chunk) == kPmglSignature)
       declared +=
-          std::min<std::uint64_t>(ByteReader(chunk.last(2)).u16(), (chunk_size_ - kPmglHeader) / 5);
+          std::min<std::uint64_t>(ByteReader(chunk.last(2)).U16(), (chunk_size_ - kPmglHeader) / 5);
   }
   return static_cast<std::size_t>(declared);
 }
@@ -199,7 +199,7 @@ DirectoryEntry Directory::EntryAt(std::uint32_t start) const {
   // the bytes have not changed since: read again, it reads the same.
   const auto index = static_cast<std::uint32_t>((start - first_chunk_) / chunk_size_);
   ByteReader r(Chunk(index));
-  r.seek(start - first_chunk_ - std::uint64_t{index} * chunk_size_);
+  r.Seek(start - first_chunk_ - std::uint64_t{index} * chunk_size_);
   return ReadListing(r, index);
 }
 
@@ -219,7 +219,7 @@ const Directory::ParsedChunk& Directory::Parsed(std::uint32_t index, bool listin
       // every chunk's table unused, across thousands of chunks.
       const std::size_t min_entry = listing ? 5 : 3;
       parsed.names.reserve(
-          std::min<std::size_t>(ByteReader(chunk.last(2)).u16(), r.size() / min_entry));
+          std::min<std::size_t>(ByteReader(chunk.last(2)).U16(), r.size() / min_entry));
       std::string_view previous;
       while (!r.at_end()) {
         const std::string_view name = ReadName(r, index);
@@ -263,10 +263,10 @@ std::optional<DirectoryEntry> Directory::FindInListing(std::uint32_t index, std:
     if (folded_equal && (fold || entry == name)) {
       try {
         ByteReader r(chunk.first(parsed.area_end));
-        r.seek(std::size_t{it->at} + it->size);
-        const std::uint64_t section = r.encint();
-        const std::uint64_t offset = r.encint();
-        const std::uint64_t length = r.encint();
+        r.Seek(std::size_t{it->at} + it->size);
+        const std::uint64_t section = r.Encint();
+        const std::uint64_t offset = r.Encint();
+        const std::uint64_t length = r.Encint();
         return DirectoryEntry{entry, section, offset, length};
       } catch (const ByteReaderError&) {
         return std::nullopt;  // parsed once already: the bytes cannot end early
@@ -301,8 +301,8 @@ std::optional<std::uint64_t> Directory::ChildFor(std::uint32_t index, std::strin
   const NameAt& chosen = *(after - 1);
   try {
     ByteReader r(chunk.first(parsed.area_end));
-    r.seek(std::size_t{chosen.at} + chosen.size);
-    return r.encint();
+    r.Seek(std::size_t{chosen.at} + chosen.size);
+    return r.Encint();
   } catch (const ByteReaderError&) {
     return std::nullopt;  // parsed once already: the bytes cannot end early
   }

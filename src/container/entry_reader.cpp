@@ -15,17 +15,20 @@ EntryReader::EntryReader(std::shared_ptr<const ChmArchive> archive, const Direct
       offset_(entry.offset),
       length_(entry.length) {
   if (entry.section == 0) {
-    if (!range_fits(entry.offset, entry.length, archive_->uncompressed_size()))
+    if (!RangeFits(entry.offset, entry.length, archive_->uncompressed_size()))
       Fail("data lies outside the file");
   } else if (entry.section == 1) {
     compressed_ = archive_->compressed();
     if (compressed_ == nullptr) Fail(archive_->compressed_error());
-    if (!range_fits(entry.offset, entry.length, compressed_->length()))
+    if (!RangeFits(entry.offset, entry.length, compressed_->length()))
       Fail("data lies outside the compressed section");
   } else {
     Fail("unknown section " + std::to_string(entry.section));
   }
 }
+
+EntryReader::EntryReader(const std::shared_ptr<const ChmArchive>& archive, std::uint32_t node)
+    : EntryReader(archive, archive->StreamEntry(node)) {}
 
 void EntryReader::Fail(const std::string& reason) const {
   ThrowCorrupt(archive_->display_name() + ": " + name_ + ": " + reason);

@@ -21,6 +21,8 @@ class EntryReader {
   // Checks the entry against its section; throws StorageError naming the
   // help file and the entry when its bytes cannot be read.
   EntryReader(std::shared_ptr<const ChmArchive> archive, const DirectoryEntry& entry);
+  // The same for the entry of a stream node of the archive's tree.
+  EntryReader(const std::shared_ptr<const ChmArchive>& archive, std::uint32_t node);
 
   std::uint64_t size() const { return length_; }
   std::uint64_t position() const { return position_; }

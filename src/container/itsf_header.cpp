@@ -40,44 +40,44 @@ std::string SignatureText(std::span<const std::uint8_t> file) {
 }  // namespace
 
 ItsfHeader ParseItsfHeader(std::span<const std::uint8_t> file, std::uint64_t file_size) {
-  if (file.size() < 4 || ByteReader(file).u32() != kItsfSignature)
+  if (file.size() < 4 || ByteReader(file).U32() != kItsfSignature)
     ThrowNotHelpFile("not a help file (signature " + SignatureText(file) + ")");
   ByteReader r(file);
-  r.skip(4);
+  r.Skip(4);
   if (file.size() < kHeaderLengthV2)
     ThrowNotHelpFile("not a help file (file shorter than its header)");
   ItsfHeader h;
-  h.version = r.u32();
+  h.version = r.U32();
   if (h.version != 2 && h.version != 3)
     ThrowNotHelpFile("unsupported help file version " + std::to_string(h.version));
   const std::uint64_t needed = h.version == 3 ? kHeaderLengthV3 : kHeaderLengthV2;
-  const std::uint64_t header_length = r.u32();
+  const std::uint64_t header_length = r.U32();
   if (header_length < needed || header_length > file_size)
     ThrowCorrupt("header: length " + Hex(header_length) + " does not fit the file");
 
-  r.seek(0x38);
-  const std::uint64_t section0_offset = r.u64();
-  const std::uint64_t section0_length = r.u64();
-  h.directory_offset = r.u64();
-  h.directory_length = r.u64();
+  r.Seek(0x38);
+  const std::uint64_t section0_offset = r.U64();
+  const std::uint64_t section0_length = r.U64();
+  h.directory_offset = r.U64();
+  h.directory_length = r.U64();
 
   if (h.directory_offset < header_length ||
-      !range_fits(h.directory_offset, h.directory_length, file_size))
+      !RangeFits(h.directory_offset, h.directory_length, file_size))
     ThrowCorrupt("header: directory at " + Hex(h.directory_offset) + ", length " +
                  Hex(h.directory_length) + ", lies outside the file");
 
   // Version 2 has no content offset field: the data follows the directory.
-  h.content_offset = h.version == 3 ? r.u64() : h.directory_offset + h.directory_length;
+  h.content_offset = h.version == 3 ? r.U64() : h.directory_offset + h.directory_length;
   if (h.content_offset < header_length || h.content_offset > file_size)
     ThrowCorrupt("header: content offset " + Hex(h.content_offset) + " lies outside the file");
 
   // Header section 0 only records the file's length; a damaged one costs
   // nothing as long as every later read is checked against the real size.
   if (section0_length >= kSection0Length && section0_offset >= header_length &&
-      range_fits(section0_offset, kSection0Length, file.size())) {
+      RangeFits(section0_offset, kSection0Length, file.size())) {
     ByteReader s(file.subspan(section0_offset, kSection0Length));
-    s.skip(8);
-    h.declared_file_size = s.u64();
+    s.Skip(8);
+    h.declared_file_size = s.U64();
   }
   return h;
 }

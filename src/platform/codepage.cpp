@@ -160,4 +160,23 @@ std::size_t FindLastDelimiter(std::string_view text, std::string_view delimiters
   return last;
 }
 
+std::vector<std::string> SplitAtDelimiter(std::string_view text, char delimiter,
+                                          unsigned code_page) {
+  const bool double_byte = IsDoubleByte(code_page);
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (double_byte && IsLeadByte(code_page, static_cast<std::uint8_t>(text[i]))) {
+      ++i;  // the next byte is this character's trail byte, never a delimiter
+      continue;
+    }
+    if (text[i] == delimiter) {
+      pieces.emplace_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  pieces.emplace_back(text.substr(start));
+  return pieces;
+}
+
 }  // namespace tarvolin::codepage

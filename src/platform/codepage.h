@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvolin::codepage {
 
@@ -50,5 +51,12 @@ bool IsLeadByte(unsigned code_page, std::uint8_t b);
 // not the trail byte of a double-byte character of code_page; npos if none.
 std::size_t FindLastDelimiter(std::string_view text, std::string_view delimiters,
                               unsigned code_page);
+
+// The pieces of text between the delimiter bytes that are not the trail byte
+// of a double-byte character of code_page, empty ones included: "a//b" gives
+// a, "", b; an empty text gives one empty piece. The one way the program
+// splits a path into names.
+std::vector<std::string> SplitAtDelimiter(std::string_view text, char delimiter,
+                                          unsigned code_page);
 
 }  // namespace tarvolin::codepage

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/codepage.h"
+#include "platform/utf.h"
 
 namespace tarvolin {
 
@@ -21,45 +22,12 @@ void AppendEscaped(std::string& out, std::uint8_t b) {
   out += kHexDigits[b & 0x0F];
 }
 
-// The length of the UTF-8 character at text[at], 0 when the bytes there
-// form none (a stray continuation byte, a cut or overlong sequence, a
-// surrogate, a value above U+10FFFF).
-std::size_t Utf8Length(std::string_view text, std::size_t at, char32_t& code) {
-  const auto b = static_cast<std::uint8_t>(text[at]);
-  std::size_t length = 0;
-  if (b < 0x80) {
-    code = b;
-    return 1;
-  }
-  if (b >= 0xC2 && b <= 0xDF) {
-    length = 2;
-    code = b & 0x1F;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    length = 3;
-    code = b & 0x0F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4;
-    code = b & 0x07;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<std::uint8_t>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (next & 0x3F);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
 std::string EscapeUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
     char32_t code = 0;
-    const std::size_t length = Utf8Length(text, at, code);
+    const std::size_t length = codepage::DecodeUtf8(text, at, code);
     const bool control = length == 0 || code < 0x20 || (code >= 0x7F && code <= 0x9F);
     if (!control) {
       out.append(text.substr(at, length));

@@ -8,10 +8,16 @@
 // for another, such as U+FFFD); nothing is dropped. Pure functions, safe
 // from any thread.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace tarvolin::codepage {
+
+// The length of the UTF-8 character at text[at] (at < text.size()), with its
+// code point in code; 0 when the bytes there form none (a stray continuation
+// byte, a cut or overlong sequence, a surrogate, a value above U+10FFFF).
+std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& code);
 
 std::u16string Utf8ToUtf16(std::string_view text, char16_t replacement = u'?');
 std::string Utf16ToUtf8(std::u16string_view text, char32_t replacement = U'?');

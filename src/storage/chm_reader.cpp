@@ -4,27 +4,18 @@
 #include <utility>
 
 #include "common/blank_text.h"
+#include "platform/codepage.h"
 #include "storage/its_storage.h"
-#include "storage/output_file.h"
 #include "storage/storage_access.h"
 
 namespace tarvolin {
 
 void SplitString(char separator, std::string text, StringList& list) {
   list.clear();
-  // Each piece is cut off the front of the text; a text without separator
-  // is one piece. Pieces that are empty or only blanks and control
-  // characters are left out; the others are kept as they are.
-  while (!text.empty()) {
-    const std::size_t at = text.find(separator);
-    std::string piece;
-    if (at == std::string::npos) {
-      piece = std::move(text);
-      text.clear();
-    } else {
-      piece = text.substr(0, at);
-      text.erase(0, at + 1);
-    }
+  // Pieces that are empty or only blanks and control characters are left
+  // out; the others are kept as they are.
+  for (std::string& piece :
+       codepage::SplitAtDelimiter(text, separator, codepage::SystemCodePage())) {
     if (!IsBlankText(piece)) list.push_back(std::move(piece));
   }
 }
@@ -33,18 +24,15 @@ std::string ArrayToString(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-void SaveStringToFile(const std::string& file_name, const std::string& text) {
-  std::size_t length = text.size();
-  if (length > 1 && text[length - 2] == '\r' && text[length - 1] == '\n') length -= 2;
-  WriteWholeFile(file_name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), length));
-}
-
 ChmReader::ChmReader(const std::string& file_name) : HelpFileReader(file_name) {
   // COM is initialised by the program at start; this needs no apartment.
   Load(
-      kModeShareDenyWrite, '\\',
-      [this](const std::string& path, std::uint32_t type) {
-        if (type != kTypeStorage) files_.push_back(path);
+      '\\',
+      [this](const std::string& path, std::uint32_t type, std::uint32_t node) {
+        if (type == kTypeStorage) return;
+        files_.push_back(path);
+        if (nodes_.empty()) nodes_.reserve(files_.capacity());
+        nodes_.push_back(node);
       },
       true);
 }

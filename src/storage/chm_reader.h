@@ -5,6 +5,7 @@
 //
 // Also the text helpers that go with the readers.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,17 +16,12 @@ namespace tarvolin {
 
 // Fills list with the pieces of text between separators, leaving out every
 // piece that is empty or made only of characters of code 0 to 32. The pieces
-// that are kept are not trimmed.
+// that are kept are not trimmed. A separator byte that is the trail byte of a
+// double-byte character of the system code page separates nothing.
 void SplitString(char separator, std::string text, StringList& list);
 
 // The bytes as a string of the same length, zero bytes included.
 std::string ArrayToString(const std::vector<std::uint8_t>& bytes);
-
-// Creates or replaces the file with the text (WriteWholeFile, so a failure
-// leaves no file); a final CR LF of a text
-// longer than one character is not written. Throws std::runtime_error naming
-// the file and the reason when it cannot be created or written.
-void SaveStringToFile(const std::string& file_name, const std::string& text);
 
 class ChmReader : public HelpFileReader {
  public:
@@ -34,6 +30,13 @@ class ChmReader : public HelpFileReader {
   // Throws StorageError when the file cannot be opened or walked or has no
   // #SYSTEM; a reader that fails to build leaves nothing behind.
   explicit ChmReader(const std::string& file_name);
+
+  // The node in Archive() of each of Files(), in the same order: the job
+  // reads an entry through it, not by its path again.
+  const std::vector<std::uint32_t>& Nodes() const { return nodes_; }
+
+ private:
+  std::vector<std::uint32_t> nodes_;
 };
 
 }  // namespace tarvolin

@@ -23,7 +23,8 @@ std::string UpperExtension(const std::string& path) {
 
 ContentsReader::ContentsReader(const std::string& file_name) : HelpFileReader(file_name) {
   CoInitialize(nullptr);
-  Load(kModeRead, '/', [this](const std::string& path, std::uint32_t type) { Visit(path, type); });
+  Load('/',
+       [this](const std::string& path, std::uint32_t type, std::uint32_t) { Visit(path, type); });
 }
 
 void ContentsReader::Visit(const std::string& path, std::uint32_t type) {

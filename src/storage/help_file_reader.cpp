@@ -1,5 +1,6 @@
 #include "storage/help_file_reader.h"
 
+#include "container/chm_archive.h"
 #include "platform/codepage.h"
 #include "storage/its_storage.h"
 #include "storage/storage_access.h"
@@ -24,14 +25,12 @@ HelpFileReader::HelpFileReader(const std::string& file_name)
 
 HelpFileReader::~HelpFileReader() = default;
 
-void HelpFileReader::Load(std::uint32_t open_mode, char separator, const Visit& visit,
-                          bool lists_every_stream) {
-  auto component = CreateStorageComponent();
-  auto root = component->StgOpenStorage(path_, open_mode);
+void HelpFileReader::Load(char separator, const Visit& visit, bool lists_every_stream) {
+  archive_ = OpenArchive(path_);
   // Sized once instead of grown: growing copies the list, and on a help file
   // of many files the copies weigh in the program's peak memory.
-  if (lists_every_stream) files_.reserve(StreamCount(path_));
-  WalkStorage(std::string(), *root, separator, visit);
+  if (lists_every_stream) files_.reserve(archive_->stream_count());
+  WalkArchive(*archive_, separator, visit);
   // The system data are parsed where they were read, in memory; no copy of
   // them goes to disk.
   system_->LoadFromBytes(ReadStream("#SYSTEM"));

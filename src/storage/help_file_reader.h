@@ -27,6 +27,7 @@
 
 namespace tarvolin {
 
+class ChmArchive;
 class SystemData;
 
 class HelpFileReader {
@@ -50,19 +51,22 @@ class HelpFileReader {
   // The help file's path as the reader received it.
   const std::string& FileName() const { return file_name_; }
   const SystemData& System() const { return *system_; }
+  // The parsed help file the walk went through; its nodes stay valid as long
+  // as the reader lives. Null before Load.
+  const std::shared_ptr<const ChmArchive>& Archive() const { return archive_; }
 
  protected:
   // Called for every element of the walk with its path (prefix, separator,
-  // name) and its type (kTypeStorage or kTypeStream).
-  using Visit = std::function<void(const std::string& path, std::uint32_t type)>;
+  // name), its type (kTypeStorage or kTypeStream) and its node in Archive().
+  using Visit =
+      std::function<void(const std::string& path, std::uint32_t type, std::uint32_t node)>;
 
   explicit HelpFileReader(const std::string& file_name);
-  // Walks the help file, opened in open_mode, joining names with separator,
-  // then reads its system data. lists_every_stream: visit adds every stream
-  // to files_, which is then sized for them before the walk. Throws
-  // StorageError when the file cannot be opened or walked or has no #SYSTEM.
-  void Load(std::uint32_t open_mode, char separator, const Visit& visit,
-            bool lists_every_stream = false);
+  // Opens the help file, walks it joining names with separator, then reads
+  // its system data. lists_every_stream: visit adds every stream to files_,
+  // which is then sized for them before the walk. Throws StorageError when
+  // the file cannot be opened or has no #SYSTEM.
+  void Load(char separator, const Visit& visit, bool lists_every_stream = false);
   // Text of the help file converted to the system code page.
   std::string ToSystemText(const std::string& text) const;
 
@@ -70,6 +74,7 @@ class HelpFileReader {
 
  private:
   std::unique_ptr<SystemData> system_;
+  std::shared_ptr<const ChmArchive> archive_;
   std::filesystem::path path_;  // the help file on disk, its bytes as given, not cut
   std::string file_name_;
   ByteArray buffer_;

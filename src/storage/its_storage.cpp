@@ -43,7 +43,7 @@ class ArchiveEnumerator final : public IEnumSTATSTG {
     for (; fetched < celt && next_ != ChmArchive::kNoNode; ++fetched) {
       const ChmArchive::Node& node = archive_->node(next_);
       STATSTG& out = rgelt[fetched];
-      out.pwcsName = codepage::Utf8ToUtf16(node.name(), kReplacement);
+      out.pwcsName = ElementName(node.name());
       out.type = node.storage ? kTypeStorage : kTypeStream;
       out.cbSize = node.storage || node.entry < 0
                        ? 0
@@ -129,17 +129,20 @@ class StorageComponent final : public ITStorage {
 
   std::unique_ptr<IStorage> StgOpenStorage(const std::filesystem::path& path,
                                            std::uint32_t) override {
-    if (path.empty())
-      throw StorageError(kInvalidName, "cannot open a help file with an empty name");
-    return std::make_unique<ArchiveStorage>(ArchiveRegistry::Instance().Open(path),
-                                            ChmArchive::kRoot);
+    return std::make_unique<ArchiveStorage>(OpenArchive(path), ChmArchive::kRoot);
   }
 };
 
 }  // namespace
 
-void OleCheck(HRESULT hr, const std::string& what) {
-  if (Failed(hr)) throw StorageError(hr, what);
+std::shared_ptr<const ChmArchive> OpenArchive(const std::filesystem::path& help_file) {
+  if (help_file.empty())
+    throw StorageError(kInvalidName, "cannot open a help file with an empty name");
+  return ArchiveRegistry::Instance().Open(help_file);
+}
+
+std::u16string ElementName(std::string_view name) {
+  return codepage::Utf8ToUtf16(name, kReplacement);
 }
 
 void CoInitialize(void*) {}

@@ -16,48 +16,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "container/container_error.h"
+
 namespace tarvolin {
 
-using HRESULT = std::int32_t;
-
-// Result codes, with the values that the structured-storage interfaces give
-// them. They carry names of their own so that they can never meet the
-// macros that <windows.h> defines for the same codes (S_OK, STG_E_...).
-constexpr HRESULT kOk = 0;
-constexpr HRESULT kFalse = 1;
-constexpr HRESULT kFail = static_cast<HRESULT>(0x80004005u);
-constexpr HRESULT kInvalidArgument = static_cast<HRESULT>(0x80070057u);
-constexpr HRESULT kOutOfMemory = static_cast<HRESULT>(0x8007000Eu);
-constexpr HRESULT kClassNotRegistered = static_cast<HRESULT>(0x80040154u);
-constexpr HRESULT kNoInterface = static_cast<HRESULT>(0x80004002u);
-constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80030002u);
-constexpr HRESULT kPathNotFound = static_cast<HRESULT>(0x80030003u);
-constexpr HRESULT kAccessDenied = static_cast<HRESULT>(0x80030005u);
-constexpr HRESULT kInvalidName = static_cast<HRESULT>(0x800300FCu);
-constexpr HRESULT kReadFault = static_cast<HRESULT>(0x8003001Eu);
-constexpr HRESULT kFileAlreadyExists = static_cast<HRESULT>(0x80030050u);
-constexpr HRESULT kInvalidHeader = static_cast<HRESULT>(0x800300FBu);
-constexpr HRESULT kFileCorrupt = static_cast<HRESULT>(0x80030109u);
-
-inline bool Failed(HRESULT hr) { return hr < 0; }
-
-// The error raised by every failing call of the storage component.
-class StorageError : public std::runtime_error {
- public:
-  StorageError(HRESULT code, const std::string& text) : std::runtime_error(text), code_(code) {}
-  HRESULT ErrorCode() const { return code_; }
-
- private:
-  HRESULT code_;
-};
-
-// Throws StorageError when hr has its top bit set.
-void OleCheck(HRESULT hr, const std::string& what);
+class ChmArchive;
 
 struct GUID {
   std::uint32_t Data1;
@@ -134,6 +101,16 @@ class ITStorage {
   virtual std::unique_ptr<IStorage> StgOpenStorage(const std::filesystem::path& path,
                                                    std::uint32_t mode) = 0;
 };
+
+// The parsed copy of the help file, as the storage component opens it: from
+// the process's registry (container/archive_registry.h), so a second open
+// costs a stat() and a lookup. Throws StorageError naming the file and the
+// reason; an empty path names no file (kInvalidName).
+std::shared_ptr<const ChmArchive> OpenArchive(const std::filesystem::path& help_file);
+
+// An element's name as the component hands it out: the help file's UTF-8
+// name in UTF-16, each byte that starts no UTF-8 character as U+FFFD.
+std::u16string ElementName(std::string_view name);
 
 // Kept for the shape of the interface: there is no apartment to set up.
 void CoInitialize(void* reserved);

@@ -12,6 +12,4 @@ target_sources(tarvolin_core PRIVATE
   storage/contents_reader.cpp
   storage/storage_access.h
   storage/storage_access.cpp
-  storage/output_file.h
-  storage/output_file_posix.cpp
 )

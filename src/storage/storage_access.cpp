@@ -47,16 +47,7 @@ std::unique_ptr<ITStorage> CreateStorageComponent() {
   return CoCreateInstance(CLSID_ITStorage, nullptr, kInprocServer, IID_ITStorage);
 }
 
-std::size_t StreamCount(const std::filesystem::path& help_file) {
-  try {
-    return ArchiveRegistry::Instance().Open(help_file)->stream_count();
-  } catch (const StorageError&) {
-    return 0;
-  }
-}
-
-void WalkStorage(const std::string& prefix, IStorage& storage, char separator,
-                 const std::function<void(const std::string& path, std::uint32_t type)>& visit) {
+void WalkArchive(const ChmArchive& archive, char separator, const WalkVisit& visit) {
   // An explicit stack stands in for recursion so that a help file with very
   // deeply nested folders cannot exhaust the call stack.
   // Each level keeps only the length of its prefix; the prefix itself is one
@@ -64,36 +55,33 @@ void WalkStorage(const std::string& prefix, IStorage& storage, char separator,
   // its square.
   struct Level {
     std::size_t prefix_length;
-    std::unique_ptr<IStorage> owned;  // empty for the storage the walk started with
-    std::unique_ptr<IEnumSTATSTG> elements;
+    std::uint32_t next;  // the next child to visit, kNoNode at the end
   };
-  std::string current_prefix = prefix;
+  const unsigned code_page = codepage::SystemCodePage();
+  std::string prefix;
   std::vector<Level> stack;
-  stack.push_back({prefix.size(), nullptr, storage.EnumElements(0, nullptr, 0)});
+  stack.push_back({0, archive.node(ChmArchive::kRoot).first_child});
   while (!stack.empty()) {
-    STATSTG element;
-    std::uint32_t fetched = 0;
-    const HRESULT answer = stack.back().elements->Next(1, &element, &fetched);
-    if (answer == kOk && !element.pwcsName.empty()) {
-      std::string path = current_prefix + separator +
-                         codepage::FromUtf16(element.pwcsName, codepage::SystemCodePage());
-      visit(path, element.type);
-      if (element.type == kTypeStorage) {
-        IStorage& parent = stack.back().owned ? *stack.back().owned : storage;
-        auto sub = parent.OpenStorage(element.pwcsName, nullptr, kModeShareDenyWrite, nullptr, 0);
-        auto elements = sub->EnumElements(0, nullptr, 0);
-        CoTaskMemFree(element);
-        stack.push_back({path.size(), std::move(sub), std::move(elements)});
-        current_prefix = std::move(path);
-        continue;  // the messages for this element follow once its storage is walked
+    const std::uint32_t index = stack.back().next;
+    if (index != ChmArchive::kNoNode) {
+      const ChmArchive::Node& node = archive.node(index);
+      stack.back().next = node.next_sibling;
+      if (!node.name().empty()) {
+        std::string path =
+            prefix + separator + codepage::FromUtf16(ElementName(node.name()), code_page);
+        visit(path, node.storage ? kTypeStorage : kTypeStream, index);
+        if (node.storage) {
+          stack.push_back({path.size(), node.first_child});
+          prefix = std::move(path);
+          continue;  // the messages for this element follow once its storage is walked
+        }
       }
-      CoTaskMemFree(element);
     }
     ProcessMessages();
-    if (answer != kOk) {
+    if (index == ChmArchive::kNoNode) {
       stack.pop_back();
       if (stack.empty()) break;
-      current_prefix.resize(stack.back().prefix_length);
+      prefix.resize(stack.back().prefix_length);
       ProcessMessages();  // the parent's element is done
     }
   }
@@ -151,26 +139,6 @@ void ReadWholeStream(IStream& stream, const std::string& file_name,
     total += count;
   } while (count == kReadRequest);
   buffer.resize(total);
-}
-
-InternalFileSource::InternalFileSource(std::filesystem::path help_file, std::string file_name)
-    : help_file_(std::move(help_file)), file_name_(std::move(file_name)) {}
-
-InternalFileSource::~InternalFileSource() {
-  root_.reset();
-  component_.reset();
-}
-
-std::unique_ptr<IStream> InternalFileSource::Open(const std::string& internal_path) {
-  if (!root_) {
-    CoInitialize(nullptr);
-    if (!component_) component_ = CreateStorageComponent();
-    root_ = component_->StgOpenStorage(help_file_, kModeShareDenyWrite);
-  }
-  // A stream keeps what it reads from alive; the storages on its way are
-  // not needed once it is open.
-  std::vector<std::unique_ptr<IStorage>> storages;
-  return OpenInternalStream(*root_, file_name_, internal_path, storages);
 }
 
 }  // namespace tarvolin

@@ -24,7 +24,7 @@ constexpr std::uint16_t kCodeLocale = 4;
 // end of the data count as zero, as a read into a zeroed number would leave
 // them.
 std::uint32_t ReadAvailableLe(ByteReader& in, std::size_t n) {
-  const auto bytes = in.bytes(std::min(n, in.remaining()));
+  const auto bytes = in.Bytes(std::min(n, in.remaining()));
   std::uint32_t value = 0;
   for (std::size_t i = bytes.size(); i > 0; --i) value = (value << 8) | bytes[i - 1];
   return value;
@@ -84,8 +84,8 @@ void SystemData::Parse() {
   // a record's data is at most 65535 bytes, so the loop ends and allocates
   // little whatever the data hold.
   while (in.remaining() >= 4) {
-    const std::uint16_t code = in.u16();
-    const std::uint16_t length = in.u16();
+    const std::uint16_t code = in.U16();
+    const std::uint16_t length = in.U16();
     if (code == kCodeLocale) {
       // The offset of the record's data, taken before the data are read.
       locale_offset_ = static_cast<std::int32_t>(in.position() & 0xFFFFFFFFu);
@@ -93,7 +93,7 @@ void SystemData::Parse() {
     }
     // A record cut short by the end of the data yields the bytes that are
     // there; nothing follows it.
-    const auto bytes = in.bytes(std::min<std::size_t>(length, in.remaining()));
+    const auto bytes = in.Bytes(std::min<std::size_t>(length, in.remaining()));
     const ByteArray data(bytes.begin(), bytes.end());
     switch (code) {
       case kCodeContentsFile:

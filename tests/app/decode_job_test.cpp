@@ -21,6 +21,7 @@
 #include "app/recording_host.h"
 #include "assets/resources.h"
 #include "support/chm_writer.h"
+#include "support/codepage_override.h"
 #include "support/fixture_content.h"
 #include "support/temp_dir.h"
 
@@ -118,6 +119,25 @@ TEST(DecodeJobTest, EveryFileByteForByteBelowTheBaseFolder) {
     EXPECT_TRUE(fs::is_regular_file(base / "#SYSTEM"));
     EXPECT_EQ(FilesBelow(base).size(), reader->Files().size());
   }
+}
+
+TEST(DecodeJobTest, NamesTheSystemCodePageCannotHoldAreStillReadAndWritten) {
+  // Code page 1252 holds none of the fixture's Chinese names: they are
+  // listed and written with "?" for each character, and each is read
+  // through the entry the walk found, not looked up again by that name.
+  test::CodePageOverride western(1252);
+  test::TempDir dir;
+  auto reader = std::make_shared<ChmReader>(FixturePath("cjk"));
+  RecordingHost host(false);
+  const JobResult result = RunJob(reader, dir.path().string(), false, host);
+  EXPECT_EQ(FailedNames(result), std::vector<std::string>{});
+  EXPECT_EQ(result.written, reader->Files().size());
+  std::string source;
+  for (const test::FixtureFile& file : FixtureSources("cjk")) {
+    if (file.path == "第一章.htm") source = file.bytes;
+  }
+  ASSERT_FALSE(source.empty());
+  EXPECT_EQ(test::ReadFileBytes(dir / "cjk" / "???.htm"), source);
 }
 
 TEST(DecodeJobTest, HostCallsOfACommandLineRun) {
@@ -413,23 +433,6 @@ TEST(DecodeJobTest, EmptyOutputFolderMeansTheCurrentFolder) {
   EXPECT_TRUE(fs::is_regular_file(dir / "sitemap" / "___left.htm"));
   EXPECT_TRUE(fs::is_regular_file(dir / "sitemap.html"));
   EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "open sitemap.html"), host.calls.end());
-}
-
-TEST(DecodeJobTest, SaveBytesToFileWritesWholeOrNamesTheFile) {
-  test::TempDir dir;
-  const std::string file = (dir / "f.bin").string();
-  test::WriteFileBytes(file, "old content");
-  DecodeJob::SaveBytesToFile(file, {});
-  EXPECT_EQ(test::ReadFileBytes(file), "");
-  DecodeJob::SaveBytesToFile(file, {'a', 0, 'b'});
-  EXPECT_EQ(test::ReadFileBytes(file), std::string("a\0b", 3));
-  const std::string missing = (dir / "no" / "f.bin").string();
-  try {
-    DecodeJob::SaveBytesToFile(missing, {'x'});
-    ADD_FAILURE() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
-  }
 }
 
 // Faults on disk. Each job below must name every entry it could not write,

@@ -5,12 +5,15 @@
 #include <filesystem>
 
 #include "support/codepage_override.h"
+#include "support/mapped_path.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin {
 namespace {
 
 namespace fs = std::filesystem;
+using test::MapInternalPath;
+using test::MappedPath;
 
 struct DerivedCase {
   std::string output_dir;

@@ -60,48 +60,48 @@ struct GifLayout {
 };
 
 void SkipSubBlocks(ByteReader& in) {
-  while (std::uint8_t length = in.u8()) in.skip(length);
+  while (std::uint8_t length = in.U8()) in.Skip(length);
 }
 
 GifLayout WalkGif(std::span<const std::uint8_t> bytes) {
   GifLayout gif;
   ByteReader in(bytes);
-  auto signature = in.bytes(6);
+  auto signature = in.Bytes(6);
   gif.signature.assign(signature.begin(), signature.end());
-  gif.width = in.u16();
-  gif.height = in.u16();
-  std::uint8_t packed = in.u8();
-  in.skip(2);  // background colour, aspect ratio
+  gif.width = in.U16();
+  gif.height = in.U16();
+  std::uint8_t packed = in.U8();
+  in.Skip(2);  // background colour, aspect ratio
   if (packed & 0x80) {
     gif.colours = 1 << ((packed & 7) + 1);
-    in.skip(3 * gif.colours);
+    in.Skip(3 * gif.colours);
   }
   for (;;) {
-    std::uint8_t block = in.u8();
+    std::uint8_t block = in.U8();
     if (block == 0x3B) {
       gif.trailer_last = in.at_end();
       return gif;
     }
     if (block == 0x21) {
-      std::uint8_t label = in.u8();
+      std::uint8_t label = in.U8();
       if (label == 0xF9) {
-        in.u8();  // block size
-        gif.transparent = (in.u8() & 1) != 0;
-        in.skip(2);  // delay
-        gif.transparent_index = in.u8();
-        in.u8();  // terminator
+        in.U8();  // block size
+        gif.transparent = (in.U8() & 1) != 0;
+        in.Skip(2);  // delay
+        gif.transparent_index = in.U8();
+        in.U8();  // terminator
       } else {
         SkipSubBlocks(in);
       }
     } else if (block == 0x2C) {
       ++gif.images;
-      in.skip(4);  // left, top
-      gif.image_width = in.u16();
-      gif.image_height = in.u16();
-      std::uint8_t image_packed = in.u8();
+      in.Skip(4);  // left, top
+      gif.image_width = in.U16();
+      gif.image_height = in.U16();
+      std::uint8_t image_packed = in.U8();
       gif.interlaced = (image_packed & 0x40) != 0;
-      if (image_packed & 0x80) in.skip(3 * (1 << ((image_packed & 7) + 1)));
-      in.u8();  // LZW minimum code size
+      if (image_packed & 0x80) in.Skip(3 * (1 << ((image_packed & 7) + 1)));
+      in.U8();  // LZW minimum code size
       SkipSubBlocks(in);
     } else {
       ADD_FAILURE() << "unknown block " << int(block);

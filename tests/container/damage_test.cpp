@@ -304,14 +304,14 @@ struct ChunkEntry {
 std::vector<ChunkEntry> EntriesOf(std::span<const std::uint8_t> chunk, bool listing) {
   const std::size_t header = listing ? 0x14 : 0x08;
   ByteReader head(chunk);
-  head.skip(4);
-  const std::uint32_t free_space = head.u32();
+  head.Skip(4);
+  const std::uint32_t free_space = head.U32();
   ByteReader r(chunk.subspan(header, chunk.size() - header - free_space));
   std::vector<ChunkEntry> out;
   while (!r.at_end()) {
     const std::size_t at = header + r.position();
-    const auto name = r.bytes(static_cast<std::size_t>(r.encint()));
-    for (int i = 0; i < (listing ? 3 : 1); ++i) r.encint();
+    const auto name = r.Bytes(static_cast<std::size_t>(r.Encint()));
+    for (int i = 0; i < (listing ? 3 : 1); ++i) r.Encint();
     out.push_back({at, std::string(name.begin(), name.end())});
   }
   return out;

@@ -11,6 +11,7 @@
 #include "container/archive_registry.h"
 #include "storage/its_storage.h"
 #include "support/chm_writer.h"
+#include "support/ole_check.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin::test {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/message_pump.h"
+#include "container/entry_reader.h"
+#include "platform/codepage.h"
 #include "storage/chm_reader.h"
 #include "storage/contents_reader.h"
 #include "storage/its_storage.h"
@@ -46,39 +48,7 @@ TEST(SplitStringTest, KeepsThePiecesBetweenSeparatorsThatAreNotBlank) {
   }
 }
 
-TEST(SaveStringToFileTest, WritesTheTextButAFinalCrLf) {
-  test::TempDir dir;
-  const std::pair<std::string, std::string> cases[] = {
-      {"", ""},
-      {"a", "a"},
-      {"\r", "\r"},
-      {"\n", "\n"},
-      {"\r\n", ""},
-      {"x\r\n", "x"},
-      {"x\r\n\r\n", "x\r\n"},
-      {"a\r\nb", "a\r\nb"},
-      {"a\0b\0"s, "a\0b\0"s},
-  };
-  for (const auto& [text, written] : cases) {
-    SCOPED_TRACE(text);
-    const auto file = dir / "out.txt";
-    test::WriteFileBytes(file, "previous, longer content");
-    SaveStringToFile(file.string(), text);
-    EXPECT_EQ(test::ReadFileBytes(file), written);
-  }
-  EXPECT_EQ(ArrayToString({'a', 0, 'b'}), "a\0b"s);
-}
-
-TEST(SaveStringToFileTest, FailureNamesTheFile) {
-  test::TempDir dir;
-  const std::string file = (dir / "missing-folder" / "out.txt").string();
-  try {
-    SaveStringToFile(file, "text");
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
-  }
-}
+TEST(ArrayToStringTest, KeepsZeroBytes) { EXPECT_EQ(ArrayToString({'a', 0, 'b'}), "a\0b"s); }
 
 // Entries of the help file's own bookkeeping ("\#SYSTEM", "\$OBJINST", ...)
 // and of the compiler ("\_#_README_#_") are left out when comparing walks.
@@ -306,6 +276,45 @@ TEST(ChmReaderTest, NameOutsideTheSystemCodePageIsListedConverted) {
   const StringList& files = reader.Files();
   EXPECT_NE(std::find(files.begin(), files.end(), "\\???.htm"), files.end());
   EXPECT_THROW(reader.ReadStream("\\???.htm"), StorageError);
+}
+
+TEST(ChmReaderTest, EveryListedFileReadsThroughItsNodeWhateverItsName) {
+  // Names that do not survive the trip to the system code page and back:
+  // bytes that are no UTF-8 (in a folder and in a file name), characters
+  // that code page 1252 cannot hold. Each is listed converted once, and its
+  // node still reads its own bytes.
+  const std::pair<std::string, std::string> files[] = {
+      {"/\xff\xfe/a.htm", "in a folder of bad bytes"},
+      {"/b\xff.htm", "a bad byte in the name"},
+      {"/\xe6\x97\xa5\xe6\x9c\xac.htm", "two CJK characters"},
+      {"/\xe6\x97\xa5\xe8\xaa\x9e.htm", "two others, listed the same"},
+  };
+  test::ChmWriter writer;
+  writer.AddFile("/#SYSTEM", test::SystemFile({{3, "T\0"s}}), test::Section::Uncompressed);
+  for (const auto& [name, bytes] : files) writer.AddFile(name, bytes);
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "names.chm", writer.Build());
+
+  for (unsigned code_page : {codepage::kUtf8, 1252u}) {
+    SCOPED_TRACE(code_page);
+    test::CodePageOverride system(code_page);
+    ChmReader reader((dir / "names.chm").string());
+    ASSERT_EQ(reader.Nodes().size(), reader.Files().size());
+    std::vector<std::string> read;
+    for (std::uint32_t node : reader.Nodes()) {
+      if (reader.Archive()->node(node).name().front() == '#') continue;
+      EntryReader entry(reader.Archive(), node);
+      std::string bytes(entry.size(), '\0');
+      EXPECT_EQ(entry.Read({reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()}),
+                bytes.size());
+      read.push_back(bytes);
+    }
+    std::vector<std::string> expected;
+    for (const auto& file : files) expected.push_back(file.second);
+    std::sort(read.begin(), read.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(read, expected);
+  }
 }
 
 // Changes the current folder for one test and back.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/charset_table.h"
 #include "platform/codepage_native.h"
@@ -126,6 +127,26 @@ TEST(CodePageTest, SystemCodePageFollowsTheOverrideAndTheCLocaleCountsAsUtf8) {
     setenv("LC_ALL", saved_value.c_str(), 1);
   else
     unsetenv("LC_ALL");
+}
+
+TEST(CodePageTest, SplitsAtDelimitersThatAreNoTrailBytes) {
+  struct Case {
+    std::string text;
+    unsigned code_page;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"a\\b\\c", kUtf8, {"a", "b", "c"}},
+      {"\\a\\\\b\\", kUtf8, {"", "a", "", "b", ""}},  // empty pieces stay
+      {"", kUtf8, {""}},
+      {"d\\a\x95\x5C.htm", 936, {"d", "a\x95\x5C.htm"}},  // 0x5C is a trail byte
+      {"d\\a\x95\x5C.htm", kUtf8, {"d", "a\x95", ".htm"}},
+      {"a\\\x81", 936, {"a", "\x81"}},  // a lead byte at the very end
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + " in " + std::to_string(c.code_page));
+    EXPECT_EQ(SplitAtDelimiter(c.text, '\\', c.code_page), c.pieces);
+  }
 }
 
 TEST(CodePageTest, TrailByteOfADoubleByteCharacterIsNoDelimiter) {

@@ -2,6 +2,8 @@ target_sources(tarvolin_test_support PRIVATE
   support/temp_dir.h
   support/temp_dir.cpp
   support/codepage_override.h
+  support/ole_check.h
+  support/mapped_path.h
 )
 include(support/lzx.cmake)
 include(support/writer.cmake)

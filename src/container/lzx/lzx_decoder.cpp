@@ -294,20 +294,20 @@ void LzxDecoder::State::EnterByteMode() {
   bits_.Skip(pad == 0 ? 16 : pad);
   if (bits_.overran()) Fail(true, "uncompressed block header");
   const std::size_t pos = static_cast<std::size_t>(bits_.bit_position() / 8);
-  if (!range_fits(pos, 12, input_.size()))
+  if (!RangeFits(pos, 12, input_.size()))
     throw LzxError("compressed data ends early (uncompressed block header)");
   ByteReader r(input_);
-  r.seek(pos);
-  r0_ = r.u32();
-  r1_ = r.u32();
-  r2_ = r.u32();
+  r.Seek(pos);
+  r0_ = r.U32();
+  r1_ = r.U32();
+  r2_ = r.U32();
   raw_pos_ = r.position();
   byte_mode_ = true;
 }
 
 void LzxDecoder::State::CopyUncompressed(std::size_t frame_end) {
   const std::size_t n = std::min(block_remaining_, frame_end - out_pos_);
-  if (!range_fits(raw_pos_, n, input_.size()))
+  if (!RangeFits(raw_pos_, n, input_.size()))
     throw LzxError("compressed data ends early (uncompressed block)");
   auto raw = input_.subspan(raw_pos_, n);
   std::copy(raw.begin(), raw.end(), window_.begin() + static_cast<std::ptrdiff_t>(out_pos_));

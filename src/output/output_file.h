@@ -96,4 +96,9 @@ class OutputFile {
 // no file there. Throws OutputError naming the path.
 void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// Creates or replaces the file with the text as WriteWholeFile does; a final
+// CR LF of a text longer than one character is not written. Throws
+// OutputError naming the file.
+void SaveStringToFile(const std::string& file_name, const std::string& text);
+
 }  // namespace tarvolin

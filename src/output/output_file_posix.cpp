@@ -1,6 +1,6 @@
 // POSIX implementation of the output files: every open is relative to a
 // folder descriptor (openat, mkdirat), with O_NOFOLLOW on the last name.
-#include "storage/output_file.h"
+#include "output/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
