@@ -360,12 +360,19 @@ void LzxDecoder::State::DecodeCompressed(std::size_t frame_end) {
     if (sym < lzx::kNumChars) {
       win[out++] = static_cast<std::uint8_t>(sym);
       if (out == stop) break;
-      // A main code takes at most 16 of the >= 48 bits: a second one needs
-      // no refill, and a match after it still has 16 for its length code.
+      // A main code takes at most 16 of the >= 48 bits: a second and a third
+      // one need no refill. A match after the second still has 16 bits for
+      // its length code; after the third it refills first.
       sym = main_tree_.Decode(bits, main_entries, kMainTableBits);
       if (sym < lzx::kNumChars) {
         win[out++] = static_cast<std::uint8_t>(sym);
-        continue;
+        if (out == stop) break;
+        sym = main_tree_.Decode(bits, main_entries, kMainTableBits);
+        if (sym < lzx::kNumChars) {
+          win[out++] = static_cast<std::uint8_t>(sym);
+          continue;
+        }
+        bits.Refill();
       }
     }
     if (sym == HuffmanTable::kNoCode) [[unlikely]]
