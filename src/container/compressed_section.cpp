@@ -50,8 +50,12 @@ CompressedSection::CompressedSection(const ByteSource& source, std::uint64_t str
   const std::uint64_t per_interval = parameters_.reset_interval_frames;
   const std::uint64_t intervals =
       per_interval == 0 ? 0 : frames / per_interval + (frames % per_interval != 0);
-  ahead_ = std::make_unique<DecodeAhead>(intervals,
-                                         [this](std::uint64_t interval) { Cached(interval); });
+  // Intervals decoded ahead must stay in the cache until they are read,
+  // beside the one being read: long intervals allow fewer of them, or none.
+  const std::uint64_t room = interval_bytes_ == 0 ? 0 : cache_->budget() / interval_bytes_;
+  const std::uint64_t ahead = std::min<std::uint64_t>(DecodeAhead::kAhead, room > 1 ? room - 1 : 0);
+  ahead_ = std::make_unique<DecodeAhead>(
+      intervals, [this](std::uint64_t interval) { Cached(interval); }, ahead);
 }
 
 CompressedSection::~CompressedSection() {

@@ -5,8 +5,9 @@
 
 namespace tarvolin {
 
-DecodeAhead::DecodeAhead(std::uint64_t interval_count, std::function<void(std::uint64_t)> decode)
-    : count_(interval_count), decode_(std::move(decode)) {}
+DecodeAhead::DecodeAhead(std::uint64_t interval_count, std::function<void(std::uint64_t)> decode,
+                         std::uint64_t ahead)
+    : count_(interval_count), ahead_(ahead), decode_(std::move(decode)) {}
 
 DecodeAhead::~DecodeAhead() {
   {
@@ -52,7 +53,7 @@ void DecodeAhead::StartOrWakeHelperLocked() {
 }
 
 bool DecodeAhead::TakeLocked(std::uint64_t& k) {
-  if (!in_order_ || stopping_ || next_ >= count_ || next_ > last_ + kAhead) return false;
+  if (!in_order_ || stopping_ || next_ >= count_ || next_ > last_ + ahead_) return false;
   // Marked first: when the set cannot grow, nothing was taken.
   in_flight_.insert(next_);
   k = next_++;

@@ -3,8 +3,9 @@
 // the reset intervals after the one it reads are decoded on a helper thread,
 // and a reader that would wait for one of them decodes the next free one
 // itself meanwhile. Reset intervals decode independently, so both cores
-// decode while the reader copies and writes; at most kAhead intervals are
-// decoded ahead, so memory stays bounded by the span cache.
+// decode while the reader copies and writes; at most `ahead` intervals
+// (kAhead or fewer) are decoded ahead, so memory stays bounded by the span
+// cache.
 //
 // Reads out of order (a contents file, one entry looked at) start nothing.
 //
@@ -34,7 +35,9 @@ class DecodeAhead {
   // decode(k) decodes interval k into the cache unless it is there; it may
   // throw (a damaged interval), which is ignored here: the reader meets the
   // failure again when it decodes that interval itself.
-  DecodeAhead(std::uint64_t interval_count, std::function<void(std::uint64_t)> decode);
+  // ahead: how many intervals past the one read may be decoded (0: none).
+  DecodeAhead(std::uint64_t interval_count, std::function<void(std::uint64_t)> decode,
+              std::uint64_t ahead = kAhead);
   ~DecodeAhead();
   DecodeAhead(const DecodeAhead&) = delete;
   DecodeAhead& operator=(const DecodeAhead&) = delete;
@@ -53,6 +56,7 @@ class DecodeAhead {
   void DecodeUnlocked(std::unique_lock<std::mutex>& lock, std::uint64_t k);
 
   const std::uint64_t count_;
+  const std::uint64_t ahead_;
   const std::function<void(std::uint64_t)> decode_;
   std::mutex mutex_;
   std::condition_variable changed_;

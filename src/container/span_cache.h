@@ -31,9 +31,10 @@ struct DecodedSpan {
 
 class SpanCache {
  public:
-  // 64 intervals of the usual 64 KiB: reads that go through a file in order
-  // need a few, and the budget is a large part of the program's memory.
-  static constexpr std::size_t kDefaultBudget = 4u << 20;
+  // 32 intervals of the usual 64 KiB: reads that go through a file in order
+  // need a few (the one read and those decoded ahead), and the budget is a
+  // large part of the program's memory.
+  static constexpr std::size_t kDefaultBudget = 2u << 20;
 
   explicit SpanCache(std::size_t budget_bytes = kDefaultBudget) : budget_(budget_bytes) {}
 
@@ -50,6 +51,7 @@ class SpanCache {
   void Forget(std::uint64_t owner);
 
   std::size_t cached_bytes() const;
+  std::size_t budget() const { return budget_; }
 
  private:
   struct Key {

@@ -92,19 +92,23 @@ TEST(DecodeAhead, ReadsOutOfOrderStartNothingAndNothingRunsPastTheEnd) {
   EXPECT_EQ(last.Count(3), 0) << "past the last interval";
 }
 
-// The helper never runs more than kAhead intervals past the last one read,
-// however long the reader dawdles.
+// The helper never runs more than its bound past the last interval read,
+// however long the reader dawdles; a bound of 0 decodes nothing ahead.
 TEST(DecodeAhead, TheHelperStaysWithinItsBoundAheadOfTheReader) {
-  Decodes decodes;
-  DecodeAhead ahead(100, [&](std::uint64_t k) { decodes(k); });
-  for (std::uint64_t k = 0; k < 3; ++k) {
-    ahead.Want(k);
-    if (decodes.Count(k) == 0) decodes(k);
+  for (std::uint64_t ahead : {DecodeAhead::kAhead, std::uint64_t{1}, std::uint64_t{0}}) {
+    SCOPED_TRACE(ahead);
+    Decodes decodes;
+    DecodeAhead run(
+        100, [&](std::uint64_t k) { decodes(k); }, ahead);
+    for (std::uint64_t k = 0; k < 3; ++k) {
+      run.Want(k);
+      if (decodes.Count(k) == 0) decodes(k);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::lock_guard lock(decodes.mutex);
+    ASSERT_FALSE(decodes.count.empty());
+    EXPECT_EQ(decodes.count.rbegin()->first, 2 + ahead);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  std::lock_guard lock(decodes.mutex);
-  ASSERT_FALSE(decodes.count.empty());
-  EXPECT_EQ(decodes.count.rbegin()->first, 2 + DecodeAhead::kAhead);
 }
 
 // A jump back restarts the run ahead at the new place: the intervals after
