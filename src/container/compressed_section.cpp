@@ -170,6 +170,16 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
   const std::uint64_t input_start = table_.frame_offsets[static_cast<std::size_t>(first)];
   LzxDecoder& decoder = worker.decoder;
   decoder.Reset(input, first);
+  // Frames that passed their check stay in the decoder while it holds them
+  // all in one piece (`held` bytes of them); the whole interval is then
+  // taken over without a copy, a failed one has them copied out.
+  std::size_t held = 0;
+  auto fail = [&](std::uint64_t frame, const std::string& reason) {
+    span.bytes.insert(span.bytes.end(), decoder.output().begin(),
+                      decoder.output().begin() + static_cast<std::ptrdiff_t>(held));
+    span.damage = Damaged(frame, reason);
+    return false;
+  };
   for (std::uint64_t frame = first; frame < end_frame; ++frame) {
     const std::uint64_t frame_len = std::min(kFrame, length() - frame * kFrame);
     const bool last = frame + 1 == frames;
@@ -178,17 +188,14 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
       out = decoder.DecodeFrame(
           static_cast<std::size_t>(last && whole_last_frame ? kFrame : frame_len));
     } catch (const LzxError& e) {
-      span.damage = Damaged(frame, e.what());
-      return false;
+      return fail(frame, e.what());
     }
     if (last && whole_last_frame) {
       // E8 translation of a whole frame could differ near the data's end
       // from that of the shorter one: not worth a second decode.
       if (decoder.e8_translation() ||
-          decoder.input_position() != table_.compressed_length - input_start) {
-        span.damage = Damaged(frame, "does not end where the compressed stream does");
-        return false;
-      }
+          decoder.input_position() != table_.compressed_length - input_start)
+        return fail(frame, "does not end where the compressed stream does");
       out = out.first(static_cast<std::size_t>(frame_len));
     }
     // The table says where each frame's bits begin; a frame that ends
@@ -196,11 +203,21 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
     // one byte of it can be trusted.
     if (frame + 1 < frames &&
         decoder.input_position() !=
-            table_.frame_offsets[static_cast<std::size_t>(frame + 1)] - input_start) {
-      span.damage = Damaged(frame, "does not end where the reset table says");
-      return false;
+            table_.frame_offsets[static_cast<std::size_t>(frame + 1)] - input_start)
+      return fail(frame, "does not end where the reset table says");
+    if (decoder.keeps_interval() && !decoder.e8_translation()) {
+      held += out.size();
+    } else {
+      span.bytes.insert(span.bytes.end(), out.begin(), out.end());
     }
-    span.bytes.insert(span.bytes.end(), out.begin(), out.end());
+  }
+  if (held != 0) {
+    // Every frame was held (E8 translation is on or off for the whole
+    // interval): the bytes change hands instead of being copied.
+    if (!decoder.TakeOutput(span.bytes))
+      span.bytes.assign(decoder.output().begin(),
+                        decoder.output().begin() + static_cast<std::ptrdiff_t>(held));
+    span.bytes.resize(held);  // a whole last frame was decoded past the data
   }
   return true;
 }

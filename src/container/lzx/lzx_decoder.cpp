@@ -46,6 +46,9 @@ struct LzxDecoder::State {
   std::span<const std::uint8_t> DecodeFrame(std::size_t frame_len);
   std::size_t input_position() const;
   bool e8_translation() const { return e8_on_; }
+  bool TakeOutput(std::vector<std::uint8_t>& bytes);
+  bool keeps_interval() const { return interval_bytes_ + kMaxMatch + kCopySlack <= window_bytes_; }
+  std::span<const std::uint8_t> output() const { return {window_.data(), returned_}; }
 
  private:
   void ReadE8Header();
@@ -72,6 +75,7 @@ struct LzxDecoder::State {
   const std::size_t reset_interval_frames_;
   const std::uint64_t interval_bytes_;
   const std::size_t main_elements_;
+  std::size_t window_bytes_ = 0;  // size of window_ while decoding
 
   // Input.
   std::span<const std::uint8_t> input_;
@@ -83,6 +87,7 @@ struct LzxDecoder::State {
   bool ready_ = false;     // Reset() done and no error since
   bool finished_ = false;  // a short (last) frame was returned
   std::size_t frames_done_ = 0;
+  std::size_t returned_ = 0;          // bytes of the frames returned since the reset point
   std::uint64_t absolute_frame_ = 0;  // number of the next frame
   bool e8_on_ = false;
   std::uint32_t e8_size_ = 0;
@@ -119,7 +124,8 @@ LzxDecoder::State::State(unsigned window_bits, std::size_t reset_interval_frames
   // per byte decoded.
   const std::uint64_t span =
       std::min<std::uint64_t>(interval_bytes_, 2 * window_size_ + kFrameSize);
-  window_.assign(static_cast<std::size_t>(span) + kMaxMatch + kCopySlack, 0);
+  window_bytes_ = static_cast<std::size_t>(span) + kMaxMatch + kCopySlack;
+  window_.assign(window_bytes_, 0);
 }
 
 void LzxDecoder::State::Restart(std::span<const std::uint8_t> input, std::uint64_t absolute_frame) {
@@ -129,6 +135,9 @@ void LzxDecoder::State::Restart(std::span<const std::uint8_t> input, std::uint64
   raw_pos_ = 0;
   finished_ = false;
   frames_done_ = 0;
+  returned_ = 0;
+  // After TakeOutput() the window is memory handed in: make it whole again.
+  if (window_.size() < window_bytes_) window_.resize(window_bytes_);
   absolute_frame_ = absolute_frame;
   e8_on_ = false;
   e8_size_ = 0;
@@ -188,6 +197,7 @@ std::span<const std::uint8_t> LzxDecoder::State::DecodeFrame(std::size_t frame_l
     frame = e8_copy_;
   }
   frame_start_ += kFrameSize;
+  returned_ += frame_len;
   ++frames_done_;
   ++absolute_frame_;
   if (frame_len < kFrameSize) finished_ = true;
@@ -501,5 +511,23 @@ std::span<const std::uint8_t> LzxDecoder::DecodeFrame(std::size_t frame_len) {
 std::size_t LzxDecoder::input_position() const { return state_->input_position(); }
 
 bool LzxDecoder::e8_translation() const { return state_->e8_translation(); }
+
+bool LzxDecoder::TakeOutput(std::vector<std::uint8_t>& bytes) { return state_->TakeOutput(bytes); }
+
+bool LzxDecoder::keeps_interval() const { return state_->keeps_interval(); }
+
+std::span<const std::uint8_t> LzxDecoder::output() const { return state_->output(); }
+
+bool LzxDecoder::State::TakeOutput(std::vector<std::uint8_t>& bytes) {
+  // The returned frames lie back to back from the window's start only when
+  // nothing was slid out; translated frames were copies.
+  if (!ready_ || e8_on_ || !keeps_interval()) return false;
+  std::vector<std::uint8_t> memory = std::move(bytes);
+  bytes = std::move(window_);
+  bytes.resize(returned_);
+  window_ = std::move(memory);
+  ready_ = false;  // the window is gone: only Restart() may follow
+  return true;
+}
 
 }  // namespace tarvolin

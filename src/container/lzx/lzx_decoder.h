@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "container/lzx/lzx_error.h"
 
@@ -53,6 +54,20 @@ class LzxDecoder {
 
   // Whether the interval begun by the last Reset() has E8 translation on.
   bool e8_translation() const;
+
+  // Moves the frames decoded since Reset(), back to back, into `bytes`
+  // without copying them, when the decoder holds them in one piece (no E8
+  // translation, an interval no longer than its buffer); the decoder keeps
+  // the memory `bytes` had for its next window. Returns false and changes
+  // nothing otherwise. Only Reset() may follow a successful call.
+  bool TakeOutput(std::vector<std::uint8_t>& bytes);
+
+  // Whether the decoder holds a whole reset interval's output in one piece
+  // (intervals no longer than about two windows): then, unless E8
+  // translation is on, output() is every frame returned since Reset(), back
+  // to back, valid until the next DecodeFrame() or Reset().
+  bool keeps_interval() const;
+  std::span<const std::uint8_t> output() const;
 
  private:
   struct State;
