@@ -126,8 +126,6 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
 
   auto span = cache_->NewSpan();
   span->start = first * kFrame;
-  span->bytes.reserve(
-      static_cast<std::size_t>(std::min(end_frame * kFrame, length()) - span->start));
   std::unique_ptr<Worker> worker = TakeWorker();
   worker->input.resize(static_cast<std::size_t>(high - low));
   source_.ReadAt(stream_offset_ + low, worker->input);
@@ -149,7 +147,6 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
       const std::uint64_t start = earlier ? input_start - distance : input_start + distance;
       if (start >= high) continue;
       trial->start = span->start;
-      trial->bytes.clear();
       trial->damage.clear();
       if (DecodeFrames(*worker, bytes.subspan(start - low), interval, true, *trial)) {
         ReturnWorker(std::move(worker));
@@ -169,6 +166,9 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
   const std::uint64_t end_frame = std::min(first + parameters_.reset_interval_frames, frames);
   const std::uint64_t input_start = table_.frame_offsets[static_cast<std::size_t>(first)];
   LzxDecoder& decoder = worker.decoder;
+  // Memory for the decoder's next window, in exchange for this one's output.
+  std::vector<std::uint8_t> memory = std::move(span.bytes);
+  span.bytes.clear();
   decoder.Reset(input, first);
   // Frames that passed their check stay in the decoder while it holds them
   // all in one piece (`held` bytes of them); the whole interval is then
@@ -214,9 +214,12 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
   if (held != 0) {
     // Every frame was held (E8 translation is on or off for the whole
     // interval): the bytes change hands instead of being copied.
-    if (!decoder.TakeOutput(span.bytes))
+    if (decoder.TakeOutput(memory)) {
+      span.bytes = std::move(memory);
+    } else {
       span.bytes.assign(decoder.output().begin(),
                         decoder.output().begin() + static_cast<std::ptrdiff_t>(held));
+    }
     span.bytes.resize(held);  // a whole last frame was decoded past the data
   }
   return true;

@@ -21,7 +21,6 @@ std::vector<std::uint8_t> SpanCache::SparePool::Take() {
   if (buffers_.empty()) return {};
   std::vector<std::uint8_t> bytes = std::move(buffers_.back());
   buffers_.pop_back();
-  bytes.clear();
   return bytes;
 }
 

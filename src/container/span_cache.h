@@ -41,9 +41,10 @@ class SpanCache {
   // owner: a number unique to one parsed help file; index: the interval.
   std::shared_ptr<const DecodedSpan> Get(std::uint64_t owner, std::uint64_t index);
   void Put(std::uint64_t owner, std::uint64_t index, std::shared_ptr<DecodedSpan> span);
-  // A span to decode into: empty, but often with the memory of one that was
-  // dropped, so that steady reading does not keep asking the system for
-  // fresh pages. A span gives its memory back when its last holder lets go
+  // A span to decode into. Its bytes are often the memory of one that was
+  // dropped, old contents and size included (clear them before appending),
+  // so that steady reading neither asks the system for fresh pages nor
+  // fills them. A span gives its memory back when its last holder lets go
   // of it (the cache or a reader, whichever is last), so memory is handed on
   // only by the one that owned it last.
   std::shared_ptr<DecodedSpan> NewSpan();

@@ -33,7 +33,6 @@ TEST(SpanCache, MemoryIsHandedOnByTheLastHolderOnly) {
 
   held.reset();  // the last holder lets go
   auto reused = cache.NewSpan();
-  EXPECT_TRUE(reused->bytes.empty());
   EXPECT_GE(reused->bytes.capacity(), 1000u) << "memory of a span let go of was not handed on";
 }
 
