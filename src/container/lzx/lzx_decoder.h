@@ -43,7 +43,8 @@ class LzxDecoder {
   void Reset(std::span<const std::uint8_t> input, std::uint64_t absolute_frame);
 
   // Decodes the next frame. frame_len is kFrameSize, or less for the last
-  // frame of the section (its padding is decoded but not returned). At most
+  // frame of the section (decoding stops there; asked for kFrameSize, the
+  // last frame is decoded with its padding). At most
   // reset_interval_frames frames may follow one Reset(). The span is valid
   // until the next call of DecodeFrame() or Reset().
   std::span<const std::uint8_t> DecodeFrame(std::size_t frame_len);
