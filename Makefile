@@ -2,8 +2,10 @@
 #   make demo   install what is missing, build, decode the bundled sample with its menu into out/
 #   make test   install what is missing, build, run every test (also under the sanitizers)
 #   make build  build only; the programs land in build/bin/
-#   make install  build, then install both programs, the desktop entry, the
-#               icon and the manual pages under $(PREFIX) (staged below $(DESTDIR))
+#   make install  build, then install both programs (stripped), the desktop
+#               entry, the icon (SVG and PNG sizes), the AppStream metainfo and
+#               the manual pages under $(PREFIX) (staged below $(DESTDIR));
+#               install-strip is the same, by its usual name
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -13,7 +15,7 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 WERROR     ?= $(if $(TARVOLIN_WERROR),$(TARVOLIN_WERROR),OFF)
 
-.PHONY: all build deps demo test test-main test-asan bench fuzz clean install screenshots
+.PHONY: all build deps demo test test-main test-asan bench fuzz clean install install-strip screenshots
 
 all: build
 
@@ -27,7 +29,9 @@ build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+install-strip: install
 
 # The README's pictures of the window's three pages, rendered offscreen.
 screenshots: build

@@ -5,13 +5,15 @@
 //   - a hostile text of 1 MB whose quotes never close, which must stay linear.
 // Goal: parse + render of the 20,000 items well under a second (aim: < 50 ms).
 //
-// `menu_bench --write-page DIR` writes the 20,000-item menu page with the
-// menu's script, style sheet and pictures into DIR instead, for the browser
-// half of the benchmark (bench/menu_page_bench.mjs, run by bench/run.d/menu).
+// `menu_bench --write-page DIR [ITEMS]` writes the menu page of ITEMS items
+// (20,000 unless given) with the menu's script, style sheet and pictures into
+// DIR instead, for the browser half of the benchmark
+// (bench/menu_page_bench.mjs, run by bench/run.d/menu).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -22,7 +24,7 @@
 #include "assets/resources.h"
 #include "menu/menu_page.h"
 #include "menu/menu_tree.h"
-#include "menu/sitemap_parser.h"
+#include "menu/sitemap_scanner.h"
 #include "platform/codepage.h"
 
 namespace tarvolin {
@@ -39,24 +41,25 @@ void AppendItem(std::string& text, int indent, const std::string& name, const st
 }
 
 // Chapters of sections of pages; chapters and sections are groups (a name
-// and no link) followed by their own list.
-std::string MakeContents() {
+// and no link) followed by their own list. Every second topic's name ends in
+// "even", so that a filter can match half of the items.
+std::string MakeContents(int items = kItems) {
   std::string text =
       "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\r\n<HTML><HEAD></HEAD><BODY>\r\n"
       "<OBJECT type=\"text/site properties\">\r\n"
       "\t<param name=\"Window Styles\" value=\"0x800025\">\r\n</OBJECT>\r\n<UL>\r\n";
   int count = 0;
-  for (int chapter = 1; count < kItems; ++chapter) {
+  for (int chapter = 1; count < items; ++chapter) {
     AppendItem(text, 1, "Chapter " + std::to_string(chapter), "");
     ++count;
     text += "\t<UL>\r\n";
-    for (int section = 1; section <= 9 && count < kItems; ++section) {
+    for (int section = 1; section <= 9 && count < items; ++section) {
       AppendItem(text, 2, "Section " + std::to_string(section), "");
       ++count;
       text += "\t\t<UL>\r\n";
-      for (int page = 1; page <= 25 && count < kItems; ++page, ++count) {
+      for (int page = 1; page <= 25 && count < items; ++page, ++count) {
         const std::string id = std::to_string(count);
-        AppendItem(text, 3, "Topic " + id,
+        AppendItem(text, 3, "Topic " + id + (count % 2 == 0 ? " even" : " odd"),
                    "html/ch" + std::to_string(chapter) + "/p" + id + ".htm");
       }
       text += "\t\t</UL>\r\n";
@@ -79,8 +82,7 @@ void Parse(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     MenuTree tree;
     MenuNode* root = tree.AddTopLevel("Large");
-    SitemapParser parser(text, tree);
-    parser.BuildLevel(root);
+    AddSitemapTree(text, tree, root);
     nodes = root->Children().size();
     benchmark::DoNotOptimize(nodes);
   }
@@ -100,8 +102,7 @@ void BM_ParseAndRenderContents(benchmark::State& state) {
   for (auto _ : state) {
     MenuTree tree;
     MenuNode* root = tree.AddTopLevel("Large");
-    SitemapParser parser(text, tree);
-    parser.BuildLevel(root);
+    AddSitemapTree(text, tree, root);
     const std::string page = RenderMenuPage(tree, codepage::kUtf8);
     page_size = page.size();
     benchmark::DoNotOptimize(page_size);
@@ -125,15 +126,16 @@ void WriteResource(int number, const std::filesystem::path& file) {
   WriteFile(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
-// The menu files as a decoding job writes them into the base folder.
-void WriteMenuFiles(const std::filesystem::path& folder) {
+// The menu files as a decoding job writes them into the base folder (the
+// keyword index empty).
+void WriteMenuFiles(const std::filesystem::path& folder, int items) {
   MenuTree tree;
   MenuNode* root = tree.AddTopLevel("Large");
-  SitemapParser parser(MakeContents(), tree);
-  parser.BuildLevel(root);
+  AddSitemapTree(MakeContents(items), tree, root);
   WriteFile(folder / "___left.htm", RenderMenuPage(tree, codepage::kUtf8));
   WriteResource(1, folder / "___dtree.js");
   WriteResource(2, folder / "___dtree.css");
+  WriteFile(folder / "___keywords.js", "dTree.receive(\"keywords\",[]);\n");
   for (std::size_t k = 0; k < MenuImages.size(); ++k) {
     WriteResource(kFirstMenuImage + static_cast<int>(k),
                   folder / NativeRelativePath(MenuImages[k]));
@@ -144,9 +146,9 @@ void WriteMenuFiles(const std::filesystem::path& folder) {
 }  // namespace tarvolin
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string_view(argv[1]) == "--write-page") {
+  if ((argc == 3 || argc == 4) && std::string_view(argv[1]) == "--write-page") {
     try {
-      tarvolin::WriteMenuFiles(argv[2]);
+      tarvolin::WriteMenuFiles(argv[2], argc == 4 ? std::atoi(argv[3]) : tarvolin::kItems);
       return 0;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "menu_bench: %s\n", e.what());

@@ -1,13 +1,16 @@
-// Speed of the 20,000-item menu page in headless Chromium: how soon after
-// it is opened the page is usable, and how quickly the filter and the
-// open-all link answer.
+// Speed of the menu page in headless Chromium at 100,000 items (and of the
+// Search tab on a decoded 21,000-page help file, when one is given).
 //
-//   node bench/menu_page_bench.mjs --bench build-bench/bin/menu_bench [--runs 5]
+//   node bench/menu_page_bench.mjs --bench build-bench/bin/menu_bench [--items 100000]
+//       [--runs 5] [--cli build-bench/bin/tarvolin-cli --chm build-bench/large.chm]
 //
 // menu_bench --write-page writes the page with its script, style sheet and
 // pictures; each run opens it in a fresh browser context (no remembered
-// state). Goal: usable (loaded, tree written, first filter answered) within
-// 1 s.
+// state). Goals at 100,000 items: the first view within 500 ms of opening
+// the page; opening all, a filter that matches half the items (after the
+// box's pause for typing) and scrolling to the end each within 100 ms.
+// With --cli and --chm the help file is decoded with -menu and searched;
+// goal: an answer within 100 ms.
 
 import { createRequire } from 'node:module';
 import { spawnSync } from 'node:child_process';
@@ -24,6 +27,9 @@ const { values: options } = parseArgs({
     bench: { type: 'string', default: path.join(repoRoot, 'build-bench', 'bin', 'menu_bench') },
     chromium: { type: 'string', default: '/usr/bin/chromium' },
     runs: { type: 'string', default: '5' },
+    items: { type: 'string', default: '100000' },
+    cli: { type: 'string' },
+    chm: { type: 'string' },
   },
 });
 
@@ -32,10 +38,9 @@ const require = createRequire(path.join(repoRoot, 'tests', 'browser', 'package.j
 const { chromium } = require('playwright-core');
 
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvolin-menu-bench-'));
-const write = spawnSync(options.bench, ['--write-page', dir], { encoding: 'utf8' });
+const write = spawnSync(options.bench, ['--write-page', dir, options.items], { encoding: 'utf8' });
 if (write.status !== 0) throw new Error(`${options.bench} --write-page failed: ${write.stderr || write.error}`);
-const page = path.join(dir, '___left.htm');
-const url = pathToFileURL(page).href;
+const url = pathToFileURL(path.join(dir, '___left.htm')).href;
 
 const browser = await chromium.launch({
   executablePath: options.chromium,
@@ -55,13 +60,15 @@ function timed(tab, action, arg) {
   }, [action.toString(), arg]);
 }
 
-// The filter box's work once typing pauses (the box waits dTree.filterDelay
-// milliseconds for the next letter before it calls this).
+// The box's work once typing pauses (it waits dTree.filterDelay ms first).
 const filterFor = text => d.filter(text);
-const visibleLines = () => [...document.querySelectorAll('.dTreeNode')].filter(l => l.offsetParent !== null).length;
+// A jump to the end of the page, and the lines drawn there.
+const scrollToEnd = () => { window.scrollTo(0, document.documentElement.scrollHeight); d.draw(false); };
+const scrollToTop = () => { window.scrollTo(0, 0); d.draw(false); };
+const drawnLines = () => document.querySelectorAll('.dTreeNode').length;
+const shownLines = () => d.tabs[d.tab].lines.length;
 
 const rows = [];
-let DELAY = 0;
 for (let run = 0; run < Number(options.runs); run++) {
   const context = await browser.newContext({ viewport: { width: 400, height: 800 } });
   const tab = await context.newPage();
@@ -74,38 +81,65 @@ for (let run = 0; run < Number(options.runs); run++) {
   const cpuBefore = await threadTime();
   const start = Date.now();
   await tab.goto(url, { waitUntil: 'load' });
-  const opened = Date.now() - start;
-  const filterOne = await timed(tab, filterFor, 'topic 19999');
-  const usable = Date.now() - start;
-  const usableCpu = Math.round(await threadTime() - cpuBefore);
-  const found = await tab.evaluate(visibleLines);
-  const timing = await tab.evaluate(() => {
-    const nav = performance.getEntriesByType('navigation')[0];
-    return { load: Math.round(nav.loadEventEnd), items: d.nodes.length, delay: dTree.filterDelay };
+  const loaded = Date.now() - start;
+  const loadedCpu = Math.round(await threadTime() - cpuBefore);
+  const nav = await tab.evaluate(() => {
+    const n = performance.getEntriesByType('navigation')[0];
+    return { load: Math.round(n.loadEventEnd), items: d.nodes.length };
   });
-  let cpu = await threadTime();
-  const filterMany = await timed(tab, filterFor, 'topic 1');
-  const filterManyCpu = Math.round(await threadTime() - cpu);
-  const clear = await timed(tab, filterFor, '');
-  cpu = await threadTime();
   const openAll = await timed(tab, () => d.openAll());
-  const openAllCpu = Math.round(await threadTime() - cpu);
+  const openLines = await tab.evaluate(shownLines);
+  const end = await timed(tab, scrollToEnd);
+  const lastLine = await tab.evaluate(() =>
+    [...document.querySelectorAll('.dTreeNode')].pop().textContent);
+  const top = await timed(tab, scrollToTop);
   const closeAll = await timed(tab, () => d.closeAll());
-  rows.push({ items: timing.items, 'load event': timing.load, 'opened (wall)': opened,
-    'filter, 1 match': filterOne, 'usable (wall)': usable, 'usable (CPU)': usableCpu,
-    'filter, many': filterMany, 'filter, many (CPU)': filterManyCpu,
-    'clear filter': clear, 'open all': openAll, 'open all (CPU)': openAllCpu, 'close all': closeAll });
-  DELAY = timing.delay;
-  if (found !== 4) throw new Error(`the filter for "topic 19999" shows ${found} lines, not 4`);
+  const half = await timed(tab, filterFor, 'even');
+  const halfLines = await tab.evaluate(shownLines);
+  const one = await timed(tab, filterFor, 'topic 99999');
+  const clear = await timed(tab, filterFor, '');
+  const drawn = await tab.evaluate(drawnLines);
+  rows.push({ items: nav.items, 'first view (load event)': nav.load, 'opened (wall)': loaded,
+    'opened (CPU)': loadedCpu,
+    'open all': openAll, 'scroll to end': end, 'scroll to top': top, 'close all': closeAll,
+    'filter, half': half, 'filter, one': one, 'clear filter': clear, 'lines drawn': drawn,
+    'lines after open all': openLines, 'lines, half': halfLines, 'last line': lastLine });
   await context.close();
 }
-await browser.close();
 fs.rmSync(dir, { recursive: true, force: true });
 
 console.log(`menu page of ${rows[0].items} items in headless Chromium (ms; "filter" after the box's ` +
-  `${DELAY} ms wait for the next letter; "topic 1" matches 11,111 items):`);
+  `pause for typing; "even" matches every second topic):`);
 console.table(rows);
-const worst = Math.max(...rows.map(r => r['usable (wall)']));
-const worstCpu = Math.max(...rows.map(r => r['usable (CPU)']));
-console.log(`slowest time to usable: ${worst} ms wall, ${worstCpu} ms of the page's CPU (goal: 1000 ms; ` +
-  `load average now ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores)`);
+const worst = key => Math.max(...rows.map(r => r[key]));
+console.log(`slowest: first view ${worst('first view (load event)')} ms (${worst('opened (CPU)')} ms of the ` +
+  `page's CPU; goal 500), open all ` +
+  `${worst('open all')}, filter half ${worst('filter, half')}, scroll to end ${worst('scroll to end')} ` +
+  `(goal 100 each); load average ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`);
+
+// The Search tab on a real decode.
+if (options.cli && options.chm) {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvolin-search-bench-'));
+  const decode = spawnSync(options.cli, ['-menu', options.chm, out], { encoding: 'utf8' });
+  if (decode.status !== 0) throw new Error(`decoding ${options.chm} failed: ${decode.stderr}`);
+  const base = path.join(out, path.basename(options.chm, '.chm'));
+  const searchBytes = fs.statSync(path.join(base, '___search.js')).size;
+  const context = await browser.newContext({ viewport: { width: 400, height: 800 } });
+  const tab = await context.newPage();
+  await tab.goto(pathToFileURL(path.join(base, '___left.htm')).href, { waitUntil: 'load' });
+  const loadStart = Date.now();
+  await tab.evaluate(() => d.showTab(2));
+  await tab.waitForFunction(() => d.search !== null);
+  const loadIndex = Date.now() - loadStart;
+  const answers = [];
+  for (const words of ['table', 'memory thread', 'decoder record window', 'quickly', 'nosuchword']) {
+    const ms = await timed(tab, filterFor, words);
+    answers.push({ words, ms, pages: await tab.evaluate(shownLines) });
+  }
+  await context.close();
+  fs.rmSync(out, { recursive: true, force: true });
+  console.log(`search index of ${path.basename(options.chm)}: ${searchBytes} bytes; loaded when the tab ` +
+    `is first used in ${loadIndex} ms; answers (goal 100 ms):`);
+  console.table(answers);
+}
+await browser.close();

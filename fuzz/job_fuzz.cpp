@@ -119,7 +119,9 @@ bool DeclaresTooMuch(const std::uint8_t* data, std::size_t size) {
 // A file the menu step writes into the base folder.
 bool IsMenuFile(const fs::path& relative) {
   const std::string text = relative.generic_string();
-  if (text == "___left.htm" || text == "___dtree.js" || text == "___dtree.css") return true;
+  if (text == "___left.htm" || text == "___dtree.js" || text == "___dtree.css" ||
+      text == "___keywords.js" || text == "___search.js")
+    return true;
   return relative.parent_path() == "img" && relative.extension() == ".gif";
 }
 

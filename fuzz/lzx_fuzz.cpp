@@ -17,10 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       1 + (static_cast<std::size_t>(bytes[2]) | static_cast<std::size_t>(bytes[3]) << 8) % 32768;
   try {
     tarvolin::LzxDecoder decoder(window_bits, frames);
-    decoder.reset(bytes.subspan(4), 0);
+    decoder.Reset(bytes.subspan(4), 0);
     for (std::size_t f = 0; f < frames; ++f) {
-      auto out =
-          decoder.decode_frame(f + 1 == frames ? last_len : tarvolin::LzxDecoder::kFrameSize);
+      auto out = decoder.DecodeFrame(f + 1 == frames ? last_len : tarvolin::LzxDecoder::kFrameSize);
       if (out.empty()) return 0;
     }
   } catch (const tarvolin::LzxError&) {

@@ -1,6 +1,7 @@
-// Fuzz target for the sitemap scanner and the menu page: any bytes taken as a
-// contents text must parse, render and release without a crash, a hang or a
-// read outside the text. The first byte picks the page's code page so that
+// Fuzz target for the sitemap scanner, the menu page, the keyword index and
+// the search index's page text: any bytes taken as a contents text, a keyword
+// index or a page must parse, render and release without a crash, a hang or
+// a read outside the text. The first byte picks the page's code page so that
 // the double-byte path of the escaping is reached as well.
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "menu/keyword_script.h"
 #include "menu/menu_page.h"
 #include "menu/menu_tree.h"
-#include "menu/sitemap_parser.h"
+#include "menu/page_list.h"
+#include "menu/page_text.h"
+#include "menu/search_index.h"
+#include "menu/sitemap_scanner.h"
 #include "platform/codepage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -21,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   MenuTree tree;
   MenuNode* root = tree.AddTopLevel("Root");
-  SitemapParser parser(text, tree);
-  parser.BuildLevel(root);
+  AddSitemapTree(text, tree, root);
   const std::string page = RenderMenuPage(tree, code_page);
   if (!page.ends_with("</html>")) std::abort();
 
@@ -36,7 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   MenuTree flat;
   MenuNode* flat_root = flat.AddTopLevel("Root");
-  SitemapParser("", flat).AddFileList(flat_root, files);
+  AddPageList(flat, flat_root, files);
   RenderMenuPage(flat, code_page);
+
+  // The same bytes as a keyword index, and as a page for the search index.
+  const std::string keywords = KeywordScript(text, nullptr, code_page);
+  if (!keywords.ends_with("]);\n")) std::abort();
+  const PageText as_page = ExtractPageText(text, code_page);
+  SearchIndex index;
+  index.AddPage("p.htm", as_page.title, as_page.text, code_page);
+  index.Script();
   return 0;
 }

@@ -1,20 +1,34 @@
 // The menu step of a decoding job: the contents tree, the menu page, the
-// frameset page and the menu's script, style sheet and pictures.
+// frameset page, the menu's script, style sheet and pictures, the keyword
+// index, and the observer that builds the search index while the job
+// extracts.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/decode_job.h"
 #include "app/frameset.h"
 #include "app/job_paths.h"
 #include "assets/resources.h"
-#include "menu/sitemap_parser.h"
+#include "menu/keyword_script.h"
+#include "menu/menu_page.h"
+#include "menu/page_list.h"
+#include "menu/search_indexer.h"
+#include "menu/sitemap_scanner.h"
+#include "menu/stored_names.h"
+#include "output/output_file.h"
+#include "platform/codepage.h"
 #include "storage/chm_reader.h"
 #include "storage/contents_reader.h"
+#include "storage/system_data.h"
 
 namespace tarvolin {
 
@@ -33,6 +47,105 @@ std::string InFolder(const std::string& folder, std::string_view name) {
   return folder + kPathSeparator + NativeRelativePath(name);
 }
 
+// The help file's code page follows from the locale record of its system
+// data; without one its text is taken to be in the system code page (as the
+// readers take it).
+unsigned HelpFileCodePage(const SystemData& system) {
+  if (system.LocaleOffset() < 0) return codepage::SystemCodePage();
+  return codepage::CodePageForLocale(static_cast<std::uint32_t>(system.LocaleId()));
+}
+
+bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// The contents file, read once, as text in the system code page: the bytes
+// before its first zero byte, converted from the help file's code page. A
+// large contents file is scanned where the reader holds it unless it needs
+// converting (then into `converted`); the view lasts until the reader's next
+// read.
+std::string_view ReadContentsText(ContentsReader& contents, std::string& converted) {
+  if (contents.ContentsPath().empty()) return {};
+  const ByteArray& bytes = contents.ReadStream(contents.ContentsPath());
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  text = text.substr(0, text.find('\0'));
+  const unsigned from = HelpFileCodePage(contents.System());
+  if (from == codepage::SystemCodePage() || IsAscii(text)) return text;
+  converted = codepage::Convert(text, from, codepage::SystemCodePage());
+  return converted;
+}
+
+// The keyword index (.hhk) that the system data names, as text in the system
+// code page; empty when there is none or it cannot be read (the page then
+// has no Index tab).
+std::string ReadKeywordText(ContentsReader& contents) {
+  std::string name = contents.System().IndexFile();
+  name = name.substr(0, name.find('\0'));
+  if (name.empty()) return std::string();
+  if (name.front() != '/') name.insert(0, 1, '/');
+  const unsigned code_page = HelpFileCodePage(contents.System());
+  try {
+    return codepage::Convert(contents.ReadStreamText(name), code_page, codepage::SystemCodePage());
+  } catch (const std::exception&) {
+    return std::string();  // deliberately: a help file without its index keeps its contents
+  }
+}
+
+// True for an entry with the extension .htm or .html (any letter case), by
+// the contents reader's rule: the text from the last full stop, when no
+// backslash or colon follows it.
+bool IsPage(std::string_view path, unsigned code_page) {
+  const std::size_t dot = codepage::FindLastDelimiter(path, ".\\:", code_page);
+  if (dot == std::string_view::npos || path[dot] != '.') return false;
+  std::string extension(path.substr(dot));
+  for (char& c : extension)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return extension == ".HTM" || extension == ".HTML";
+}
+
+// Hands the job's decoded pages (.htm and .html) to the search indexer, on
+// the job's thread; the indexer works on a thread of its own. At the end it
+// writes the search index beside the menu page.
+class SearchPages : public EntryObserver {
+ public:
+  SearchPages(const std::vector<std::string>& entries, unsigned help_code_page,
+              std::string file_name)
+      : indexer_(help_code_page, codepage::SystemCodePage()), file_name_(std::move(file_name)) {
+    const unsigned code_page = codepage::SystemCodePage();
+    is_page_.reserve(entries.size());
+    for (const std::string& entry : entries) is_page_.push_back(IsPage(entry, code_page));
+    entries_ = &entries;
+  }
+
+  void BeginEntry(std::size_t index) override {
+    current_ = index < is_page_.size() && is_page_[index] ? index : kNone;
+    bytes_.clear();
+  }
+  void Piece(std::span<const std::uint8_t> bytes) override {
+    if (current_ != kNone) bytes_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  void EndEntry() override {
+    if (current_ == kNone) return;
+    indexer_.Add(StoredNames::LinkOf((*entries_)[current_], codepage::SystemCodePage()),
+                 std::move(bytes_));
+    bytes_ = std::string();
+    current_ = kNone;
+  }
+  void Finish() override { SaveStringToFile(file_name_, indexer_.Finish()); }
+  std::string Product() const override { return "___search.js"; }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  SearchIndexer indexer_;
+  std::string file_name_;
+  const std::vector<std::string>* entries_ = nullptr;  // the reader's list, which outlives the job
+  std::vector<bool> is_page_;
+  std::size_t current_ = kNone;
+  std::string bytes_;
+};
+
 }  // namespace
 
 void DecodeJob::BuildMenu() {
@@ -41,23 +154,35 @@ void DecodeJob::BuildMenu() {
   const std::string base_name = BaseName(help_file);
   const std::string base_folder = BaseFolder(output_dir_, help_file);
 
-  auto contents = std::make_unique<ContentsReader>(help_file);
   std::string title;
+  std::string keywords;
+  unsigned help_code_page = codepage::SystemCodePage();
   {
-    // The parser goes before the contents reader, whatever happens inside.
-    SitemapParser parser(contents->GetContentsText(), tree_);
-    title = contents->GetTitle();
-    MenuNode* root = tree_.AddTopLevel(title);
-    // The contents file is read a second time, as the reader never keeps it.
-    if (!contents->GetContentsText().empty()) {
-      parser.BuildLevel(root);
-    } else {
-      parser.AddFileList(root, contents->Files());
+    // Links are written with the stored letter case of the files they mean.
+    const StoredNames names(reader_->Files(), codepage::SystemCodePage());
+    {
+      // This reader holds the contents file while it is scanned; it goes
+      // before the page is written, so that the two are not held at once.
+      ContentsReader contents(help_file);
+      title = contents.GetTitle();
+      MenuNode* root = tree_.AddTopLevel(title);
+      std::string converted;
+      const std::string_view text = ReadContentsText(contents, converted);
+      if (!text.empty()) {
+        AddSitemapTree(text, tree_, root, &names);
+      } else {
+        AddPageList(tree_, root, contents.Files());
+      }
     }
     CreateFolderQuietly(base_folder);
-    SaveStringToFile(InFolder(base_folder, "___left.htm"), parser.RenderPage());
+    SaveStringToFile(InFolder(base_folder, "___left.htm"),
+                     RenderMenuPage(tree_, codepage::SystemCodePage()));
+    tree_.Clear();  // written: the tree is needed no more
+
+    ContentsReader pages(help_file);
+    keywords = KeywordScript(ReadKeywordText(pages), &names, codepage::SystemCodePage());
+    help_code_page = HelpFileCodePage(pages.System());
   }
-  contents.reset();
   host_.SetCursor(CursorKind::kDefault);
 
   SaveResource(1, InFolder(base_folder, "___dtree.js"));
@@ -67,17 +192,21 @@ void DecodeJob::BuildMenu() {
   for (std::size_t k = 0; k < MenuImages.size(); ++k) {
     SaveResource(kFirstMenuImage + static_cast<int>(k), InFolder(base_folder, MenuImages[k]));
   }
+  // The keyword index for the page's Index tab; without one the page shows
+  // no such tab.
+  SaveStringToFile(InFolder(base_folder, "___keywords.js"), keywords);
+  // The search index for the Search tab (loaded when the tab is first used)
+  // is built from the pages as the job extracts them, on a second thread.
+  observer_ = std::make_unique<SearchPages>(reader_->Files(), help_code_page,
+                                            InFolder(base_folder, "___search.js"));
 }
 
 void DecodeJob::SaveResource(int number, const std::string& file_name) {
   const auto bytes = FindResource(number);
   if (!bytes) throw std::runtime_error("resource " + std::to_string(number) + " is missing");
-  try {
-    WriteWholeFile(file_name, *bytes);
-  } catch (const std::exception&) {
-    // A menu file that cannot be written leaves that file out; the menu
-    // and the extraction go on without it.
-  }
+  // A menu without its script, style sheet or a picture is broken: its
+  // failure is the menu's failure (WriteWholeFile names the file).
+  WriteWholeFile(file_name, *bytes);
 }
 
 }  // namespace tarvolin

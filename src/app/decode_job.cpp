@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/hand_over_queue.h"
 #include "app/job_paths.h"
 #include "container/entry_reader.h"
 
@@ -76,19 +77,24 @@ int DecodeJob::ExitStatus() const {
 bool DecodeJob::StopRequested() const { return stop_requested_ || host_.CancelRequested(); }
 
 void DecodeJob::Execute() {
+  // A host that takes no more hand-overs (its window is closing) is a
+  // request to stop: the job ends as cancelled, or as it was when only its
+  // last step could not be shown, never as a failure of its own.
   bool menu_built = true;
   if (create_menu_) {
     try {
       host_.Synchronize([this] { BuildMenu(); });
+    } catch (const HandOverClosed&) {
+      outcome_ = JobOutcome::kCancelled;
+      menu_built = false;
     } catch (...) {
       error_reason_ = DescribeCurrentException();
       outcome_ = JobOutcome::kMenuError;
       menu_built = false;
+      ReportFailure(&DecodeJob::ShowMenuError);
     }
   }
-  if (!menu_built) {
-    ReportFailure(&DecodeJob::ShowMenuError);
-  } else {
+  if (menu_built) {
     JobFolders folders(BaseFolder(output_dir_, reader_->FileName()));
     try {
       if (ExtractAll(folders)) {
@@ -98,6 +104,8 @@ void DecodeJob::Execute() {
         outcome_ = JobOutcome::kCancelled;
         host_.Synchronize([this] { ShowCancelled(); });
       }
+    } catch (const HandOverClosed&) {
+      if (outcome_ == JobOutcome::kRunning) outcome_ = JobOutcome::kCancelled;
     } catch (...) {
       error_reason_ = DescribeCurrentException();
       outcome_ = JobOutcome::kReadError;
@@ -138,12 +146,20 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
       const auto index = static_cast<std::size_t>(i);
       const std::string& entry = reader_->Files()[index];
       host_.PublishProgress(i, entry);
+      if (observer_) observer_->BeginEntry(index);
       ExtractEntry(folders, index, entry, pieces);
     }
   } catch (const ReadingEnded&) {
     throw std::runtime_error(read_failure_.empty()
                                  ? "the entries stopped coming from the reading thread"
                                  : read_failure_);
+  }
+  if (observer_) {
+    try {
+      observer_->Finish();
+    } catch (const std::exception& e) {
+      failures_.push_back({observer_->Product(), e.what()});
+    }
   }
   return true;
 }
@@ -167,12 +183,15 @@ void DecodeJob::ExtractEntry(JobFolders& folders, std::size_t index, const std::
     // (or the file it was to replace kept) by OutputFile.
     OutputFile file(folder, names.back(), folders.ShownPath(names), piece.entry_size);
     file.Write(piece.bytes);
+    if (observer_) observer_->Piece(piece.bytes);
     while (!piece.last) {
       piece = TakePiece(pieces, index);
       if (piece.failure) throw std::runtime_error(*piece.failure);
       file.Write(piece.bytes);
+      if (observer_) observer_->Piece(piece.bytes);
     }
     file.Commit();
+    if (observer_) observer_->EndEntry();
     ++written_;
   } catch (const ReadingEnded&) {
     throw;
@@ -250,6 +269,9 @@ void DecodeJob::ShowReadError() {
   host_.ShowMessage(MessageKind::kError, ErrorCaption(), ReadErrorText());
   host_.SetBusy(false);
   ClearProgress();
+  // A command-line run ends here too, as after the menu's failure: nobody
+  // may be there to close a window that stays open.
+  if (!host_.Interactive()) host_.Terminate();
 }
 
 void DecodeJob::ShowMenuError() {

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/entry_observer.h"
 #include "app/job_folders.h"
 #include "app/job_host.h"
 #include "app/job_messages.h"
@@ -43,7 +44,7 @@ enum class JobOutcome {
   kCompleted,  // every entry handled (some may have failed: see Failures)
   kReadError,  // the extraction stopped on an error outside a single entry
   kMenuError,  // the menu could not be built; nothing was extracted
-  kCancelled,  // stopped on request between two entries
+  kCancelled,  // stopped on request between two entries, or by a host that took no more work
 };
 
 class DecodeJob {
@@ -103,6 +104,8 @@ class DecodeJob {
   std::int32_t total_ = 0;
   std::string read_failure_;  // why the reading thread ended early, if it did
   MenuTree tree_;
+  // Set by the menu step: sees every entry's bytes as they are extracted.
+  std::unique_ptr<EntryObserver> observer_;
   bool create_menu_;
 
   JobHost& host_;

@@ -1,5 +1,7 @@
 #include "app/hand_over_queue.h"
 
+#include <algorithm>
+
 namespace tarvolin {
 
 void HandOverQueue::Synchronize(const std::function<void()>& fn) {
@@ -12,8 +14,20 @@ void HandOverQueue::Synchronize(const std::function<void()>& fn) {
   changed_.notify_all();
   if (on_queued_) {
     lock.unlock();
-    on_queued_();
-    lock.lock();
+    try {
+      on_queued_();
+    } catch (...) {
+      // The owner was not woken (waking it may allocate, and fail). Take the
+      // request back so that no pointer to this frame stays queued; if the
+      // owner has taken it meanwhile, it runs, and its result counts.
+      lock.lock();
+      const auto queued = std::find(waiting_.begin(), waiting_.end(), &request);
+      if (queued != waiting_.end()) {
+        waiting_.erase(queued);
+        throw;
+      }
+    }
+    if (!lock.owns_lock()) lock.lock();
   }
   changed_.wait(lock, [&] { return request.done; });
   if (request.failure) std::rethrow_exception(request.failure);
@@ -48,6 +62,11 @@ void HandOverQueue::RunFront(std::unique_lock<std::mutex>& lock) {
   lock.lock();
   request->done = true;
   changed_.notify_all();
+}
+
+std::size_t HandOverQueue::WaitingCount() {
+  std::lock_guard lock(mutex_);
+  return waiting_.size();
 }
 
 void HandOverQueue::Close() {

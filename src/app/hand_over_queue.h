@@ -12,6 +12,7 @@
 // caller.
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -36,7 +37,9 @@ class HandOverQueue {
   // RunWaiting. It must be cheap and must not wait for the owner.
   explicit HandOverQueue(std::function<void()> on_queued) : on_queued_(std::move(on_queued)) {}
 
-  // Worker side: runs fn on the owner thread and waits for it.
+  // Worker side: runs fn on the owner thread and waits for it. When
+  // on_queued throws before the owner has taken fn, fn is withdrawn and the
+  // exception is thrown here.
   void Synchronize(const std::function<void()>& fn);
   // Owner side: runs handed-over functions until the queue is closed.
   void Run();
@@ -48,6 +51,8 @@ class HandOverQueue {
   // HandOverClosed. A front end that shuts down closes its queue before it
   // waits for a worker, so that neither waits for the other.
   void Close();
+  // Any thread: how many functions wait to be run now.
+  std::size_t WaitingCount();
 
  private:
   struct Request {

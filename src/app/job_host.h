@@ -47,8 +47,10 @@ class JobHost {
 
   // --- worker thread ---
   // Runs fn on the main thread and waits until it has returned. An exception
-  // thrown by fn is thrown again here. May throw when the host can no longer
-  // run anything (for example while it shuts down).
+  // thrown by fn is thrown again here. Throws HandOverClosed
+  // (app/hand_over_queue.h) when the host can no longer run anything (for
+  // example while its window closes); the job takes that as a request to
+  // stop, not as a failure.
   virtual void Synchronize(const std::function<void()>& fn) = 0;
   // The extraction has reached entry `position`, named current_file. The
   // host shows it with SetProgress and SetCurrentFile on its main thread.

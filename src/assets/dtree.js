@@ -13,12 +13,21 @@
 // are inserted as HTML, as the contents file wrote them. Every page link
 // opens in the frame named "body", the right half of the frameset page.
 //
-// Above the tree the menu writes a filter box: typing narrows the tree to
-// the items whose names contain the text (any letter case; full-width and
-// half-width forms alike), with their ancestors shown and opened; clearing
-// it brings back the tree as it was. The tree is one Tab stop: the arrow
-// keys move between the items that can be seen, Right and Left open and
-// close, Enter opens an item's page.
+// Above the tree the menu writes three tabs and a box. Contents: typing in
+// the box narrows the tree to the items whose names contain the text (any
+// letter case; full-width and half-width forms alike), with their ancestors
+// shown and opened; clearing it brings back the tree as it was. Index (when
+// the help file has a keyword index, "___keywords.js" beside the page):
+// typing jumps to the first keyword that begins with the text; a keyword
+// with several pages opens a list of them, a "See Also" keyword leads to
+// the keyword it names. Search ("___search.js", loaded when the tab is first
+// used): the pages that hold every word typed, best first. Each list is one
+// Tab stop: the arrow keys move between its lines, Right and Left open and
+// close, Enter opens a line's page.
+//
+// Only the lines in view are drawn: the lists keep their model, and a
+// scroll redraws the few lines that the window shows, so that a contents of
+// 100,000 items opens, filters and scrolls at once.
 
 // Remembers which nodes are open and which is selected, in the page's local
 // storage keyed by the page's path. Where a browser has no local storage for
@@ -74,8 +83,20 @@ class dTreeStore {
 }
 
 class dTree {
-  // Milliseconds the filter waits for the next letter.
+  // Milliseconds the box waits for the next letter.
   static filterDelay = 150;
+  // Height of one line in pixels (the pictures' height).
+  static lineHeight = 18;
+  // Lines drawn beyond each edge of the window.
+  static overscan = 30;
+  // Every menu on the page, for the data scripts that arrive later.
+  static all = [];
+
+  // Called by the data scripts beside the page: "keywords" with the keyword
+  // index, "search" with the search index.
+  static receive(kind, data) {
+    for (const tree of dTree.all) tree.received(kind, data);
+  }
 
   constructor(objName) {
     this.obj = objName;
@@ -83,7 +104,7 @@ class dTree {
       target: null,          // kept for pages that set it; links open in "body"
       folderLinks: true,     // a node with children and a link shows it as a link
       useSelection: true,    // the clicked link is highlighted (class nodeSel)
-      useCookies: true,      // open nodes and the selection are remembered
+      useCookies: true,      // open nodes, the selection and the tab are remembered
       useLines: true,        // dotted lines and boxed plus/minus pictures
       useIcons: true,        // book and page icons before the names
       useStatusText: false,  // a hovered link puts its name in the status bar
@@ -108,13 +129,23 @@ class dTree {
     };
     this.nodes = [];
     this.roots = [];
+    this.order = [];
     this.selected = -1;
     this.store = null;
-    this.current = -1;     // the item that holds the tree's Tab stop
     this.texts = null;     // each node's shown name, folded for the filter
     this.savedOpen = null; // the open nodes before a filter, while one is set
     this.filterTimer = 0;
     this.scratch = null;   // a template element that reads names as HTML
+    // The three tabs: 0 contents, 1 index, 2 search. Each has its lines, the
+    // line holding its Tab stop and the text of its box.
+    this.tab = 0;
+    this.tabs = [0, 1, 2].map(() => ({ lines: [], current: null, text: '', selected: null }));
+    this.keywords = null;  // the keyword index once it has arrived
+    this.search = null;    // the search index once it has arrived
+    this.searchState = 0;  // 0 not asked for, 1 loading, 2 there, 3 failed
+    this.message = '';     // shown in place of the lines (search answers)
+    this.drawn = null;     // the lines drawn: { tab, first, last }
+    this.drawPending = false;
   }
 
   // A node `id` under the node `pid` (-1 for a root). All but the first four
@@ -124,7 +155,7 @@ class dTree {
     this.nodes.push({
       index: this.nodes.length, id, pid, name: String(name), url: url || '', title: title || '',
       target: target || '', icon: icon || '', iconOpen: iconOpen || '', open: !!open,
-      parent: null, children: [], last: false,
+      parent: null, children: [], last: false, hidden: false, kind: 'node',
     });
   }
 
@@ -141,23 +172,32 @@ class dTree {
     const node = this.nodes[index];
     node.open = !node.open;
     if (node.open && this.config.closeSameLevel) this.closeSiblings(node);
-    if (node.open) this.writeChildren(node);
-    this.showState(node);
-    this.keepTabStopVisible();
+    this.refreshContents();
     this.saveState();
   }
 
-  // What the filter box calls on every change: the tree follows once typing
-  // pauses, so that a fast typist does not wait for every letter's tree.
+  // --- the box ---
+
+  // What the box calls on every change: the list follows once typing pauses,
+  // so that a fast typist does not wait for every letter.
   filterSoon(text) {
     clearTimeout(this.filterTimer);
     this.filterTimer = setTimeout(() => this.filter(text), dTree.filterDelay);
   }
 
-  // Narrows the tree to the nodes whose names contain `text`, or brings back
-  // the whole tree when `text` is blank.
+  // Applies the box's text to the list of the tab shown.
   filter(text) {
     clearTimeout(this.filterTimer);
+    text = String(text);
+    this.tabs[this.tab].text = text;
+    if (this.tab === 1) this.jumpToKeyword(text);
+    else if (this.tab === 2) this.runSearch(text);
+    else this.filterContents(text);
+  }
+
+  // Narrows the tree to the nodes whose names contain `text`, or brings back
+  // the whole tree when `text` is blank.
+  filterContents(text) {
     const query = dTree.fold(String(text).trim());
     if (query === '') {
       this.clearFilter();
@@ -167,17 +207,24 @@ class dTree {
     if (!this.savedOpen) this.savedOpen = this.nodes.map(n => n.open);
     // Children follow their parents in this.order, so one backward pass
     // finds every node that matches or has a match below it.
-    const shown = new Array(this.nodes.length).fill(false);
-    for (let i = this.order.length - 1; i >= 0; i--) {
-      const node = this.order[i];
-      if (this.isRoot(node) || this.texts[node.index].includes(query)) shown[node.index] = true;
-      if (shown[node.index] && node.parent) shown[node.parent.index] = true;
+    const shown = new Uint8Array(this.nodes.length);
+    const order = this.order;
+    for (let i = order.length - 1; i >= 0; i--) {
+      const node = order[i];
+      if (shown[node.index] || this.isRoot(node) || this.texts[node.index].includes(query)) {
+        shown[node.index] = 1;
+        if (node.parent) shown[node.parent.index] = 1;
+      }
     }
-    for (const node of this.order) {
+    for (const node of order) {
       node.hidden = !shown[node.index];
-      if (this.canFold(node)) node.open = node.children.some(c => shown[c.index]);
+      if (node.children.length > 0 && !this.isRoot(node)) {
+        node.open = false;
+        for (const c of node.children) if (shown[c.index]) { node.open = true; break; }
+      }
     }
-    this.rewrite();
+    this.markLast();
+    this.refreshContents();
   }
 
   clearFilter() {
@@ -187,165 +234,411 @@ class dTree {
       node.open = this.savedOpen[node.index];
     }
     this.savedOpen = null;
-    this.rewrite();
-  }
-
-  // Writes the tree anew after the filter changed which nodes are shown:
-  // hidden nodes are left out, and the lines and corners are drawn as if
-  // the shown nodes were all there is.
-  rewrite() {
     this.markLast();
-    this.current = this.nearestShown(this.current);
-    for (const node of this.order) node.written = undefined;
-    const tree = document.getElementById(this.treeId());
-    if (tree) tree.innerHTML = this.linesHtml(this.roots, null, 1);
+    this.refreshContents();
   }
 
-  // Keys of the filter box: Down enters the tree, Escape clears the box.
+  // Keys of the box: Down enters the list, Escape clears the box, Enter
+  // applies it at once (and in the index opens the keyword found).
   filterKey(event) {
+    const t = this.tabs[this.tab];
     if (event.key === 'ArrowDown') {
-      const first = this.roots.find(n => !n.hidden);
-      const next = first && (this.nextVisible(first) || first);
-      if (next) this.focusNode(next);
+      const start = this.tab === 0 ? 1 : 0; // under the contents' root
+      const to = (this.tab === 1 && t.current) ? t.current : t.lines[Math.min(start, t.lines.length - 1)];
+      if (to) this.focusLine(to);
       event.preventDefault();
     } else if (event.key === 'Escape') {
       event.target.value = '';
       this.filter('');
     } else if (event.key === 'Enter') {
       this.filter(event.target.value);
+      if (this.tab === 1 && t.current) this.activate(t.current);
     }
   }
 
-  // Keys of the tree, on the item that has the focus.
+  // --- tabs ---
+
+  // Shows tab `k` (0 contents, 1 index, 2 search).
+  showTab(k) {
+    if (k === 1 && !this.keywords) return;
+    const box = document.getElementById(this.obj + '_filter');
+    if (box) this.tabs[this.tab].text = box.value;
+    this.tab = k;
+    if (box) {
+      box.value = this.tabs[k].text;
+      box.placeholder = dTree.placeholders[k];
+      box.setAttribute('aria-label', dTree.placeholders[k]);
+    }
+    for (let i = 0; i < 3; i++) {
+      const button = document.getElementById(this.obj + '_tab' + i);
+      if (button) {
+        button.className = i === k ? 'dtreeTab dtreeTabOn' : 'dtreeTab';
+        button.setAttribute('aria-selected', String(i === k));
+      }
+    }
+    if (k === 2) this.loadSearch();
+    this.message = '';
+    if (k === 2) this.runSearch(this.tabs[2].text);
+    this.draw(true);
+    this.saveState();
+  }
+
+  tabsHtml() {
+    const names = ['\u76ee\u5f55', '\u7d22\u5f15', '\u641c\u7d22']; // contents, index, search
+    let html = '<div class="dtreeTabs" role="tablist">';
+    for (let i = 0; i < 3; i++) {
+      html += '<button type="button" id="' + this.obj + '_tab' + i + '" role="tab" class="dtreeTab' +
+        (i === this.tab ? ' dtreeTabOn' : '') + '" aria-selected="' + (i === this.tab) + '"' +
+        (i === 1 && !this.keywords ? ' hidden' : '') +
+        ' onclick="' + this.obj + '.showTab(' + i + ');">' + names[i] + '</button>';
+    }
+    return html + '</div>';
+  }
+
+  // Loads a data script that lies beside the page; it calls dTree.receive.
+  loadScript(name, failed) {
+    const script = document.createElement('script');
+    script.src = name;
+    script.charset = document.characterSet;
+    if (failed) script.onerror = failed;
+    document.head.appendChild(script);
+  }
+
+  received(kind, data) {
+    if (kind === 'keywords') this.receiveKeywords(data);
+    else if (kind === 'search') this.receiveSearch(data);
+  }
+
+  // --- the lines of a tab ---
+
+  // Everything of the tab shown is drawn anew: after a change of the list.
+  refreshContents() {
+    this.keepTabStopVisible();
+    this.contentsLines();
+    if (this.tab === 0) this.draw(true);
+  }
+
+  // The lines of the tree that can be seen, top to bottom: hidden nodes and
+  // the children of closed nodes are left out.
+  contentsLines() {
+    const lines = [];
+    const order = this.order;
+    for (let i = 0; i < order.length;) {
+      const node = order[i];
+      if (node.hidden) { i = node.end; continue; }
+      node.row = lines.length;
+      lines.push(node);
+      i = this.isOpen(node) ? i + 1 : node.end;
+    }
+    this.tabs[0].lines = lines;
+  }
+
+  // The element that holds the drawn lines; null before the menu is written.
+  viewElement() {
+    return document.getElementById(this.obj + '_tree');
+  }
+
+  // Draws the lines that the window shows (and a margin), when they are not
+  // drawn yet or `force` is set.
+  draw(force) {
+    const tree = this.viewElement();
+    if (!tree) return;
+    const t = this.tabs[this.tab];
+    const lines = t.lines;
+    const h = dTree.lineHeight;
+    const space = tree.firstChild;
+    const top = space.getBoundingClientRect().top;
+    const height = window.innerHeight || document.documentElement.clientHeight;
+    const first = Math.max(0, Math.floor(-top / h) - dTree.overscan);
+    const last = Math.min(lines.length, Math.ceil((height - top) / h) + dTree.overscan);
+    const d = this.drawn;
+    if (!force && d && d.tab === this.tab && d.first <= Math.max(0, Math.floor(-top / h)) &&
+        d.last >= Math.min(lines.length, Math.ceil((height - top) / h))) return;
+    const focused = document.activeElement && tree.contains(document.activeElement);
+    space.style.height = (this.message ? h : lines.length * h) + 'px';
+    const win = space.firstChild;
+    win.style.top = (this.message ? 0 : first * h) + 'px';
+    win.innerHTML = this.linesHtml(first, last);
+    this.drawn = { tab: this.tab, first, last };
+    if (focused && t.current) {
+      const line = this.lineElement(t.current);
+      if (line) line.focus({ preventScroll: true });
+    }
+  }
+
+  // A scroll or a change of the window's size: the lines now in view.
+  drawSoon() {
+    if (this.drawPending) return;
+    this.drawPending = true;
+    requestAnimationFrame(() => {
+      this.drawPending = false;
+      this.draw(false);
+    });
+  }
+
+  // The HTML of lines first to last (exclusive) of the tab shown, or of its
+  // note in their place.
+  linesHtml(first, last) {
+    if (this.message) return '<div class="dTreeNode dtreeNote">' + this.message + '</div>';
+    const lines = this.tabs[this.tab].lines;
+    const html = [];
+    for (let r = first; r < last; r++) html.push(this.lineHtml(lines[r], r));
+    return html.join('');
+  }
+
+  lineHtml(item, row) {
+    if (item.kind === 'node') return this.nodeHtml(item, row);
+    if (item.kind === 'keyword' || item.kind === 'topic') return this.keywordHtml(item, row);
+    return this.resultHtml(item, row);
+  }
+
+  // The opening of a line's element: its id, role, level and Tab stop.
+  lineStart(item, row, level, expanded) {
+    const t = this.tabs[this.tab];
+    return '<div id="' + this.lineId(item) + '" class="dTreeNode" role="treeitem" data-row="' + row +
+      '" tabindex="' + (item === t.current ? 0 : -1) + '" aria-level="' + level + '"' +
+      (expanded === undefined ? '' : ' aria-expanded="' + expanded + '"') + '>';
+  }
+
+  lineId(item) {
+    if (item.kind === 'node') return this.obj + '_n' + item.index;
+    if (item.kind === 'keyword') return this.obj + '_k' + item.index;
+    if (item.kind === 'topic') return this.obj + '_t' + item.keyword.index + '_' + item.number;
+    return this.obj + '_r' + item.number;
+  }
+
+  lineElement(item) {
+    return document.getElementById(this.lineId(item));
+  }
+
+  // --- keyboard and focus ---
+
+  // Keys of a list, on the line that has the focus.
   key(event) {
-    const node = this.eventNode(event);
-    if (!node || event.altKey || event.ctrlKey || event.metaKey) return;
+    const item = this.eventItem(event);
+    if (!item || event.altKey || event.ctrlKey || event.metaKey) return;
+    const lines = this.tabs[this.tab].lines;
     let to = null;
     switch (event.key) {
-      case 'ArrowDown': to = this.nextVisible(node); break;
-      case 'ArrowUp': to = this.previousVisible(node); break;
-      case 'Home': to = this.roots.find(n => !n.hidden) || null; break;
-      case 'End': to = this.lastVisible(); break;
+      case 'ArrowDown': to = lines[item.row + 1] || null; break;
+      case 'ArrowUp': to = item.row > 0 ? lines[item.row - 1] : null; break;
+      case 'Home': to = lines[0] || null; break;
+      case 'End': to = lines[lines.length - 1] || null; break;
       case 'ArrowRight':
-        if (this.canFold(node) && !node.open) this.toggle(node.index);
-        else if (this.isOpen(node)) to = node.children.find(c => !c.hidden) || null;
+        if (this.canOpen(item) && !this.isOpenItem(item)) this.activateFold(item);
+        else if (this.isOpenItem(item)) to = lines[item.row + 1] || null;
         break;
       case 'ArrowLeft':
-        if (this.canFold(node) && node.open) this.toggle(node.index);
-        else to = node.parent;
+        if (this.canOpen(item) && this.isOpenItem(item)) this.activateFold(item);
+        else to = this.parentItem(item);
         break;
-      case 'Enter': {
-        const label = document.getElementById(this.domId('s', node));
-        if (node.url && label && label.tagName === 'A') label.click();
-        else if (this.canFold(node)) this.toggle(node.index);
+      case 'Enter':
+        this.activate(item);
         break;
-      }
       default:
         return;
     }
     event.preventDefault();
-    if (to) this.focusNode(to);
+    if (to) this.focusLine(to);
+  }
+
+  canOpen(item) {
+    if (item.kind === 'node') return this.canFold(item);
+    if (item.kind === 'keyword') return item.topics.length > 1;
+    return false;
+  }
+
+  isOpenItem(item) {
+    if (item.kind === 'node') return this.isOpen(item);
+    return item.kind === 'keyword' && item.open;
+  }
+
+  activateFold(item) {
+    if (item.kind === 'node') this.toggle(item.index);
+    else this.toggleKeyword(item.index);
+  }
+
+  parentItem(item) {
+    if (item.kind === 'node') return item.parent;
+    if (item.kind === 'topic') return item.keyword;
+    if (item.kind === 'keyword' && item.parent >= 0) return this.keywords[item.parent];
+    return null;
+  }
+
+  // Enter on a line: its page opens on the right, or it opens and closes.
+  activate(item) {
+    const label = document.getElementById(this.labelId(item));
+    if (label && label.tagName === 'A' && label.getAttribute('target') === 'body') label.click();
+    else if (item.kind === 'keyword' && item.see) this.seeAlso(item.index);
+    else if (this.canOpen(item)) this.activateFold(item);
   }
 
   // A click or Tab that puts the focus into a line makes it the Tab stop.
-  focusLine(event) {
-    const node = this.eventNode(event);
-    if (node) this.setTabStop(node.index);
+  focusIn(event) {
+    const item = this.eventItem(event);
+    if (item) this.setTabStop(item);
   }
 
-  // The node whose line holds the event's target, or null.
-  eventNode(event) {
+  // The item whose line holds the event's target, or null.
+  eventItem(event) {
     const line = event.target.closest ? event.target.closest('.dTreeNode') : null;
-    const prefix = this.obj + '_n';
-    if (!line || !line.id.startsWith(prefix)) return null;
-    return this.nodes[Number(line.id.substring(prefix.length))] || null;
+    if (!line || !line.dataset.row) return null;
+    return this.tabs[this.tab].lines[Number(line.dataset.row)] || null;
+  }
+
+  // Scrolls the item's line into view, draws it and gives it the focus.
+  focusLine(item) {
+    this.setTabStop(item);
+    this.scrollToLine(item, false);
+    const line = this.lineElement(item);
+    if (line) line.focus({ preventScroll: true });
+  }
+
+  // Scrolls the window so that the item's line can be seen (at the top when
+  // `atTop`), then draws what it shows.
+  scrollToLine(item, atTop) {
+    const tree = this.viewElement();
+    if (!tree) return;
+    const h = dTree.lineHeight;
+    const top = tree.firstChild.getBoundingClientRect().top + item.row * h;
+    const height = window.innerHeight || document.documentElement.clientHeight;
+    if (atTop || top < 0) window.scrollBy(0, top - (atTop ? 0 : h));
+    else if (top + h > height) window.scrollBy(0, top + 2 * h - height);
+    this.draw(false);
+  }
+
+  // Moves the list's one Tab stop to the item.
+  setTabStop(item) {
+    const t = this.tabs[this.tab];
+    if (item === t.current) return;
+    const old = t.current ? this.lineElement(t.current) : null;
+    if (old) old.tabIndex = -1;
+    t.current = item;
+    const line = this.lineElement(item);
+    if (line) line.tabIndex = 0;
+  }
+
+  // After a filter or a closing hid the contents' Tab stop, moves it to its
+  // nearest ancestor that can be seen, so that Tab still reaches the tree.
+  keepTabStopVisible() {
+    const t = this.tabs[0];
+    let node = t.current;
+    if (!node) return;
+    for (let p = node; p; p = p.parent) {
+      if (p.hidden || (p.parent && !this.isOpen(p.parent))) node = p.parent;
+    }
+    t.current = node || this.tabs[0].lines[0] || null;
   }
 
   // Marks the node at `index` as the one whose page is shown.
   select(index) {
     if (!this.config.useSelection) return;
-    if (this.selected >= 0) this.setLabelClass(this.selected, 'node');
+    if (this.selected >= 0) this.setLabelClass(this.nodes[this.selected], 'node');
     this.selected = index;
-    this.setLabelClass(index, 'nodeSel');
+    this.setLabelClass(this.nodes[index], 'nodeSel');
     this.saveState();
+  }
+
+  // Marks a line of the index or the search results as chosen.
+  choose(row) {
+    const t = this.tabs[this.tab];
+    if (t.selected) this.setLabelClass(t.selected, 'node');
+    t.selected = t.lines[row] || null;
+    if (t.selected) {
+      this.setLabelClass(t.selected, 'nodeSel');
+      this.setTabStop(t.selected);
+    }
   }
 
   status(index) {
     window.status = index >= 0 ? this.nodes[index].name : '';
   }
 
-  // The menu as HTML; `document.write(d)` writes it. Only the lines that can
-  // be seen are written: the children of a closed node are written when it
-  // is first opened, so that a large contents file opens quickly.
+  // The menu as HTML; `document.write(d)` writes it. Only the lines that the
+  // window shows are drawn; a scroll draws the others when they come into
+  // view.
   toString() {
     this.linkNodes();
     this.restoreState();
+    dTree.all.push(this);
+    this.contentsLines();
     const selected = this.selected >= 0 ? this.nodes[this.selected] : null;
-    const start = selected && this.isShown(selected) ? selected : this.roots[0];
-    this.current = start ? start.index : -1;
-    const html = this.linesHtml(this.roots, null, 1);
-    const label = '\u7b5b\u9009\u76ee\u5f55'; // "filter the contents"
-    // Lines out of sight are not laid out until they scroll into view.
-    return '<style>.dtree .dTreeNode { content-visibility: auto; contain-intrinsic-size: auto 18px; }</style>' +
+    this.tabs[0].current = selected && this.isShown(selected) ? selected : this.roots[0] || null;
+    // The keyword index, when the help file has one, arrives a moment after
+    // the tree is shown; its tab appears then.
+    this.loadScript('___keywords.js');
+    if (this.tab === 2) this.loadSearch();
+    window.addEventListener('scroll', () => this.drawSoon(), { passive: true });
+    window.addEventListener('resize', () => this.drawSoon());
+    if (this.tab === 2) this.runSearch('');
+    const h = dTree.lineHeight;
+    const height = window.innerHeight || 800;
+    const lines = this.tabs[this.tab].lines;
+    const last = Math.min(lines.length, Math.ceil(height / h) + dTree.overscan);
+    const html = this.linesHtml(0, last);
+    this.drawn = { tab: this.tab, first: 0, last };
+    const label = dTree.placeholders[this.tab];
+    return '<style>' +
+      '.dtree .dTreeNode { height: ' + h + 'px; line-height: ' + h + 'px; }' +
+      '.dtree .dtreeNote { color: #666; padding-left: 4px; }' +
+      '.dtreeTabs { margin: 2px 0 4px 0; }' +
+      '.dtreeTab { font: inherit; border: 1px solid #c0c0c0; background: #f4f4f4; color: #333; ' +
+      'padding: 1px 10px; margin-right: 2px; cursor: pointer; }' +
+      '.dtreeTab.dtreeTabOn { background: #c0d2ec; border-color: #8aa6d0; }' +
+      '</style>' + this.tabsHtml() +
       '<div class="dtreeFilter"><input type="search" id="' + this.obj + '_filter"' +
       ' placeholder="' + label + '" aria-label="' + label + '" autocomplete="off" spellcheck="false"' +
+      ' value="' + this.attr(this.tabs[this.tab].text) + '"' +
       ' oninput="' + this.obj + '.filterSoon(this.value);"' +
       ' onkeydown="' + this.obj + '.filterKey(event);" /></div>' +
       '<div id="' + this.treeId() + '" class="dtree" role="tree" onkeydown="' + this.obj + '.key(event);"' +
-      ' onfocusin="' + this.obj + '.focusLine(event);">' + html + '</div>';
+      ' onfocusin="' + this.obj + '.focusIn(event);">' +
+      '<div style="position: relative; height: ' + (this.message ? 1 : lines.length) * h + 'px">' +
+      '<div style="position: absolute; left: 0; top: 0; min-width: 100%">' + html +
+      '</div></div></div>';
   }
 
-  // The lines of `nodes` (siblings) and of everything open below them, in
-  // pre-order. Built from a list of pending work rather than by recursion,
-  // so that no depth of contents can exhaust the script's stack.
-  linesHtml(nodes, indent, level) {
-    const html = [];
-    const pending = [];
-    for (let i = nodes.length - 1; i >= 0; i--) if (!nodes[i].hidden) pending.push({ node: nodes[i], indent, level });
-    while (pending.length > 0) {
-      const item = pending.pop();
-      html.push(item.node ? this.nodeHtml(item.node, item.indent, item.level, pending) : item.html);
-    }
-    return html.join('');
-  }
-
-  // Writes the children of a node whose line is written but whose children
-  // are not yet (it has been closed so far).
-  writeChildren(node) {
-    if (node.written !== false) return;
-    const clip = document.getElementById(this.domId('c', node));
-    if (!clip) return;
-    node.written = true;
-    clip.innerHTML = this.linesHtml(node.children, node.childIndent, node.childLevel);
-  }
-
-  // Writes the children of every open node, parents first.
-  writeOpen() {
-    for (const node of this.order) if (node.open && node.written === false) this.writeChildren(node);
-  }
-
-  // --- structure and state ---
+  // --- structure and state of the contents ---
 
   // Finds every node's parent (the first node with its pid as id); children
   // keep the order in which they were added, wherever their parent stands.
-  // Also lists the roots and every node in the order the menu shows them.
+  // Also lists the roots and every node in the order the menu shows them,
+  // each with the position after its subtree (`end`).
   linkNodes() {
-    const byId = new Map();
-    this.nodes.forEach(n => { n.parent = null; n.children = []; if (!byId.has(n.id)) byId.set(n.id, n); });
-    for (const node of this.nodes) {
-      const parent = node.pid === -1 ? undefined : byId.get(node.pid);
+    const nodes = this.nodes;
+    // The menu page numbers its nodes in order, so an id is mostly its
+    // node's index; a page that does not is served by a map.
+    let byIndex = true;
+    for (let i = 0; i < nodes.length; i++) {
+      const n = nodes[i];
+      n.parent = null;
+      n.children = [];
+      if (n.id !== i) byIndex = false;
+    }
+    let byId = null;
+    if (!byIndex) {
+      byId = new Map();
+      for (const n of nodes) if (!byId.has(n.id)) byId.set(n.id, n);
+    }
+    for (const node of nodes) {
+      if (node.pid === -1) continue;
+      const parent = byIndex ? nodes[node.pid] : byId.get(node.pid);
       if (parent) { node.parent = parent; parent.children.push(node); }
     }
     this.roots = this.nodes.filter(n => this.isRoot(n));
-    this.roots.forEach((n, i) => { n.position = i; });
-    for (const node of this.nodes) node.children.forEach((c, i) => { c.position = i; });
     this.markLast();
     this.order = [];
     const pending = this.roots.slice().reverse();
     while (pending.length > 0) {
       const node = pending.pop();
+      node.position = this.order.length;
       this.order.push(node);
       for (let i = node.children.length - 1; i >= 0; i--) pending.push(node.children[i]);
+    }
+    for (let i = this.order.length - 1; i >= 0; i--) {
+      const node = this.order[i];
+      const c = node.children;
+      node.end = c.length > 0 ? c[c.length - 1].end : i + 1;
     }
   }
 
@@ -372,16 +665,12 @@ class dTree {
   }
 
   setAll(open) {
-    this.linkNodes(); // also before the menu is written
-    const foldable = this.foldable();
-    for (const node of foldable) node.open = open;
-    if (open) this.writeOpen();
-    for (const node of foldable) this.showState(node);
+    if (this.order.length !== this.nodes.length) this.linkNodes(); // also before the menu is written
+    for (const node of this.nodes) if (node.children.length > 0 && !this.isRoot(node)) node.open = open;
     this.keepTabStopVisible();
+    this.refreshContents();
     this.saveState();
   }
-
-  // --- moving between the items that can be seen ---
 
   canFold(node) {
     return node.children.length > 0 && !this.isRoot(node);
@@ -399,86 +688,6 @@ class dTree {
     return true;
   }
 
-  siblings(node) {
-    return node.parent ? node.parent.children : this.roots;
-  }
-
-  nextSibling(node) {
-    const list = this.siblings(node);
-    for (let i = node.position + 1; i < list.length; i++) if (!list[i].hidden) return list[i];
-    return null;
-  }
-
-  previousSibling(node) {
-    const list = this.siblings(node);
-    for (let i = node.position - 1; i >= 0; i--) if (!list[i].hidden) return list[i];
-    return null;
-  }
-
-  lastShownChild(node) {
-    if (!this.isOpen(node)) return null;
-    for (let i = node.children.length - 1; i >= 0; i--) if (!node.children[i].hidden) return node.children[i];
-    return null;
-  }
-
-  nextVisible(node) {
-    const child = this.isOpen(node) ? node.children.find(c => !c.hidden) : null;
-    if (child) return child;
-    for (let n = node; n; n = n.parent) {
-      const next = this.nextSibling(n);
-      if (next) return next;
-    }
-    return null;
-  }
-
-  previousVisible(node) {
-    let before = this.previousSibling(node);
-    if (!before) return node.parent;
-    for (let last = this.lastShownChild(before); last; last = this.lastShownChild(before)) before = last;
-    return before;
-  }
-
-  lastVisible() {
-    let node = null;
-    for (let i = this.roots.length - 1; i >= 0 && !node; i--) if (!this.roots[i].hidden) node = this.roots[i];
-    for (let last = node && this.lastShownChild(node); last; last = this.lastShownChild(node)) node = last;
-    return node;
-  }
-
-  focusNode(node) {
-    this.setTabStop(node.index);
-    const line = document.getElementById(this.domId('n', node));
-    if (line) line.focus();
-  }
-
-  // Moves the tree's one Tab stop to the node at `index`.
-  setTabStop(index) {
-    if (index === this.current) return;
-    const old = this.current >= 0 ? document.getElementById(this.domId('n', this.nodes[this.current])) : null;
-    if (old) old.tabIndex = -1;
-    const line = document.getElementById(this.domId('n', this.nodes[index]));
-    if (line) line.tabIndex = 0;
-    this.current = index;
-  }
-
-  // After a filter or a closing hid the Tab stop, moves it to its nearest
-  // ancestor that can be seen (the parent of the highest node on the way up
-  // that cannot be seen), so that Tab still reaches the tree.
-  keepTabStopVisible() {
-    const index = this.nearestShown(this.current);
-    if (index >= 0) this.setTabStop(index);
-  }
-
-  // The node at `index`, or its nearest ancestor that can be seen; -1 for none.
-  nearestShown(index) {
-    if (index < 0) return -1;
-    let target = this.nodes[index];
-    for (let p = target; p; p = p.parent) {
-      if (p.hidden || (p.parent && !this.isOpen(p.parent))) target = p.parent;
-    }
-    return target ? target.index : -1;
-  }
-
   // The name as the menu shows it (names are HTML), read in an inert
   // template so that nothing in a name loads or runs.
   labelText(node) {
@@ -488,19 +697,17 @@ class dTree {
     return this.scratch.content.textContent;
   }
 
-  // Text as the filter compares it: compatibility forms folded (full-width
+  // Text as the box compares it: compatibility forms folded (full-width
   // letters and digits as ASCII) and lower case.
   static fold(text) {
-    return text.normalize('NFKC').toLowerCase();
+    // eslint-disable-next-line no-control-regex
+    return /[^\x00-\x7f]/.test(text) ? text.normalize('NFKC').toLowerCase() : text.toLowerCase();
   }
 
   closeSiblings(node) {
     const siblings = node.parent ? node.parent.children : [];
     for (const other of siblings) {
-      if (other !== node && other.open && other.children.length > 0) {
-        other.open = false;
-        this.showState(other);
-      }
+      if (other !== node && other.open && other.children.length > 0) other.open = false;
     }
   }
 
@@ -518,6 +725,8 @@ class dTree {
     for (const node of this.foldable()) node.open = open.has(node.id);
     const selected = this.nodes.find(n => n.id === state.selected && n.url);
     this.selected = selected && this.config.useSelection ? selected.index : -1;
+    if (state.tab === 2) this.tab = 2;
+    if (state.tab === 1) this.wantIndex = true; // shown once the keyword index arrives
   }
 
   saveState() {
@@ -525,42 +734,23 @@ class dTree {
     const store = this.storeOrNull();
     if (!store) return;
     const selected = this.selected >= 0 ? this.nodes[this.selected].id : null;
-    store.save({ open: this.foldable().filter(n => n.open).map(n => n.id), selected });
+    store.save({ open: this.foldable().filter(n => n.open).map(n => n.id), selected, tab: this.tab });
   }
 
-  // --- HTML ---
+  // --- HTML of the contents ---
 
-  // One node's line and the start of the block holding its children, which
-  // are queued on `pending` to follow, with the block's end after them.
-  // `indent` holds the pictures that continue the lines of the ancestors;
-  // it is null for a root, which has no block and stays open. `level`
-  // counts from 1 at the roots. The children of a closed node are left out
-  // (node.written false) and kept for writeChildren.
-  nodeHtml(node, indent, level, pending) {
-    const root = indent === null;
-    let html = '<div id="' + this.domId('n', node) + '" class="dTreeNode" role="treeitem" tabindex="' +
-      (node.index === this.current ? 0 : -1) + '" aria-level="' + level + '"' +
-      (this.canFold(node) ? ' aria-expanded="' + node.open + '"' : '') +
-      '>' +
+  nodeHtml(node, row) {
+    const root = this.isRoot(node);
+    let level = 1;
+    let indent = '';
+    // The pictures that continue the lines of the ancestors below the root.
+    for (let p = node.parent; p && !this.isRoot(p); p = p.parent) {
+      indent = this.img(this.config.useLines && !p.last ? this.icon.line : this.icon.empty) + indent;
+      level++;
+    }
+    if (!root) level++;
+    return this.lineStart(node, row, level, this.canFold(node) ? node.open : undefined) +
       (root ? '' : indent + this.toggleHtml(node)) + this.iconHtml(node) + this.labelHtml(node) + '</div>';
-    if (node.children.length === 0) return html;
-    let childIndent = '';
-    if (!root) {
-      html += '<div id="' + this.domId('c', node) + '" class="clip" style="display:' +
-        (node.open ? 'block' : 'none') + '">';
-      pending.push({ html: '</div>' });
-      childIndent = indent + this.img(this.config.useLines && !node.last ? this.icon.line : this.icon.empty);
-    }
-    node.written = root || node.open;
-    if (!node.written) {
-      node.childIndent = childIndent;
-      node.childLevel = level + 1;
-      return html;
-    }
-    for (let i = node.children.length - 1; i >= 0; i--) {
-      if (!node.children[i].hidden) pending.push({ node: node.children[i], indent: childIndent, level: level + 1 });
-    }
-    return html;
   }
 
   toggleHtml(node) {
@@ -568,16 +758,16 @@ class dTree {
       if (!this.config.useLines) return this.img(this.icon.empty);
       return this.img(node.last ? this.icon.joinBottom : this.icon.join);
     }
-    return '<a href="' + this.call('toggle', node) + '" tabindex="-1">' +
-      this.img(this.togglePicture(node), this.domId('j', node)) + '</a>';
+    return '<a href="' + this.call('toggle', node.index) + '" tabindex="-1">' +
+      this.img(this.togglePicture(node), this.obj + '_j' + node.index) + '</a>';
   }
 
   iconHtml(node) {
-    return this.config.useIcons ? this.img(this.iconPicture(node), this.domId('i', node)) : '';
+    return this.config.useIcons ? this.img(this.iconPicture(node), this.obj + '_i' + node.index) : '';
   }
 
   labelHtml(node) {
-    const id = this.domId('s', node);
+    const id = this.labelId(node);
     if (node.url && (this.config.folderLinks || node.children.length === 0)) {
       const cls = node.index === this.selected ? 'nodeSel' : 'node';
       let html = '<a id="' + id + '" class="' + cls + '" target="body" href="' + this.attr(node.url) + '" tabindex="-1"';
@@ -590,7 +780,7 @@ class dTree {
       return html + '>' + node.name + '</a>';
     }
     if (node.children.length > 0 && !this.isRoot(node)) {
-      return '<a id="' + id + '" class="node" href="' + this.call('toggle', node) + '" tabindex="-1">' +
+      return '<a id="' + id + '" class="node" href="' + this.call('toggle', node.index) + '" tabindex="-1">' +
         node.name + '</a>';
     }
     return '<span id="' + id + '">' + node.name + '</span>';
@@ -609,21 +799,12 @@ class dTree {
     return node.icon || this.icon.folder;
   }
 
-  // Brings a written node's pictures and children in line with its state.
-  showState(node) {
-    const clip = document.getElementById(this.domId('c', node));
-    if (!clip) return; // not written yet: the state shows when it is
-    clip.style.display = node.open ? 'block' : 'none';
-    const line = document.getElementById(this.domId('n', node));
-    if (line) line.setAttribute('aria-expanded', String(node.open));
-    const toggle = document.getElementById(this.domId('j', node));
-    if (toggle) toggle.src = this.togglePicture(node);
-    const icon = document.getElementById(this.domId('i', node));
-    if (icon) icon.src = this.iconPicture(node);
+  labelId(item) {
+    return this.lineId(item) + 's';
   }
 
-  setLabelClass(index, cls) {
-    const label = document.getElementById(this.domId('s', this.nodes[index]));
+  setLabelClass(item, cls) {
+    const label = document.getElementById(this.labelId(item));
     if (label) label.className = cls;
   }
 
@@ -631,12 +812,8 @@ class dTree {
     return this.obj + '_tree';
   }
 
-  domId(kind, node) {
-    return this.obj + '_' + kind + node.index;
-  }
-
-  call(method, node) {
-    return 'javascript: ' + this.obj + '.' + method + '(' + node.index + ');';
+  call(method, arg) {
+    return 'javascript: ' + this.obj + '.' + method + '(' + arg + ');';
   }
 
   img(src, id) {
@@ -647,4 +824,252 @@ class dTree {
   attr(text) {
     return String(text).replace(/"/g, '&quot;');
   }
+
+  // Plain text into HTML.
+  static html(text) {
+    return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/"/g, '&quot;');
+  }
+
+  // --- the index ---
+
+  // The keyword index: per keyword [parent, name, see also, title, link,
+  // title, link, ...] in the file's order, a sub-keyword after its keyword.
+  receiveKeywords(data) {
+    if (!Array.isArray(data) || data.length === 0) return;
+    const keywords = data.map((e, i) => {
+      const topics = [];
+      for (let j = 3; j + 1 < e.length; j += 2) topics.push({ title: String(e[j]), url: String(e[j + 1]) });
+      return { kind: 'keyword', index: i, parent: e[0] >= 0 && e[0] < i ? e[0] : -1, name: String(e[1]),
+        see: String(e[2] || ''), topics, open: false, level: 1, folded: null, items: null };
+    });
+    for (const k of keywords) if (k.parent >= 0) k.level = keywords[k.parent].level + 1;
+    this.keywords = keywords;
+    this.keywordLines();
+    const button = document.getElementById(this.obj + '_tab1');
+    if (button) button.hidden = false;
+    if (this.wantIndex) this.showTab(1);
+  }
+
+  // The lines of the index: every keyword, and the pages of the open ones.
+  keywordLines() {
+    const lines = [];
+    for (const k of this.keywords) {
+      k.row = lines.length;
+      lines.push(k);
+      if (!k.open || k.topics.length < 2) continue;
+      if (!k.items) {
+        k.items = k.topics.map((topic, number) =>
+          ({ kind: 'topic', keyword: k, number, title: topic.title, url: topic.url }));
+      }
+      for (const item of k.items) {
+        item.row = lines.length;
+        lines.push(item);
+      }
+    }
+    this.tabs[1].lines = lines;
+  }
+
+  toggleKeyword(index) {
+    const k = this.keywords[index];
+    k.open = !k.open;
+    this.keywordLines();
+    this.setTabStop(k);
+    if (this.tab === 1) this.draw(true);
+  }
+
+  // A "See Also" keyword: leads to the keyword it names.
+  seeAlso(index) {
+    const want = dTree.fold(this.keywords[index].see.trim());
+    const to = this.keywords.find(k => this.keywordText(k) === want) ||
+      this.keywords.find(k => this.keywordText(k).startsWith(want));
+    if (!to) return;
+    this.scrollToLine(to, true);
+    this.choose(to.row);
+    this.focusLine(to);
+  }
+
+  keywordText(k) {
+    if (k.folded === null) k.folded = dTree.fold(this.labelText(k).trim());
+    return k.folded;
+  }
+
+  // Typing in the index: the first keyword that begins with the text comes
+  // to the top and is chosen.
+  jumpToKeyword(text) {
+    if (!this.keywords) return;
+    const query = dTree.fold(String(text).trim());
+    if (query === '') return;
+    const to = this.keywords.find(k => this.keywordText(k).startsWith(query));
+    if (!to) return;
+    this.scrollToLine(to, true);
+    this.choose(to.row);
+  }
+
+  keywordHtml(item, row) {
+    const topic = item.kind === 'topic';
+    const level = topic ? item.keyword.level + 1 : item.level;
+    let html = this.lineStart(item, row, level, this.canOpen(item) ? item.open : undefined);
+    for (let i = 1; i < level; i++) html += this.img(this.icon.empty);
+    const chosen = item === this.tabs[1].selected ? 'nodeSel' : 'node';
+    const id = this.labelId(item);
+    if (topic) {
+      return html + this.img(this.icon.node) + '<a id="' + id + '" class="' + chosen + '" target="body" href="' +
+        this.attr(item.url) + '" tabindex="-1" onclick="' + this.obj + '.choose(' + row + ');">' +
+        item.title + '</a></div>';
+    }
+    const several = item.topics.length > 1;
+    html += this.img(several ? (item.open ? this.icon.folderOpen : this.icon.folder) : this.icon.node);
+    if (item.topics.length === 1) {
+      html += '<a id="' + id + '" class="' + chosen + '" target="body" href="' + this.attr(item.topics[0].url) +
+        '" tabindex="-1" onclick="' + this.obj + '.choose(' + row + ');">' + item.name + '</a>';
+    } else if (several) {
+      html += '<a id="' + id + '" class="' + chosen + '" href="' + this.call('toggleKeyword', item.index) +
+        '" tabindex="-1">' + item.name + '</a>';
+    } else if (item.see) {
+      html += '<a id="' + id + '" class="' + chosen + '" href="' + this.call('seeAlso', item.index) +
+        '" tabindex="-1" title="' + dTree.html(item.see) + '">' + item.name + '</a>';
+    } else {
+      html += '<span id="' + id + '" class="' + chosen + '">' + item.name + '</span>';
+    }
+    return html + '</div>';
+  }
+
+  // --- search ---
+
+  loadSearch() {
+    if (this.searchState !== 0) return;
+    this.searchState = 1;
+    this.loadScript('___search.js', () => {
+      this.searchState = 3;
+      if (this.tab === 2) {
+        this.message = dTree.notes.noIndex;
+        this.draw(true);
+      }
+    });
+  }
+
+  // The search index: { pages: [title, link, ...], terms: { term: [posting,
+  // ...] } }, each posting the page's number less the one before, times 4,
+  // plus a weight for how often the page holds the term.
+  receiveSearch(data) {
+    this.search = data;
+    this.searchState = 2;
+    if (this.tab === 2) this.runSearch(this.tabs[2].text);
+  }
+
+  // The words of a text as the index keeps them: runs of letters and digits
+  // in lower case; Chinese, Japanese and Korean as pairs of characters (a
+  // lone one stays single).
+  static terms(text) {
+    const out = [];
+    const runs = dTree.fold(text).match(/[\p{L}\p{N}_]+/gu) || [];
+    for (const run of runs) {
+      let word = '';
+      let cjk = [];
+      const flush = () => {
+        if (word) out.push(word);
+        word = '';
+        if (cjk.length === 1) out.push(cjk[0]);
+        for (let i = 0; i + 1 < cjk.length; i++) out.push(cjk[i] + cjk[i + 1]);
+        cjk = [];
+      };
+      for (const c of run) {
+        if (/[\p{Script=Han}\p{Script=Hiragana}\p{Script=Katakana}\p{Script=Hangul}]/u.test(c)) {
+          if (word) { out.push(word); word = ''; }
+          cjk.push(c);
+        } else {
+          if (cjk.length) flush();
+          word += c;
+        }
+      }
+      flush();
+    }
+    return [...new Set(out)];
+  }
+
+  // How often each page holds the term (0 for none), as an array over the
+  // pages. A lone Chinese character is found inside the pairs it begins or
+  // ends.
+  postings(term, total) {
+    const found = new Float32Array(total);
+    // Each posting is page delta * 4 + weight (once, 2-3, 4-7, more times).
+    const counts = [1, 2.5, 5.5, 10];
+    const addList = list => {
+      let page = 0;
+      for (let i = 0; i < list.length; i++) {
+        const n = list[i];
+        page += n >> 2;
+        if (page < total) found[page] += counts[n & 3];
+      }
+    };
+    const terms = this.search.terms;
+    if (Object.prototype.hasOwnProperty.call(terms, term)) addList(terms[term]);
+    if ([...term].length === 1 && /\p{Script=Han}/u.test(term)) {
+      for (const key in terms) if (key.length === 2 && key.includes(term)) addList(terms[key]);
+    }
+    return found;
+  }
+
+  runSearch(text) {
+    this.tabs[2].text = text;
+    const t = this.tabs[2];
+    if (String(text).trim() === '') {
+      t.lines = [];
+      this.message = dTree.notes.prompt;
+    } else if (!this.search) {
+      t.lines = [];
+      this.message = this.searchState === 3 ? dTree.notes.noIndex : dTree.notes.loading;
+    } else {
+      const pages = this.search.pages;
+      const total = pages.length >> 1;
+      // A page's score sums, over the words, how often it holds the word
+      // weighted by how rare the word is; a page that lacks a word drops out.
+      let score = null;
+      let first = true;
+      for (const word of dTree.terms(text)) {
+        const found = this.postings(word, total);
+        let holding = 0;
+        for (let p = 0; p < total; p++) if (found[p] > 0) holding++;
+        const weight = Math.log(1 + total / Math.max(1, holding));
+        if (!score) score = new Float64Array(total).fill(-1);
+        for (let p = 0; p < total; p++) {
+          if (found[p] > 0 && (score[p] >= 0 || first)) {
+            score[p] = Math.max(score[p], 0) + (1 + Math.log(found[p])) * weight;
+          } else {
+            score[p] = -1;
+          }
+        }
+        first = false;
+      }
+      const results = [];
+      if (score) for (let p = 0; p < total; p++) if (score[p] >= 0) results.push(p);
+      results.sort((a, b) => score[b] - score[a] || a - b);
+      t.lines = results.map((page, number) => ({ kind: 'result', number, row: number,
+        title: pages[2 * page] || pages[2 * page + 1], url: pages[2 * page + 1] }));
+      t.current = t.lines[0] || null;
+      t.selected = null;
+      this.message = t.lines.length === 0 ? dTree.notes.none : '';
+    }
+    if (this.tab === 2) {
+      window.scrollTo(window.scrollX, 0);
+      this.draw(true);
+    }
+  }
+
+  resultHtml(item, row) {
+    const chosen = item === this.tabs[2].selected ? 'nodeSel' : 'node';
+    return this.lineStart(item, row, 1) + this.img(this.icon.node) + '<a id="' + this.labelId(item) +
+      '" class="' + chosen + '" target="body" href="' + this.attr(item.url) + '" tabindex="-1" onclick="' +
+      this.obj + '.choose(' + row + ');">' + dTree.html(item.title) + '</a></div>';
+  }
+
+  static placeholders = ['\u7b5b\u9009\u76ee\u5f55', // filter the contents
+    '\u952e\u5165\u5173\u952e\u5b57',                // type a keyword
+    '\u641c\u7d22\u5168\u6587'];                      // search the text
+  static notes = {
+    loading: '\u6b63\u5728\u8f7d\u5165\u641c\u7d22\u7d22\u5f15\u2026', // loading the search index
+    noIndex: '\u6ca1\u6709\u641c\u7d22\u7d22\u5f15',                     // no search index
+    none: '\u6ca1\u6709\u627e\u5230',                                    // nothing found
+    prompt: '\u8f93\u5165\u8981\u67e5\u627e\u7684\u8bcd',             // type the words to find
+  };
 }

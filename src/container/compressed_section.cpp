@@ -16,6 +16,15 @@ constexpr std::uint64_t kFrame = LzxDecoder::kFrameSize;
 // bytes as in the file before it fails.
 constexpr std::uint64_t kInputSlack = 4096;
 
+// How far before and after its table offset an interval that does not
+// decode from there is tried. Each byte a text tool dropped or added before
+// it (a line end "repaired") moves it by one.
+constexpr std::uint64_t kMaxShift = 8;
+
+std::string Damaged(std::uint64_t frame, const std::string& reason) {
+  return "compressed section, frame " + std::to_string(frame) + ": damaged: " + reason;
+}
+
 }  // namespace
 
 struct CompressedSection::Worker {
@@ -41,8 +50,12 @@ CompressedSection::CompressedSection(const ByteSource& source, std::uint64_t str
   const std::uint64_t per_interval = parameters_.reset_interval_frames;
   const std::uint64_t intervals =
       per_interval == 0 ? 0 : frames / per_interval + (frames % per_interval != 0);
-  ahead_ = std::make_unique<DecodeAhead>(intervals,
-                                         [this](std::uint64_t interval) { Cached(interval); });
+  // Intervals decoded ahead must stay in the cache until they are read,
+  // beside the one being read: long intervals allow fewer of them, or none.
+  const std::uint64_t room = interval_bytes_ == 0 ? 0 : cache_->budget() / interval_bytes_;
+  const std::uint64_t ahead = std::min<std::uint64_t>(DecodeAhead::kAhead, room > 1 ? room - 1 : 0);
+  ahead_ = std::make_unique<DecodeAhead>(
+      intervals, [this](std::uint64_t interval) { Cached(interval); }, ahead);
 }
 
 CompressedSection::~CompressedSection() {
@@ -73,7 +86,10 @@ std::shared_ptr<const DecodedSpan> CompressedSection::IntervalAt(std::uint64_t o
     ThrowCorrupt("compressed section: read at " + std::to_string(offset) + " past its end");
   const std::uint64_t interval = offset / interval_bytes_;
   ahead_->Want(interval);
-  return Cached(interval);
+  auto span = Cached(interval);
+  if (offset - span->start >= span->bytes.size())
+    ThrowCorrupt(span->damage.empty() ? "compressed section: data ends early" : span->damage);
+  return span;
 }
 
 std::shared_ptr<const DecodedSpan> CompressedSection::Cached(std::uint64_t interval) const {
@@ -89,51 +105,124 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
   const std::uint64_t end_frame = std::min(first + parameters_.reset_interval_frames, frames);
   if (first >= frames)
     ThrowCorrupt("compressed section: no reset table entry for frame " + std::to_string(first));
-  const std::uint64_t start = first * kFrame;
   const std::uint64_t input_start = table_.frame_offsets[static_cast<std::size_t>(first)];
   const std::uint64_t next_reset = end_frame < frames
                                        ? table_.frame_offsets[static_cast<std::size_t>(end_frame)]
                                        : table_.compressed_length;
-  // The slack past the next reset point is only read ahead by the bit
-  // reader; a file cut short after the interval's own bytes still decodes it.
   const std::uint64_t in_file =
       source_.size() > stream_offset_ ? source_.size() - stream_offset_ : 0;
-  const std::uint64_t input_end =
-      std::max(next_reset, std::min({table_.compressed_length, next_reset + kInputSlack, in_file}));
-  if (input_end > in_file)
-    ThrowCorrupt("compressed section: the file ends at byte " + std::to_string(source_.size()) +
-                 ", before the data of reset interval " + std::to_string(interval) +
-                 ": it was cut short");
+  const std::string cut_short =
+      "compressed section: the file ends at byte " + std::to_string(source_.size()) +
+      ", before the data of reset interval " + std::to_string(interval) + ": it was cut short";
+  if (input_start >= in_file) ThrowCorrupt(cut_short);
+  // A file cut short inside the interval still gives the frames that lie
+  // wholly in it.
+  const bool cut = next_reset > in_file;
+  // The bytes of every start tried, and the slack past the next reset point
+  // that the bit reader looks ahead.
+  const std::uint64_t low = input_start - std::min(input_start, kMaxShift);
+  const std::uint64_t high =
+      std::min({table_.compressed_length, next_reset + kInputSlack + kMaxShift, in_file});
 
   auto span = cache_->NewSpan();
-  span->start = start;
-  span->bytes.reserve(static_cast<std::size_t>(std::min(end_frame * kFrame, length()) - start));
-  std::uint64_t frame = first;
-  try {
-    std::unique_ptr<Worker> worker = TakeWorker();
-    LzxDecoder& decoder = worker->decoder;
-    worker->input.resize(static_cast<std::size_t>(input_end - input_start));
-    source_.ReadAt(stream_offset_ + input_start, worker->input);
-    decoder.reset(worker->input, first);
-    for (; frame < end_frame; ++frame) {
-      const std::uint64_t frame_len = std::min(kFrame, length() - frame * kFrame);
-      auto out = decoder.decode_frame(static_cast<std::size_t>(frame_len));
-      span->bytes.insert(span->bytes.end(), out.begin(), out.end());
-      // The table says where each frame's bits begin; a decoder that ends a
-      // frame elsewhere is reading a damaged stream (or table).
-      if (frame + 1 < frames &&
-          decoder.input_position() !=
-              table_.frame_offsets[static_cast<std::size_t>(frame + 1)] - input_start)
-        ThrowCorrupt("compressed section, frame " + std::to_string(frame) +
-                     ": does not end where the reset table says");
-    }
-    // Only a decoder that finished cleanly goes back; reset() starts it
-    // afresh anyway, but a failed one is not worth keeping.
+  span->start = first * kFrame;
+  std::unique_ptr<Worker> worker = TakeWorker();
+  worker->input.resize(static_cast<std::size_t>(high - low));
+  source_.ReadAt(stream_offset_ + low, worker->input);
+  const std::span<const std::uint8_t> bytes(worker->input);
+  if (DecodeFrames(*worker, bytes.subspan(input_start - low), interval, false, *span) || cut) {
+    if (cut && !span->damage.empty()) span->damage = cut_short;
     ReturnWorker(std::move(worker));
-  } catch (const LzxError& e) {
-    ThrowCorrupt("compressed section, frame " + std::to_string(frame) + ": " + e.what());
+    return span;
   }
+  // Bytes lost or added before this interval move its start and every later
+  // offset by the same amount: try the nearest starts first. The last frame
+  // has no table offset after it to end at, so there the end of the stream
+  // stands in for it: a start that merely decodes without an error is not
+  // enough.
+  auto trial = cache_->NewSpan();
+  for (std::uint64_t distance = 1; distance <= kMaxShift; ++distance) {
+    for (const bool earlier : {true, false}) {
+      if (earlier && distance > input_start - low) continue;
+      const std::uint64_t start = earlier ? input_start - distance : input_start + distance;
+      if (start >= high) continue;
+      trial->start = span->start;
+      trial->damage.clear();
+      if (DecodeFrames(*worker, bytes.subspan(start - low), interval, true, *trial)) {
+        ReturnWorker(std::move(worker));
+        return trial;
+      }
+    }
+  }
+  ReturnWorker(std::move(worker));
   return span;
+}
+
+bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_t> input,
+                                     std::uint64_t interval, bool whole_last_frame,
+                                     DecodedSpan& span) const {
+  const std::uint64_t frames = table_.frame_offsets.size();
+  const std::uint64_t first = interval * parameters_.reset_interval_frames;
+  const std::uint64_t end_frame = std::min(first + parameters_.reset_interval_frames, frames);
+  const std::uint64_t input_start = table_.frame_offsets[static_cast<std::size_t>(first)];
+  LzxDecoder& decoder = worker.decoder;
+  // Memory for the decoder's next window, in exchange for this one's output.
+  std::vector<std::uint8_t> memory = std::move(span.bytes);
+  span.bytes.clear();
+  decoder.Reset(input, first);
+  // Frames that passed their check stay in the decoder while it holds them
+  // all in one piece (`held` bytes of them); the whole interval is then
+  // taken over without a copy, a failed one has them copied out.
+  std::size_t held = 0;
+  auto fail = [&](std::uint64_t frame, const std::string& reason) {
+    span.bytes.insert(span.bytes.end(), decoder.output().begin(),
+                      decoder.output().begin() + static_cast<std::ptrdiff_t>(held));
+    span.damage = Damaged(frame, reason);
+    return false;
+  };
+  for (std::uint64_t frame = first; frame < end_frame; ++frame) {
+    const std::uint64_t frame_len = std::min(kFrame, length() - frame * kFrame);
+    const bool last = frame + 1 == frames;
+    std::span<const std::uint8_t> out;
+    try {
+      out = decoder.DecodeFrame(
+          static_cast<std::size_t>(last && whole_last_frame ? kFrame : frame_len));
+    } catch (const LzxError& e) {
+      return fail(frame, e.what());
+    }
+    if (last && whole_last_frame) {
+      // E8 translation of a whole frame could differ near the data's end
+      // from that of the shorter one: not worth a second decode.
+      if (decoder.e8_translation() ||
+          decoder.input_position() != table_.compressed_length - input_start)
+        return fail(frame, "does not end where the compressed stream does");
+      out = out.first(static_cast<std::size_t>(frame_len));
+    }
+    // The table says where each frame's bits begin; a frame that ends
+    // elsewhere was decoded from damaged bytes (or a damaged table), and not
+    // one byte of it can be trusted.
+    if (frame + 1 < frames &&
+        decoder.input_position() !=
+            table_.frame_offsets[static_cast<std::size_t>(frame + 1)] - input_start)
+      return fail(frame, "does not end where the reset table says");
+    if (decoder.keeps_interval() && !decoder.e8_translation()) {
+      held += out.size();
+    } else {
+      span.bytes.insert(span.bytes.end(), out.begin(), out.end());
+    }
+  }
+  if (held != 0) {
+    // Every frame was held (E8 translation is on or off for the whole
+    // interval): the bytes change hands instead of being copied.
+    if (decoder.TakeOutput(memory)) {
+      span.bytes = std::move(memory);
+    } else {
+      span.bytes.assign(decoder.output().begin(),
+                        decoder.output().begin() + static_cast<std::ptrdiff_t>(held));
+    }
+    span.bytes.resize(held);  // a whole last frame was decoded past the data
+  }
+  return true;
 }
 
 }  // namespace tarvolin

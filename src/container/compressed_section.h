@@ -47,7 +47,16 @@ class CompressedSection {
   std::uint64_t interval_bytes() const { return interval_bytes_; }
 
   // The decoded interval that holds the section offset `offset` (which must
-  // be < length()). Throws StorageError when the stream is damaged.
+  // be < length()). Throws StorageError when the frame that holds `offset`
+  // is damaged: a frame counts as decoded only when its bits end where the
+  // reset table puts the next frame, and every frame after a damaged one in
+  // its interval fails with it. The frames before it are returned as usual.
+  //
+  // An interval that does not decode from where the reset table puts it is
+  // tried again from a few bytes before and after that place (bytes lost or
+  // added earlier in the file shift every later offset); such a start is
+  // taken only when every frame of the interval decodes and ends exactly at
+  // its own offset in the table moved by the same amount.
   std::shared_ptr<const DecodedSpan> IntervalAt(std::uint64_t offset) const;
 
  private:
@@ -57,6 +66,15 @@ class CompressedSection {
   // The interval from the cache, decoded into it when missing.
   std::shared_ptr<const DecodedSpan> Cached(std::uint64_t interval) const;
   std::shared_ptr<DecodedSpan> Decode(std::uint64_t interval) const;
+  // Decodes the interval's frames from input (which begins where the
+  // interval's bits are taken to begin) into span->bytes, frame by frame,
+  // while they end where the table says; returns false and sets
+  // span->damage at the first frame that does not. With `whole_last_frame`
+  // the section's last frame must end where the stream does too: it is
+  // decoded with its padding to a whole frame, which must end at the
+  // compressed length (the table has no offset after it).
+  bool DecodeFrames(Worker& worker, std::span<const std::uint8_t> input, std::uint64_t interval,
+                    bool whole_last_frame, DecodedSpan& span) const;
   std::unique_ptr<Worker> TakeWorker() const;
   void ReturnWorker(std::unique_ptr<Worker> worker) const;
 

@@ -5,8 +5,9 @@
 
 namespace tarvolin {
 
-DecodeAhead::DecodeAhead(std::uint64_t interval_count, std::function<void(std::uint64_t)> decode)
-    : count_(interval_count), decode_(std::move(decode)) {}
+DecodeAhead::DecodeAhead(std::uint64_t interval_count, std::function<void(std::uint64_t)> decode,
+                         std::uint64_t ahead)
+    : count_(interval_count), ahead_(ahead), decode_(std::move(decode)) {}
 
 DecodeAhead::~DecodeAhead() {
   {
@@ -28,6 +29,7 @@ void DecodeAhead::Want(std::uint64_t k) {
     if (!in_order_ || next_ <= k) next_ = k + 1;
     if (in_order_) StartOrWakeHelperLocked();
   }
+  if (helper_failure_) std::rethrow_exception(std::exchange(helper_failure_, nullptr));
   // Rather than wait for k, decode what comes after it.
   while (in_flight_.count(k) != 0) {
     std::uint64_t other = 0;
@@ -40,7 +42,7 @@ void DecodeAhead::Want(std::uint64_t k) {
 }
 
 void DecodeAhead::StartOrWakeHelperLocked() {
-  if (!helper_.joinable() && !stopping_) {
+  if (!helper_.joinable() && !stopping_ && !helper_failed_) {
     try {
       helper_ = std::thread([this] { Run(); });
     } catch (const std::system_error&) {
@@ -51,9 +53,10 @@ void DecodeAhead::StartOrWakeHelperLocked() {
 }
 
 bool DecodeAhead::TakeLocked(std::uint64_t& k) {
-  if (!in_order_ || stopping_ || next_ >= count_ || next_ > last_ + kAhead) return false;
+  if (!in_order_ || stopping_ || next_ >= count_ || next_ > last_ + ahead_) return false;
+  // Marked first: when the set cannot grow, nothing was taken.
+  in_flight_.insert(next_);
   k = next_++;
-  in_flight_.insert(k);
   return true;
 }
 
@@ -71,13 +74,23 @@ void DecodeAhead::DecodeUnlocked(std::unique_lock<std::mutex>& lock, std::uint64
 
 void DecodeAhead::Run() {
   std::unique_lock lock(mutex_);
-  while (!stopping_) {
-    std::uint64_t k = 0;
-    if (TakeLocked(k)) {
-      DecodeUnlocked(lock, k);
-    } else {
-      changed_.wait(lock);
+  try {
+    while (!stopping_) {
+      std::uint64_t k = 0;
+      if (TakeLocked(k)) {
+        DecodeUnlocked(lock, k);
+      } else {
+        changed_.wait(lock);
+      }
     }
+  } catch (...) {
+    // An exception must not leave the thread (that would end the program);
+    // the readers decode on by themselves and the first one hears of it.
+    // The lock is held again here: DecodeUnlocked throws nothing between
+    // unlocking and locking.
+    helper_failure_ = std::current_exception();
+    helper_failed_ = true;
+    changed_.notify_all();
   }
 }
 

@@ -3,17 +3,24 @@
 // the reset intervals after the one it reads are decoded on a helper thread,
 // and a reader that would wait for one of them decodes the next free one
 // itself meanwhile. Reset intervals decode independently, so both cores
-// decode while the reader copies and writes; at most kAhead intervals are
-// decoded ahead, so memory stays bounded by the span cache.
+// decode while the reader copies and writes; at most `ahead` intervals
+// (kAhead or fewer) are decoded ahead, so memory stays bounded by the span
+// cache.
 //
 // Reads out of order (a contents file, one entry looked at) start nothing.
 //
 // Ownership: owns its helper thread, started at the first read in order and
 // stopped and joined by the destructor. The decode function must stay valid
 // until then. Thread safety: Want may be called from any thread at once.
+//
+// Failures: a decode that fails on the helper is dropped (the reader of that
+// interval decodes it itself and meets the failure there). Anything else that
+// fails on the helper (memory for its bookkeeping) stops the helper and is
+// thrown to the next reader from Want, never out of the thread.
 
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -28,7 +35,9 @@ class DecodeAhead {
   // decode(k) decodes interval k into the cache unless it is there; it may
   // throw (a damaged interval), which is ignored here: the reader meets the
   // failure again when it decodes that interval itself.
-  DecodeAhead(std::uint64_t interval_count, std::function<void(std::uint64_t)> decode);
+  // ahead: how many intervals past the one read may be decoded (0: none).
+  DecodeAhead(std::uint64_t interval_count, std::function<void(std::uint64_t)> decode,
+              std::uint64_t ahead = kAhead);
   ~DecodeAhead();
   DecodeAhead(const DecodeAhead&) = delete;
   DecodeAhead& operator=(const DecodeAhead&) = delete;
@@ -36,6 +45,7 @@ class DecodeAhead {
   // A reader is about to read interval k. Returns once k is not being
   // decoded ahead any more (it is then in the cache, unless that decode
   // failed or the cache dropped it); decodes intervals ahead meanwhile.
+  // Throws what stopped the helper, once; the reader may go on reading.
   void Want(std::uint64_t k);
 
  private:
@@ -46,6 +56,7 @@ class DecodeAhead {
   void DecodeUnlocked(std::unique_lock<std::mutex>& lock, std::uint64_t k);
 
   const std::uint64_t count_;
+  const std::uint64_t ahead_;
   const std::function<void(std::uint64_t)> decode_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -54,6 +65,8 @@ class DecodeAhead {
   std::uint64_t next_ = 0;           // the first interval not yet taken for decoding ahead
   std::set<std::uint64_t> in_flight_;
   bool stopping_ = false;
+  std::exception_ptr helper_failure_;  // not yet thrown to a reader
+  bool helper_failed_ = false;         // no helper is started again
   std::thread helper_;
 };
 

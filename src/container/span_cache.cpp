@@ -10,15 +10,35 @@ std::shared_ptr<const DecodedSpan> SpanCache::Get(std::uint64_t owner, std::uint
   return it->second->span;
 }
 
-std::shared_ptr<DecodedSpan> SpanCache::NewSpan() {
-  auto span = std::make_shared<DecodedSpan>();
+void SpanCache::SparePool::Give(std::vector<std::uint8_t> bytes) {
+  if (bytes.capacity() == 0) return;
   std::lock_guard lock(mutex_);
-  if (!spare_.empty()) {
-    span->bytes = std::move(spare_.back());
-    spare_.pop_back();
-    span->bytes.clear();
+  if (buffers_.size() < kMaxBuffers) buffers_.push_back(std::move(bytes));
+}
+
+std::vector<std::uint8_t> SpanCache::SparePool::Take() {
+  std::lock_guard lock(mutex_);
+  if (buffers_.empty()) return {};
+  std::vector<std::uint8_t> bytes = std::move(buffers_.back());
+  buffers_.pop_back();
+  return bytes;
+}
+
+void SpanCache::Recycler::operator()(DecodedSpan* span) const {
+  // Runs once, in whichever thread let go of the span last; the shared
+  // count's release and acquire order every holder's reads before this.
+  std::unique_ptr<DecodedSpan> owned(span);
+  try {
+    pool->Give(std::move(owned->bytes));
+  } catch (...) {
+    // A full pool's vector could not grow: the memory is simply freed.
   }
-  return span;
+}
+
+std::shared_ptr<DecodedSpan> SpanCache::NewSpan() {
+  std::unique_ptr<DecodedSpan, Recycler> span(new DecodedSpan, Recycler{spare_});
+  span->bytes = spare_->Take();
+  return std::shared_ptr<DecodedSpan>(std::move(span));
 }
 
 void SpanCache::Put(std::uint64_t owner, std::uint64_t index, std::shared_ptr<DecodedSpan> span) {
@@ -55,10 +75,6 @@ void SpanCache::EvictLocked() {
   while (total_ > budget_ && lru_.size() > 1) {
     Slot& last = lru_.back();
     total_ -= last.span->bytes.size();
-    // Nobody else can reach a span only the cache holds (new holders come
-    // through Get, under this lock), so its memory can be handed on.
-    if (last.span.use_count() == 1 && spare_.size() < kSpareBuffers)
-      spare_.push_back(std::move(last.span->bytes));
     index_.erase(last.key);
     lru_.pop_back();
   }

@@ -14,36 +14,45 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace tarvolin {
 
-// Decoded bytes of one reset interval of a compressed section.
+// Decoded bytes of one reset interval of a compressed section: its frames
+// that decoded, in order. When a frame is damaged, bytes end before it and
+// `damage` says why; the interval's later frames are not held either.
 struct DecodedSpan {
   std::uint64_t start = 0;  // offset of bytes[0] in the decompressed section
   std::vector<std::uint8_t> bytes;
+  std::string damage;  // empty when every frame of the interval decoded
 };
 
 class SpanCache {
  public:
-  // 64 intervals of the usual 64 KiB: reads that go through a file in order
-  // need a few, and the budget is a large part of the program's memory.
-  static constexpr std::size_t kDefaultBudget = 4u << 20;
+  // 32 intervals of the usual 64 KiB: reads that go through a file in order
+  // need a few (the one read and those decoded ahead), and the budget is a
+  // large part of the program's memory.
+  static constexpr std::size_t kDefaultBudget = 2u << 20;
 
   explicit SpanCache(std::size_t budget_bytes = kDefaultBudget) : budget_(budget_bytes) {}
 
   // owner: a number unique to one parsed help file; index: the interval.
   std::shared_ptr<const DecodedSpan> Get(std::uint64_t owner, std::uint64_t index);
   void Put(std::uint64_t owner, std::uint64_t index, std::shared_ptr<DecodedSpan> span);
-  // A span to decode into: empty, but often with the memory of one that was
-  // dropped, so that steady reading does not keep asking the system for
-  // fresh pages.
+  // A span to decode into. Its bytes are often the memory of one that was
+  // dropped, old contents and size included (clear them before appending),
+  // so that steady reading neither asks the system for fresh pages nor
+  // fills them. A span gives its memory back when its last holder lets go
+  // of it (the cache or a reader, whichever is last), so memory is handed on
+  // only by the one that owned it last.
   std::shared_ptr<DecodedSpan> NewSpan();
   // Drops every span of one owner (its help file is gone).
   void Forget(std::uint64_t owner);
 
   std::size_t cached_bytes() const;
+  std::size_t budget() const { return budget_; }
 
  private:
   struct Key {
@@ -60,7 +69,23 @@ class SpanCache {
     Key key;
     std::shared_ptr<DecodedSpan> span;
   };
-  static constexpr std::size_t kSpareBuffers = 8;
+  // The memory of spans let go of, waiting for NewSpan. Shared with the
+  // spans' deleters, which may run after the cache is gone.
+  class SparePool {
+   public:
+    static constexpr std::size_t kMaxBuffers = 8;
+    void Give(std::vector<std::uint8_t> bytes);
+    std::vector<std::uint8_t> Take();
+
+   private:
+    std::mutex mutex_;
+    std::vector<std::vector<std::uint8_t>> buffers_;
+  };
+  // Deletes a span after moving its memory to the pool.
+  struct Recycler {
+    std::shared_ptr<SparePool> pool;
+    void operator()(DecodedSpan* span) const;
+  };
 
   void EvictLocked();
 
@@ -69,7 +94,7 @@ class SpanCache {
   std::size_t total_ = 0;
   std::list<Slot> lru_;  // most recently used first
   std::unordered_map<Key, std::list<Slot>::iterator, KeyHash> index_;
-  std::vector<std::vector<std::uint8_t>> spare_;  // memory of dropped spans
+  std::shared_ptr<SparePool> spare_ = std::make_shared<SparePool>();
 };
 
 }  // namespace tarvolin

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "gui/about_texts.h"
@@ -19,17 +20,17 @@ void ShowMessageBox(QWidget* parent, MessageKind kind, const QString& caption,
   box.exec();
 }
 
-QString ChooseHelpFile(QWidget* parent) {
+QString ChooseHelpFile(QWidget* parent, const QString& start) {
   QFileDialog dialog(parent);
   ConfigureOpenDialog(dialog);
+  if (!start.isEmpty()) dialog.setDirectory(start);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
 }
 
 QString ChooseFolder(QWidget* parent, const QString& start) {
-  // The dialog lets the user type a folder that does not exist yet; the
-  // folder box asks before it makes one.
-  return QFileDialog::getExistingDirectory(parent, FromUtf8(texts::kChooseFolder), start);
+  FolderDialog dialog(parent, start);
+  return dialog.exec() == QDialog::Accepted ? dialog.Chosen() : QString();
 }
 
 bool Confirm(QWidget* parent, const QString& question) {
@@ -47,6 +48,32 @@ Desktop Desktop::System() {
   desktop.choose_folder = &ChooseFolder;
   desktop.confirm = &Confirm;
   return desktop;
+}
+
+FolderDialog::FolderDialog(QWidget* parent, const QString& start)
+    : QFileDialog(parent, FromUtf8(texts::kChooseFolder), start) {
+  setOption(QFileDialog::DontUseNativeDialog, true);
+  setOption(QFileDialog::ShowDirsOnly, true);
+  setFileMode(QFileDialog::Directory);
+  setAcceptMode(QFileDialog::AcceptOpen);
+}
+
+QString FolderDialog::Chosen() const {
+  if (!missing_.isEmpty()) return missing_;
+  const QStringList files = selectedFiles();
+  return files.isEmpty() ? QString() : files.constFirst();
+}
+
+void FolderDialog::accept() {
+  const QStringList files = selectedFiles();
+  if (files.size() == 1 && !files.constFirst().isEmpty() &&
+      !QFileInfo::exists(files.constFirst())) {
+    missing_ = files.constFirst();
+    QDialog::accept();
+    return;
+  }
+  missing_.clear();
+  QFileDialog::accept();
 }
 
 void ConfigureOpenDialog(QFileDialog& dialog) {

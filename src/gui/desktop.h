@@ -7,13 +7,13 @@
 //
 // Threads: main thread only.
 
+#include <QFileDialog>
 #include <QString>
 #include <QUrl>
 #include <functional>
 
 #include "app/job_host.h"
 
-class QFileDialog;
 class QWidget;
 
 namespace tarvolin::gui {
@@ -26,8 +26,9 @@ struct Desktop {
   std::function<void(QWidget* parent, MessageKind kind, const QString& caption,
                      const QString& text)>
       show_message;
-  // The file-open dialog; the chosen help file, or empty when cancelled.
-  std::function<QString(QWidget* parent)> choose_help_file;
+  // The file-open dialog, starting in the folder start (empty: the
+  // current folder); the chosen help file, or empty when cancelled.
+  std::function<QString(QWidget* parent, const QString& start)> choose_help_file;
   // The folder dialog, starting at start; the chosen folder, or empty.
   std::function<QString(QWidget* parent, const QString& start)> choose_folder;
   // A yes/no question; true for yes.
@@ -35,6 +36,22 @@ struct Desktop {
 
   // The real desktop: QDesktopServices, QMessageBox, QFileDialog.
   static Desktop System();
+};
+
+// The folder dialog of the output-folder box: Qt's own dialog, whose texts
+// follow the interface's language. Unlike Qt's default it takes a typed
+// folder that does not exist yet (instead of "Directory not found"); the
+// box asks before it makes one.
+class FolderDialog final : public QFileDialog {
+ public:
+  FolderDialog(QWidget* parent, const QString& start);
+  // The folder chosen once the dialog has been accepted; it may be missing.
+  QString Chosen() const;
+  // What the dialog's Choose button and Enter do.
+  void accept() override;
+
+ private:
+  QString missing_;  // a typed folder that does not exist, once accepted
 };
 
 // Sets up the file-open dialog: one filter, "HTML帮助(*.chm)",

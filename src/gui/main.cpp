@@ -1,30 +1,70 @@
 // tarvolin: the window program. "tarvolin [-menu] chm_文件 [目标路径]" decodes
-// the help file at start and ends the program when the job is done.
+// the help file at start and ends the program when the job is done;
+// "tarvolin --open FILE" only opens it in the window.
 
 #include <QApplication>
 #include <clocale>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "gui/about_texts.h"
 #include "gui/main_window.h"
 #include "gui/pictures.h"
-#include "gui/qt_text.h"
+#include "gui/qt_translations.h"
+#include "gui/startup_options.h"
+
+namespace {
+
+using tarvolin::gui::StartupOptions;
+
+// Answers --help, --version and wrong options; false for a window to show.
+bool AnsweredWithoutWindow(const StartupOptions& options, int& status) {
+  switch (options.kind) {
+    case StartupOptions::Kind::kHelp:
+      std::fputs(tarvolin::gui::StartupUsage().c_str(), stdout);
+      status = 0;
+      return true;
+    case StartupOptions::Kind::kVersion:
+      std::fputs(tarvolin::gui::StartupVersion().c_str(), stdout);
+      status = 0;
+      return true;
+    case StartupOptions::Kind::kWrong:
+      std::fprintf(stderr, "tarvolin: %s\n", options.error.c_str());
+      status = tarvolin::gui::kExitWrongOptions;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  // The locale gives the system code page and the thousands separator.
+  std::setlocale(LC_ALL, "");
+  // Answered before Qt starts, so that they work without a display.
+  int status = 0;
+  if (AnsweredWithoutWindow(
+          tarvolin::gui::ReadStartupOptions(std::vector<std::string>(argv + 1, argv + argc)),
+          status)) {
+    return status;
+  }
   // On high-density screens: the screen's own scale, fractions included.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
       Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   QApplication app(argc, argv);  // takes Qt's own options out of argv
-  // The locale gives the system code page and the thousands separator.
   std::setlocale(LC_ALL, "");
+  const StartupOptions options =
+      tarvolin::gui::ReadStartupOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (AnsweredWithoutWindow(options, status)) return status;
+  // No display name: Qt would add it to every window's title.
   QApplication::setApplicationName(QStringLiteral("tarvolin"));
-  QApplication::setApplicationDisplayName(tarvolin::gui::FromUtf8(tarvolin::gui::texts::kAppTitle));
   QApplication::setWindowIcon(tarvolin::gui::AppIcon());
   QGuiApplication::setDesktopFileName(QStringLiteral("tarvolin"));
+  tarvolin::gui::InstallQtTranslations(app);
 
-  tarvolin::gui::MainWindow window(std::vector<std::string>(argv + 1, argv + argc),
-                                   tarvolin::gui::Desktop::System());
+  tarvolin::gui::MainWindow window(options.params, tarvolin::gui::Desktop::System());
+  if (options.kind == StartupOptions::Kind::kOpen) window.OpenAtStart(options.file);
   window.show();
-  return QApplication::exec();
+  return window.EndStatus(QApplication::exec());
 }

@@ -27,10 +27,12 @@
 #include "gui/about_texts.h"
 #include "gui/banner_strip.h"
 #include "gui/click_label.h"
+#include "gui/elided_label.h"
 #include "gui/folder_edit.h"
 #include "gui/pictures.h"
 #include "gui/progress_view.h"
 #include "gui/qt_text.h"
+#include "gui/text_colours.h"
 #include "gui/window_host.h"
 #include "menu/site_links.h"
 #include "platform/number_format.h"
@@ -78,12 +80,31 @@ class HourglassCursor {
   bool active_ = true;
 };
 
-// A warning of a command-line run on standard error, its help-file text
-// escaped as the console shows it; nothing for an empty one.
-void PrintWarning(const std::string& text) {
-  if (text.empty()) return;
-  std::fprintf(stderr, "tarvolin: warning: %s\n", EscapeForTerminal(text).c_str());
+// A line of a command-line run on standard error, its help-file text
+// escaped as the console shows it.
+void PrintError(const std::string& text) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "tarvolin: %s\n", EscapeForTerminal(text).c_str());
   std::fflush(stderr);
+}
+
+// A warning, as the console shows it; nothing for an empty one.
+void PrintWarning(const std::string& text) {
+  if (!text.empty()) PrintError("warning: " + text);
+}
+
+// Says why a help file could not be opened or read, naming it once.
+void PrintFileError(const std::string& file, const std::string& reason) {
+  const bool named = reason.rfind(file + ":", 0) == 0;
+  PrintError(named ? reason : file + ": " + reason);
+}
+
+// The entries that failed, one a line, as the console names them.
+void PrintFailures(const DecodeJob& job) {
+  for (const FailedEntry& failure : job.Failures()) {
+    std::fprintf(stderr, "%s: %s\n", EscapeForTerminal(failure.name).c_str(),
+                 EscapeForTerminal(failure.reason).c_str());
+  }
 }
 
 }  // namespace
@@ -99,6 +120,7 @@ MainWindow::MainWindow(std::vector<std::string> params, Desktop desktop)
   host_ = std::make_unique<WindowHost>(*progress_, MakeHostWindow());
   ConnectActions();
   ConnectLinks();
+  ApplyTextColours(*this);
   UpdateActions();
 }
 
@@ -176,6 +198,8 @@ bool MainWindow::OpenChmFile(const std::string& file_name) {
   if (busy_ || opening_) return false;
   opening_ = true;
   UpdateActions();
+  last_folder_ = QFileInfo(FromSystem(file_name)).absolutePath();
+  last_open_error_.clear();
   bool opened = true;
   {
     HourglassCursor cursor;
@@ -185,7 +209,8 @@ bool MainWindow::OpenChmFile(const std::string& file_name) {
       // The reader's walk lets the window repaint and take clicks meanwhile.
       reader_ = std::make_shared<ChmReader>(file_name);
       ShowHelpFile(file_name, size);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+      last_open_error_ = error.what();
       reader_.reset();
       opened = false;
       cursor.Restore();
@@ -200,14 +225,15 @@ bool MainWindow::OpenChmFile(const std::string& file_name) {
 
 void MainWindow::ShowHelpFile(const std::string& file_name, std::uint64_t size) {
   const QString name = FromSystem(FileNamePart(file_name));
-  widgets_.open.name->setText(name);
-  widgets_.open.title->setText(FromSystem(reader_->GetTitle()));
+  widgets_.open.name->SetFullText(name);
+  widgets_.open.title->SetFullText(FromSystem(reader_->GetTitle()));
   const QString caption = FromUtf8(texts::kCaptionPrefix) + name;
+  // The title is the caption alone: no application display name is set,
+  // which the platform would add to it.
   setWindowTitle(caption);
-  QGuiApplication::setApplicationDisplayName(caption);
   const std::size_t count = reader_->Files().size();
-  widgets_.open.size->setText(FromSystem(FormatNumber(size)));
-  widgets_.open.count->setText(FromSystem(FormatNumber(count)));
+  widgets_.open.size->SetFullText(FromSystem(FormatNumber(size)));
+  widgets_.open.count->SetFullText(FromSystem(FormatNumber(count)));
   progress_->SetPosition(0);
   progress_->SetMaximum(static_cast<int>(count));
   progress_->SetCurrentFile({});
@@ -220,7 +246,7 @@ void MainWindow::ShowHelpFile(const std::string& file_name, std::uint64_t size) 
 
 void MainWindow::OpenFileExecute() {
   if (!actions_.open_file->isEnabled()) return;
-  const QString chosen = desktop_.choose_help_file(this);
+  const QString chosen = desktop_.choose_help_file(this, last_folder_);
   if (!chosen.isEmpty()) OpenChmFile(ToSystem(chosen));
 }
 
@@ -254,11 +280,39 @@ void MainWindow::StartJob(const std::string& output_dir, bool create_menu) {
 
 // --- Start-up: the command-line run ---
 
+// A help file named at start that is missing or cannot be opened: the
+// window stays open, and a console user learns why.
+bool MainWindow::OpenNamedAtStart(const std::string& file) {
+  if (file.empty()) {
+    PrintError("no help file given (try --help)");
+    return false;
+  }
+  if (!HelpFileExists(file)) {
+    PrintError(file + ": no such file");
+    return false;
+  }
+  if (OpenChmFile(file)) return true;
+  if (!last_open_error_.empty()) PrintFileError(file, last_open_error_);
+  return false;
+}
+
 void MainWindow::RunCommandLine() {
+  if (!open_at_start_.empty()) {
+    OpenNamedAtStart(open_at_start_);
+    return;
+  }
   if (params_.empty()) return;
   const CommandLineRun run = ReadCommandLine(params_);
   widgets_.encode.create_menu->setChecked(run.create_menu);
-  if (!HelpFileExists(run.help_file) || !OpenChmFile(run.help_file)) return;
+  // From here the run decodes and then ends the program. Closing the window
+  // before that end, even while the help file is being opened (its walk
+  // lets the window take events), stops the run and fails it.
+  command_line_running_ = HelpFileExists(run.help_file);
+  if (!OpenNamedAtStart(run.help_file)) {
+    command_line_running_ = false;  // the window stays for interactive use
+    return;
+  }
+  if (closed_) return;
   PrintWarning(IgnoredParametersWarning(run));
   std::string output_dir = ToSystem(widgets_.encode.folder->Text());
   if (!run.target.empty()) {
@@ -271,6 +325,8 @@ void MainWindow::RunCommandLine() {
   }
   interactive_ = false;
   StartJob(output_dir, widgets_.encode.create_menu->isChecked());
+  // No job could start (its message has been shown): the window stays.
+  if (!busy_) command_line_running_ = false;
 }
 
 // --- The job's reports ---
@@ -293,16 +349,31 @@ void MainWindow::ShowJobMessage(MessageKind kind, const std::string& caption,
 }
 
 void MainWindow::EndProgram(int status) {
-  if (const DecodeJob* job = host_->LastJob();
-      job != nullptr && job->Outcome() == JobOutcome::kCompleted) {
-    for (const FailedEntry& failure : job->Failures()) {
-      std::fprintf(stderr, "%s: %s\n", EscapeForTerminal(failure.name).c_str(),
-                   EscapeForTerminal(failure.reason).c_str());
+  command_line_running_ = false;
+  // What a console user reads at the end, as the console program prints it.
+  if (const DecodeJob* job = host_->LastJob(); job != nullptr) {
+    PrintFailures(*job);
+    if (job->Outcome() == JobOutcome::kCompleted) {
+      std::printf("%s\n", CompletionSummary(job->Written(), job->Failures().size()).c_str());
+      std::fflush(stdout);
+    } else if (job->Outcome() == JobOutcome::kReadError && reader_) {
+      PrintFileError(reader_->FileName(), job->ErrorReason());
     }
-    std::printf("%s\n", CompletionSummary(job->Written(), job->Failures().size()).c_str());
-    std::fflush(stdout);
   }
   QCoreApplication::exit(status);
+}
+
+int MainWindow::EndStatus(int loop_status) {
+  if (!closed_during_job_) return loop_status;
+  // The job stops before its next entry; what it wrote is whole.
+  host_->StopAndWait();
+  const DecodeJob* job = host_->LastJob();
+  if (job != nullptr) PrintFailures(*job);
+  if (reader_) {
+    PrintError("interrupted: " + std::to_string(job != nullptr ? job->Written() : 0) + " of " +
+               std::to_string(reader_->Files().size()) + " files written");
+  }
+  return 1;
 }
 
 // --- Window events ---
@@ -322,8 +393,16 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   // A job stops before its next entry; a hand-over that is running (a
   // message box, the menu) finishes, and none runs after it.
+  closed_ = true;
+  if (command_line_running_) closed_during_job_ = true;
   host_->StopTakingWork();
   event->accept();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // A light or dark theme chosen while the window is open.
+  if (event->type() == QEvent::PaletteChange) ApplyTextColours(*this);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

@@ -50,6 +50,15 @@ class MainWindow final : public QWidget {
   bool OpenChmFile(const std::string& file_name);
   // The enabling rules; they also run whenever the window becomes idle.
   void UpdateActions();
+  // Opens file once the window has first been shown, instead of the
+  // command-line run (tarvolin --open FILE); says on standard error when no
+  // file is there.
+  void OpenAtStart(std::string file) { open_at_start_ = std::move(file); }
+  // The program's exit status once the event loop has ended with
+  // loop_status. When the window was closed during a command-line run (its
+  // help file being opened, or its job running), waits for the job, prints
+  // what was written as the console does when it is interrupted, and gives 1.
+  int EndStatus(int loop_status);
 
   // What tests and the screenshots look at.
   const WindowWidgets& Widgets() const { return widgets_; }
@@ -60,11 +69,14 @@ class MainWindow final : public QWidget {
   bool Busy() const { return busy_; }
   bool Interactive() const { return interactive_; }
   bool HasReader() const { return reader_ != nullptr; }
+  // The folder the open dialog starts in: that of the last help file.
+  const QString& LastFolder() const { return last_folder_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -80,6 +92,7 @@ class MainWindow final : public QWidget {
   void OpenFolderExecute();
   void HelpExecute();
   void RunCommandLine();
+  bool OpenNamedAtStart(const std::string& file);
   void StartJob(const std::string& output_dir, bool create_menu);
 
   void ShowHelpFile(const std::string& file_name, std::uint64_t size);
@@ -101,6 +114,14 @@ class MainWindow final : public QWidget {
   bool interactive_ = true;
   bool opening_ = false;
   bool shown_ = false;
+  // A command-line run has begun opening its help file and has not ended;
+  // the window was closed during it.
+  bool command_line_running_ = false;
+  bool closed_during_job_ = false;
+  bool closed_ = false;
+  std::string open_at_start_;
+  QString last_folder_;
+  std::string last_open_error_;  // why the last help file could not be opened
   // Last: destroyed first, so that the job has ended before anything that
   // it might reach goes.
   std::unique_ptr<WindowHost> host_;

@@ -1,8 +1,8 @@
 #include "gui/progress_view.h"
 
-#include <QLabel>
 #include <QProgressBar>
 
+#include "gui/elided_label.h"
 #include "gui/qt_text.h"
 
 namespace tarvolin::gui {
@@ -11,7 +11,7 @@ namespace {
 constexpr int kShowIntervalMs = 40;
 }  // namespace
 
-ProgressView::ProgressView(QProgressBar& bar, QLabel& label)
+ProgressView::ProgressView(QProgressBar& bar, ElidedLabel& label)
     : bar_(bar), label_(label), position_(bar.value()), maximum_(bar.maximum()) {
   timer_.setSingleShot(true);
   timer_.setInterval(kShowIntervalMs);
@@ -45,7 +45,7 @@ void ProgressView::Flush() {
   if (bar_.maximum() != maximum_) bar_.setMaximum(maximum_);
   if (bar_.value() != position_) bar_.setValue(position_);
   if (file_changed_) {
-    label_.setText(FromSystem(file_));
+    label_.SetFullText(FromSystem(file_));
     file_changed_ = false;
   }
 }

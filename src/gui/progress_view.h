@@ -16,14 +16,15 @@
 #include <QTimer>
 #include <string>
 
-class QLabel;
 class QProgressBar;
 
 namespace tarvolin::gui {
 
+class ElidedLabel;
+
 class ProgressView final : public QObject {
  public:
-  ProgressView(QProgressBar& bar, QLabel& label);
+  ProgressView(QProgressBar& bar, ElidedLabel& label);
 
   void SetPosition(int position);
   void SetMaximum(int maximum);
@@ -36,7 +37,7 @@ class ProgressView final : public QObject {
   void Changed();
 
   QProgressBar& bar_;
-  QLabel& label_;
+  ElidedLabel& label_;
   QTimer timer_;
   int position_ = 0;
   int maximum_ = 0;

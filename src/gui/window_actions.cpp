@@ -33,6 +33,9 @@ bool IsBlankFolder(const QString& text) {
 WindowActions CreateActions(QWidget& window) {
   WindowActions actions;
   actions.open_file = MakeAction(window, "actOpenFile", texts::kOpenFile);
+  // Ctrl+O from any page, as desktop programs open files.
+  actions.open_file->setShortcut(QKeySequence::Open);
+  actions.open_file->setShortcutContext(Qt::WindowShortcut);
   actions.open_folder = MakeAction(window, "actOpenFolder", texts::kOpenFolder);
   actions.go = MakeAction(window, "actGo", texts::kGo);
   actions.help = MakeAction(window, "actHelp", "actHelp");

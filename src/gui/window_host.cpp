@@ -18,10 +18,10 @@ WindowHost::WindowHost(ProgressView& progress, HostWindow window)
         QMetaObject::invokeMethod(
             this, [this] { RunHandOvers(); }, Qt::QueuedConnection);
       }) {
-  // About the pace at which the progress view repaints.
+  // About the pace at which the progress view repaints. It runs only while
+  // a job publishes progress, so that an idle window never wakes for it.
   published_timer_.setInterval(40);
   connect(&published_timer_, &QTimer::timeout, this, [this] { ShowPublishedProgress(); });
-  published_timer_.start();
 }
 
 WindowHost::~WindowHost() { Shutdown(); }
@@ -41,11 +41,17 @@ void WindowHost::StopTakingWork() {
   queue_.Close();
 }
 
-void WindowHost::Shutdown() {
+void WindowHost::StopAndWait() {
   StopTakingWork();
+  if (job_) job_->WaitFor();
+}
+
+void WindowHost::Shutdown() {
+  StopAndWait();
   // The job's destructor waits for its thread and clears busy; the window's
   // callbacks are still alive here, but nothing reaches them any more.
   job_.reset();
+  published_timer_.stop();
   SetCursor(CursorKind::kDefault);
 }
 
@@ -64,17 +70,32 @@ void WindowHost::SetCurrentFile(const std::string& text) {
 }
 
 void WindowHost::PublishProgress(int position, const std::string& current_file) {
-  std::lock_guard lock(published_mutex_);
-  published_.position = position;
-  published_.file = current_file;
-  published_.fresh = true;
+  bool start_timer = false;
+  {
+    std::lock_guard lock(published_mutex_);
+    published_.position = position;
+    published_.file = current_file;
+    published_.fresh = true;
+    start_timer = !published_.ticking;
+    published_.ticking = true;
+  }
+  // Once per run of progress: the timer belongs to the main thread.
+  if (start_timer) {
+    QMetaObject::invokeMethod(
+        this, [this] { published_timer_.start(); }, Qt::QueuedConnection);
+  }
 }
 
 void WindowHost::ShowPublishedProgress() {
   PublishedProgress latest;
   {
     std::lock_guard lock(published_mutex_);
-    if (!published_.fresh || stopping_) return;
+    if (!published_.fresh || stopping_) {
+      // Nothing new for a whole tick: the timer rests until the next value.
+      published_.ticking = false;
+      published_timer_.stop();
+      return;
+    }
     latest = published_;
     published_.fresh = false;
   }

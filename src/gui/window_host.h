@@ -64,8 +64,14 @@ class WindowHost final : public QObject, public JobHost {
   // Stops taking hand-overs and asks the job to stop after its current
   // entry; does not wait (a hand-over may be running further up the stack).
   void StopTakingWork();
-  // StopTakingWork, then waits for the job's thread.
+  // StopTakingWork, then waits for the job's thread; the job stays, so that
+  // LastJob can tell what it did.
+  void StopAndWait();
+  // StopAndWait, then destroys the job.
   void Shutdown();
+  // True while the timer that shows published progress runs: only while a
+  // job publishes, and one tick after.
+  bool ProgressTimerRunning() const { return published_timer_.isActive(); }
 
   // JobHost, main thread.
   void SetProgress(int position) override;
@@ -110,6 +116,7 @@ class WindowHost final : public QObject, public JobHost {
     int position = 0;
     std::string file;
     bool fresh = false;
+    bool ticking = false;  // the timer runs, or has been asked to start
   };
   std::mutex published_mutex_;
   PublishedProgress published_;

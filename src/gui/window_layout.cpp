@@ -15,9 +15,11 @@
 #include "common/version.h"
 #include "gui/about_texts.h"
 #include "gui/click_label.h"
+#include "gui/elided_label.h"
 #include "gui/folder_edit.h"
 #include "gui/pictures.h"
 #include "gui/qt_text.h"
+#include "gui/text_colours.h"
 #include "gui/window_fonts.h"
 #include "menu/site_links.h"
 
@@ -41,12 +43,6 @@ Widget* Put(Widget* widget, const char* name, Place place) {
   return widget;
 }
 
-void SetTextColour(QWidget& widget, const QColor& colour) {
-  QPalette palette = widget.palette();
-  palette.setColor(QPalette::WindowText, colour);
-  widget.setPalette(palette);
-}
-
 // A label at its place; where this font needs more room than the layout
 // gives, it grows to the right and downwards, never moving its top left.
 QLabel* Caption(QWidget* parent, const char* name, std::string_view text, Place place) {
@@ -57,11 +53,12 @@ QLabel* Caption(QWidget* parent, const char* name, std::string_view text, Place 
   return label;
 }
 
-// A fixed-size value label in maroon. Its right edge stays where the layout
-// puts it; its left edge moves right when the caption before it grew.
-QLabel* Value(QWidget* parent, const char* name, Place place, Qt::Alignment align,
-              const QLabel& caption) {
-  auto* label = new QLabel(parent);
+// A fixed-size value label in maroon, elided in the middle when its value is
+// longer. Its right edge stays where the layout puts it; its left edge moves
+// right when the caption before it grew.
+ElidedLabel* Value(QWidget* parent, const char* name, Place place, Qt::Alignment align,
+                   const QLabel& caption) {
+  auto* label = new ElidedLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
   const int right = place.left + place.width;
   const int left = std::max(place.left, caption.geometry().right() + 1 + kGap);
@@ -153,9 +150,11 @@ OpenPage BuildOpenPage(QTabWidget& pages) {
 EncodePage BuildEncodePage(QTabWidget& pages, const Desktop& desktop) {
   EncodePage page;
   QFrame* panel = AddPage(pages, "tabEncode", "Panel3", texts::kTabEncode, &page.page);
+  // Made in the page's tab order (执行, the folder box with its picker, 打开文件夹,
+  // 生成菜单): Qt's focus chain follows the order of creation, and moving a
+  // compound widget such as the folder box within it would split the chain.
   page.go = Put(new QPushButton(panel), "btnGo", {16, 32, 75, 25});
-  page.open_folder = Put(new QPushButton(panel), "Button2", {16, 76, 75, 25});
-  page.current_file = Put(new QLabel(panel), "lProcess", {112, 16, 233, 13});
+  page.current_file = Put(new ElidedLabel(panel), "lProcess", {112, 16, 233, 13});
   page.current_file->resize(233, std::max(13, page.current_file->fontMetrics().height()));
   page.progress = Put(new QProgressBar(panel), "ProgressBar", {112, 32, 233, 24});
   // The toolkit's usual range until a help file sets the maximum (a range
@@ -166,12 +165,10 @@ EncodePage BuildEncodePage(QTabWidget& pages, const Desktop& desktop) {
   page.progress->setFocusPolicy(Qt::NoFocus);
   page.folder_label = Caption(panel, "lFolder", texts::kOutputFolder, {112, 64, 69, 13});
   page.folder = Put(new FolderEdit(desktop, panel), "EditDir", {112, 80, 233, 21});
+  page.open_folder = Put(new QPushButton(panel), "Button2", {16, 76, 75, 25});
   page.create_menu =
       Put(new QCheckBox(FromUtf8(texts::kCreateMenu), panel), "cbCreateMenu", {112, 112, 209, 17});
   page.create_menu->setChecked(true);
-  QWidget::setTabOrder(page.go, &page.folder->Line());
-  QWidget::setTabOrder(&page.folder->Line(), page.open_folder);
-  QWidget::setTabOrder(page.open_folder, page.create_menu);
   return page;
 }
 

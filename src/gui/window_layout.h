@@ -24,6 +24,7 @@ class QWidget;
 namespace tarvolin::gui {
 
 class ClickLabel;
+class ElidedLabel;
 class FolderEdit;
 struct Desktop;
 
@@ -40,17 +41,17 @@ struct OpenPage {
   QWidget* page = nullptr;  // tabOpen
   QPushButton* open = nullptr;
   QGroupBox* info = nullptr;
-  QLabel* name = nullptr;
-  QLabel* title = nullptr;
-  QLabel* size = nullptr;
-  QLabel* count = nullptr;
+  ElidedLabel* name = nullptr;
+  ElidedLabel* title = nullptr;
+  ElidedLabel* size = nullptr;
+  ElidedLabel* count = nullptr;
 };
 
 struct EncodePage {
   QWidget* page = nullptr;  // tabEncode
   QPushButton* go = nullptr;
-  QPushButton* open_folder = nullptr;  // Button2
-  QLabel* current_file = nullptr;      // lProcess
+  QPushButton* open_folder = nullptr;   // Button2
+  ElidedLabel* current_file = nullptr;  // lProcess
   QProgressBar* progress = nullptr;
   QLabel* folder_label = nullptr;  // lFolder
   FolderEdit* folder = nullptr;    // EditDir

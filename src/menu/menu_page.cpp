@@ -77,9 +77,9 @@ void AppendNodeLine(std::string& out, std::int64_t index, std::int64_t parent_in
   out += ',';
   AppendNumber(out, parent_index);
   out += ",\"";
-  out += EscapeJsString(text, code_page);
+  AppendJsString(out, text, code_page);
   out += "\",\"";
-  out += EscapeJsString(link, code_page);
+  AppendJsString(out, link, code_page);
   out += "\");\r\n";
 }
 

@@ -22,8 +22,6 @@ MenuNode* MenuTree::AddChild(MenuNode* parent, std::string text, std::string dat
   return parent->children_.back().get();
 }
 
-MenuNode* MenuTree::First() const { return roots_.empty() ? nullptr : roots_.front().get(); }
-
 void MenuTree::Clear() {
   // A contents file can nest its lists as deep as it likes; letting each node
   // destroy its children would recurse once per level and could exhaust the

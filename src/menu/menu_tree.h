@@ -6,7 +6,6 @@
 // work without recursion, so a tree of any depth can be released. Not thread
 // safe.
 
-#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,9 +39,6 @@ class MenuTree {
   MenuNode* AddTopLevel(std::string text);
   // Appends a child after the parent's existing children and returns it.
   MenuNode* AddChild(MenuNode* parent, std::string text, std::string data);
-  // The first top-level node, or nullptr when the tree is empty.
-  MenuNode* First() const;
-  std::size_t TopLevelCount() const { return roots_.size(); }
   // The top-level nodes in insertion order.
   const std::vector<std::unique_ptr<MenuNode>>& TopLevel() const { return roots_; }
   // Removes every node.

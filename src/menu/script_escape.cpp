@@ -22,9 +22,14 @@ bool IsOneCharacter(std::string_view pair, unsigned code_page) {
 }  // namespace
 
 std::string EscapeJsString(std::string_view text, unsigned code_page) {
-  const bool double_byte = codepage::IsDoubleByte(code_page);
   std::string out;
   out.reserve(text.size() + text.size() / 8);
+  AppendJsString(out, text, code_page);
+  return out;
+}
+
+void AppendJsString(std::string& out, std::string_view text, unsigned code_page) {
+  const bool double_byte = codepage::IsDoubleByte(code_page);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     // Keep a two-byte character together so that its second byte is never
@@ -58,7 +63,6 @@ std::string EscapeJsString(std::string_view text, unsigned code_page) {
         out += c;
     }
   }
-  return out;
 }
 
 std::string EscapeHtmlText(std::string_view text) {

@@ -21,6 +21,8 @@ namespace tarvolin {
 // the second byte of a valid two-byte character is part of that character and
 // stays as it is; all other bytes are handled one by one.
 std::string EscapeJsString(std::string_view text, unsigned code_page);
+// The same, appended to out.
+void AppendJsString(std::string& out, std::string_view text, unsigned code_page);
 
 // Escapes text for an HTML element's text or a double-quoted attribute value:
 // & < > " become &amp; &lt; &gt; &quot;. Safe for every ASCII-compatible code

@@ -1,5 +1,6 @@
 #include "platform/codepage.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/charset_table.h"
@@ -114,6 +115,14 @@ std::string FromUtf16(std::u16string_view text, unsigned code_page) {
 
 std::string Convert(std::string_view text, unsigned from_code_page, unsigned to_code_page) {
   if (from_code_page == to_code_page) return std::string(text);
+  // ASCII text reads the same in every code page but Johab (whose 0x5C is
+  // the won sign): such text needs no conversion, which saves a large
+  // contents file two passes through UTF-16.
+  if (from_code_page != 1361 && to_code_page != 1361 && FindCharset(from_code_page) &&
+      FindCharset(to_code_page) && std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+      }))
+    return std::string(text);
   return FromUtf16(ToUtf16(text, from_code_page), to_code_page);
 }
 

@@ -13,7 +13,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
+#include <mutex>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -141,40 +144,107 @@ TEST(DecodeJobTest, NamesTheSystemCodePageCannotHoldAreStillReadAndWritten) {
   EXPECT_EQ(test::ReadFileBytes(dir / "cjk" / "???.htm"), source);
 }
 
-TEST(DecodeJobTest, HostCallsOfACommandLineRun) {
+// What a host was asked, read by the rules the job keeps rather than by the
+// exact order of its calls.
+class HostLog {
+ public:
+  explicit HostLog(const std::vector<std::string>& calls) : calls_(calls) {}
+
+  // Index of the first or last call that equals (or, for the *Starting
+  // forms, begins with) text; npos when there is none.
+  std::size_t First(const std::string& call) const { return Find(call, false, false); }
+  std::size_t Last(const std::string& call) const { return Find(call, false, true); }
+  std::size_t LastStarting(const std::string& prefix) const { return Find(prefix, true, true); }
+  std::size_t Count(const std::string& call) const {
+    return static_cast<std::size_t>(std::count(calls_.begin(), calls_.end(), call));
+  }
+  // The rest of every call that begins with prefix, in order.
+  std::vector<std::string> After(const std::string& prefix) const {
+    std::vector<std::string> rests;
+    for (const std::string& call : calls_) {
+      if (call.rfind(prefix, 0) == 0) rests.push_back(call.substr(prefix.size()));
+    }
+    return rests;
+  }
+  // The internal files shown, in order (the cleared text left out).
+  std::vector<std::string> FilesShown() const {
+    std::vector<std::string> files = After("file ");
+    files.erase(std::remove(files.begin(), files.end(), std::string()), files.end());
+    return files;
+  }
+  // What the bar and the label show once the job is over: position 0 and no
+  // file, whatever was shown before.
+  bool EndsCleared() const {
+    const std::size_t progress = LastStarting("progress ");
+    const std::size_t file = LastStarting("file ");
+    return progress != kNone && calls_[progress] == "progress 0" && file != kNone &&
+           calls_[file] == "file ";
+  }
+  // Busy was set before anything else and is clear at the end.
+  bool BusyFromStartToEnd() const {
+    return !calls_.empty() && calls_.front() == "busy 1" &&
+           calls_[LastStarting("busy ")] == "busy 0";
+  }
+
+  static constexpr std::size_t kNone = std::string::npos;
+
+ private:
+  std::size_t Find(const std::string& text, bool prefix, bool last) const {
+    std::size_t found = kNone;
+    for (std::size_t i = 0; i < calls_.size(); ++i) {
+      const bool match = prefix ? calls_[i].rfind(text, 0) == 0 : calls_[i] == text;
+      if (!match) continue;
+      found = i;
+      if (!last) break;
+    }
+    return found;
+  }
+
+  const std::vector<std::string>& calls_;
+};
+
+TEST(DecodeJobTest, ACommandLineRunShowsEveryEntryAndEndsTheProgramSilently) {
   test::TempDir dir;
   auto reader = std::make_shared<ChmReader>(FixturePath("sizes"));
   RecordingHost host(false);
   RunJob(reader, dir.path().string(), false, host);
+  const HostLog log(host.calls);
+  SCOPED_TRACE(::testing::PrintToString(host.calls));
 
-  std::vector<std::string> expected = {"busy 1"};
-  for (std::size_t i = 0; i < reader->Files().size(); ++i) {
-    expected.push_back("progress " + std::to_string(i));
-    expected.push_back("file " + reader->Files()[i]);
-  }
-  // The completion ends the program instead of showing a message; the
-  // destructor clears busy once more.
-  expected.insert(expected.end(), {"busy 0", "terminate", "progress 0", "file ", "busy 0"});
-  EXPECT_EQ(host.calls, expected);
+  EXPECT_TRUE(log.BusyFromStartToEnd());
+  EXPECT_EQ(log.FilesShown(), reader->Files());
+  EXPECT_TRUE(log.EndsCleared());
+  // The end asks the program to stop, after the last entry, and shows nothing.
+  EXPECT_EQ(log.Count("terminate"), 1u);
+  EXPECT_GT(log.First("terminate"), log.Last("file " + reader->Files().back()));
+  EXPECT_TRUE(log.After("message ").empty());
+  EXPECT_TRUE(log.After("open ").empty());
 }
 
-TEST(DecodeJobTest, HostCallsOfAnInteractiveRunWithMenu) {
+TEST(DecodeJobTest, AnInteractiveRunWithMenuShowsTheResultThenOpensTheMenu) {
   test::TempDir dir;
   auto reader = std::make_shared<ChmReader>(FixturePath("sitemap"));
   RecordingHost host(true);
   RunJob(reader, dir.path().string(), true, host);
+  const HostLog log(host.calls);
+  SCOPED_TRACE(::testing::PrintToString(host.calls));
 
-  std::vector<std::string> expected = {"busy 1", "cursor hourglass", "cursor default"};
-  for (std::size_t i = 0; i < reader->Files().size(); ++i) {
-    expected.push_back("progress " + std::to_string(i));
-    expected.push_back("file " + reader->Files()[i]);
-  }
-  expected.insert(
-      expected.end(),
-      {"busy 0",
-       "message Information|完成.|保存为" + std::to_string(reader->Files().size()) + " 个文件",
-       "open " + (dir / "sitemap.html").string(), "progress 0", "file ", "busy 0"});
-  EXPECT_EQ(host.calls, expected);
+  EXPECT_TRUE(log.BusyFromStartToEnd());
+  EXPECT_EQ(log.FilesShown(), reader->Files());
+  EXPECT_TRUE(log.EndsCleared());
+  // The hourglass covers the menu step and is gone before the first entry.
+  const std::size_t first_entry = log.First("file " + reader->Files().front());
+  EXPECT_LT(log.First("cursor hourglass"), log.Last("cursor default"));
+  EXPECT_LT(log.Last("cursor default"), first_entry);
+  // One result message, while the window is no longer busy; the menu opens
+  // once it has been closed; the program goes on.
+  const std::string message =
+      "message Information|完成.|保存为" + std::to_string(reader->Files().size()) + " 个文件";
+  EXPECT_EQ(log.After("message "), std::vector<std::string>{message.substr(8)});
+  EXPECT_LT(log.First("busy 0"), log.First(message));
+  EXPECT_LT(log.First(message), log.First("open " + (dir / "sitemap.html").string()));
+  EXPECT_EQ(log.After("open ").size(), 1u);
+  EXPECT_EQ(log.Count("terminate"), 0u);
 }
 
 TEST(DecodeJobTest, MenuFilesBesideTheExtractedPages) {
@@ -306,23 +376,73 @@ TEST(DecodeJobTest, FailedReadIsSkippedCountedAndNamed) {
   EXPECT_FALSE(fs::exists(dir / "out" / "t" / "broken.htm"));
 }
 
+// The read error is shown in both modes; a command-line run then ends, as
+// after the menu's failure, instead of leaving a window that nobody closes.
 TEST(DecodeJobTest, FailureOutsideAnEntryEndsTheJobWithReadError) {
-  test::TempDir dir;
-  auto reader = std::make_shared<ChmReader>(FixturePath("sizes"));
-  RecordingHost host(false);
-  const std::string second = reader->Files().at(1);
-  host.on_current_file = [&](const std::string& text) {
-    if (text == second) throw std::runtime_error("the label is gone");
-  };
-  const JobResult result = RunJob(reader, dir.path().string(), false, host);
+  for (const bool interactive : {false, true}) {
+    SCOPED_TRACE(interactive ? "interactive" : "command line");
+    test::TempDir dir;
+    auto reader = std::make_shared<ChmReader>(FixturePath("sizes"));
+    RecordingHost host(interactive);
+    const std::string second = reader->Files().at(1);
+    host.on_current_file = [&](const std::string& text) {
+      if (text == second) throw std::runtime_error("the label is gone");
+    };
+    const JobResult result = RunJob(reader, dir.path().string(), false, host);
 
-  EXPECT_EQ(result.outcome, JobOutcome::kReadError);
-  EXPECT_EQ(result.error_reason, "the label is gone");
-  EXPECT_EQ(result.written, 1u);
-  EXPECT_EQ(result.exit_status, 1);
-  const std::vector<std::string> tail(host.calls.end() - 5, host.calls.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"message Error|Error|Can't read data from file!",
-                                            "busy 0", "progress 0", "file ", "busy 0"}));
+    EXPECT_EQ(result.outcome, JobOutcome::kReadError);
+    EXPECT_EQ(result.error_reason, "the label is gone");
+    EXPECT_EQ(result.written, 1u);
+    EXPECT_EQ(result.exit_status, 1);
+    const HostLog log(host.calls);
+    SCOPED_TRACE(::testing::PrintToString(host.calls));
+    EXPECT_EQ(log.After("message "),
+              std::vector<std::string>{"Error|Error|Can't read data from file!"});
+    EXPECT_TRUE(log.BusyFromStartToEnd());
+    EXPECT_TRUE(log.EndsCleared());
+    EXPECT_EQ(log.Count("terminate"), interactive ? 0u : 1u);
+    if (!interactive) {
+      EXPECT_GT(log.First("terminate"),
+                log.First("message Error|Error|Can't read data from file!"));
+    }
+  }
+}
+
+// A host that stops taking hand-overs (a window closing) stops the job; its
+// outcome says so, and is no read error: the job itself did not fail.
+TEST(DecodeJobTest, AHostThatTakesNoMoreWorkStopsTheJobWithoutCallingItAFailure) {
+  struct Case {
+    const char* rule;
+    bool menu;
+    int close_at;  // the entry whose hand-over closes the host; -1: the menu step's
+    JobOutcome outcome;
+  };
+  test::TempDir fixtures;
+  const std::string help =
+      WriteHelpFile(fixtures / "h.chm", "H", {{"/a.htm", "a"}, {"/b.htm", "b"}, {"/c.htm", "c"}});
+  const std::size_t files = ChmReader(help).Files().size();  // #SYSTEM too
+  const int last = static_cast<int>(files) - 1;
+  for (const Case& c : {Case{"during the menu", true, -1, JobOutcome::kCancelled},
+                        Case{"between two entries", false, 1, JobOutcome::kCancelled},
+                        Case{"after the last entry: only the end is not shown", false, last,
+                             JobOutcome::kCompleted}}) {
+    SCOPED_TRACE(c.rule);
+    test::TempDir dir;
+    auto reader = std::make_shared<ChmReader>(help);
+    RecordingHost host(false);
+    if (c.close_at < 0) {
+      host.on_cursor = [&](CursorKind) { host.Shutdown(); };
+    } else {
+      host.on_current_file = [&](const std::string& text) {
+        if (text == reader->Files()[static_cast<std::size_t>(c.close_at)]) host.Shutdown();
+      };
+    }
+    const JobResult result = RunJob(reader, dir.path().string(), c.menu, host);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_TRUE(result.error_reason.empty()) << result.error_reason;
+    EXPECT_EQ(result.written, static_cast<std::size_t>(c.close_at + 1));
+    EXPECT_TRUE(HostLog(host.calls).After("message ").empty());
+  }
 }
 
 TEST(DecodeJobTest, MenuFailureIsReportedAndEndsACommandLineRun) {
@@ -336,13 +456,18 @@ TEST(DecodeJobTest, MenuFailureIsReportedAndEndsACommandLineRun) {
   EXPECT_EQ(result.outcome, JobOutcome::kMenuError);
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_FALSE(result.error_reason.empty());
-  ASSERT_EQ(host.calls.size(), 9u) << ::testing::PrintToString(host.calls);
-  EXPECT_EQ(host.calls[0], "busy 1");
-  EXPECT_EQ(host.calls[1], "cursor hourglass");
-  EXPECT_EQ(host.calls[2], "cursor default");
-  EXPECT_EQ(host.calls[3].rfind("message Error|Error|Can't build the contents menu!\n", 0), 0u);
-  EXPECT_EQ(std::vector<std::string>(host.calls.begin() + 4, host.calls.end()),
-            (std::vector<std::string>{"busy 0", "progress 0", "file ", "terminate", "busy 0"}));
+  const HostLog log(host.calls);
+  SCOPED_TRACE(::testing::PrintToString(host.calls));
+  const std::vector<std::string> messages = log.After("message ");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("Error|Error|Can't build the contents menu!\n", 0), 0u);
+  // The hourglass is gone before the message shows.
+  EXPECT_EQ(host.calls[log.LastStarting("cursor ")], "cursor default");
+  EXPECT_LT(log.LastStarting("cursor "), log.LastStarting("message "));
+  EXPECT_TRUE(log.BusyFromStartToEnd());
+  EXPECT_TRUE(log.EndsCleared());
+  EXPECT_TRUE(log.FilesShown().empty());
+  EXPECT_EQ(log.Count("terminate"), 1u);
   EXPECT_FALSE(fs::exists(dir / "out" / "gone" / "#SYSTEM"));  // nothing extracted
 }
 
@@ -358,32 +483,81 @@ TEST(DecodeJobTest, CancelStopsBetweenEntries) {
   EXPECT_EQ(result.exit_status, 130);
   EXPECT_EQ(result.written, 2u);
   EXPECT_EQ(FilesBelow(dir / "nested").size(), 2u);
-  const std::vector<std::string> tail(host.calls.end() - 5, host.calls.end());
-  EXPECT_EQ(tail,
-            (std::vector<std::string>{"busy 0", "progress 0", "file ", "terminate", "busy 0"}));
+  const HostLog log(host.calls);
+  SCOPED_TRACE(::testing::PrintToString(host.calls));
+  EXPECT_EQ(log.FilesShown(),
+            std::vector<std::string>(reader->Files().begin(), reader->Files().begin() + 2));
+  EXPECT_TRUE(log.BusyFromStartToEnd());
+  EXPECT_TRUE(log.EndsCleared());
+  EXPECT_TRUE(log.After("message ").empty());
+  EXPECT_EQ(log.Count("terminate"), 1u);
 }
 
-TEST(DecodeJobTest, PictureThatCannotBeWrittenIsLeftOut) {
-  test::TempDir dir;
-  // A folder in the place of one picture: that file cannot be created.
-  fs::create_directories(dir / "sitemap" / "img" / "join.gif");
-  auto reader = std::make_shared<ChmReader>(FixturePath("sitemap"));
-  RecordingHost host(false);
-  EXPECT_EQ(RunJob(reader, dir.path().string(), true, host).exit_status, 0);
-  EXPECT_TRUE(fs::is_directory(dir / "sitemap" / "img" / "join.gif"));
-  EXPECT_TRUE(fs::is_regular_file(dir / "sitemap" / "img" / "page.gif"));
-  EXPECT_TRUE(fs::is_regular_file(dir / "sitemap" / "html" / "intro.htm"));
+// A menu file that cannot be created (a folder stands in its place) fails
+// the menu, naming the file: whichever of the script, the style sheet or a
+// picture it is. Nothing is extracted then.
+TEST(DecodeJobTest, MenuFileThatCannotBeWrittenFailsTheMenu) {
+  for (const char* name : {"___dtree.js", "___dtree.css", "img/join.gif", "img/page.gif"}) {
+    test::TempDir dir;
+    fs::create_directories(dir / "sitemap" / name);
+    auto reader = std::make_shared<ChmReader>(FixturePath("sitemap"));
+    RecordingHost host(false);
+    const JobResult result = RunJob(reader, dir.path().string(), true, host);
+    EXPECT_EQ(result.outcome, JobOutcome::kMenuError) << name;
+    EXPECT_EQ(result.exit_status, 1) << name;
+    EXPECT_NE(result.error_reason.find(fs::path(name).filename().string()), std::string::npos)
+        << name << ": " << result.error_reason;
+    EXPECT_FALSE(fs::exists(dir / "sitemap" / "html" / "intro.htm")) << name;
+  }
+}
+
+// The search index is built from the pages as they are extracted and
+// written at the end: it lists every page, and one that cannot be written
+// is a failed file, with every entry still written.
+TEST(DecodeJobTest, SearchIndexIsWrittenAfterTheEntriesOrReportedAsAFailedFile) {
+  {
+    test::TempDir dir;
+    auto reader = std::make_shared<ChmReader>(FixturePath("keywords"));
+    RecordingHost host(false);
+    EXPECT_EQ(RunJob(reader, dir.path().string(), true, host).exit_status, 0);
+    const std::string search = test::ReadFileBytes(dir / "keywords" / "___search.js");
+    for (const char* page : {"\"html/alpha.htm\"", "\"html/zh.htm\"", "\"index.htm\""})
+      EXPECT_NE(search.find(page), std::string::npos) << page;
+    EXPECT_EQ(search.find("contents.hhc"), std::string::npos);  // pages only
+  }
+  {
+    test::TempDir dir;
+    fs::create_directories(dir / "keywords" / "___search.js");
+    auto reader = std::make_shared<ChmReader>(FixturePath("keywords"));
+    RecordingHost host(false);
+    const JobResult result = RunJob(reader, dir.path().string(), true, host);
+    EXPECT_EQ(result.outcome, JobOutcome::kCompleted);
+    EXPECT_EQ(result.exit_status, 1);
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].name, "___search.js");
+    EXPECT_EQ(result.written, reader->Files().size());
+  }
 }
 
 TEST(DecodeJobTest, DestroyedWhileTheHostTakesNoMoreWork) {
   test::TempDir dir;
   auto reader = std::make_shared<ChmReader>(FixturePath("nested"));
   RecordingHost host(true);
+  std::promise<void> queued;
+  std::once_flag once;
+  host.on_queued = [&] { std::call_once(once, [&] { queued.set_value(); }); };
   {
     DecodeJob job(reader, dir.path().string(), true, host);
-    host.Shutdown();  // a closing window: its loop runs no more hand-overs
-  }                   // must not wait forever for the worker
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"busy 1", "busy 0"}));
+    // Once the menu step waits in the queue, the window closes: its loop
+    // runs no more hand-overs, and the waiting one must fail.
+    queued.get_future().wait();
+    host.Shutdown();
+  }  // must not wait forever for the worker
+  const HostLog log(host.calls);
+  SCOPED_TRACE(::testing::PrintToString(host.calls));
+  // No hand-over ran: the host saw only the busy flag go on and off.
+  EXPECT_EQ(log.After("busy ").size(), host.calls.size());
+  EXPECT_TRUE(log.BusyFromStartToEnd());
   EXPECT_FALSE(fs::exists(dir / "nested" / "index.htm"));
 }
 
@@ -410,6 +584,77 @@ TEST(HandOverQueueTest, RunsOnTheOwnerThreadAndCarriesFailuresBack) {
   worker.join();
   EXPECT_EQ(ran_on, owner);
   EXPECT_EQ(caught, "from the owner | closed");
+}
+
+// Close must fail a request that is known to wait in the queue: the hook
+// tells when it is queued, and only then does the owner close.
+TEST(HandOverQueueTest, CloseFailsARequestThatIsWaiting) {
+  std::promise<void> queued;
+  // Leaked if the worker never returns, so that it never waits on a freed
+  // queue.
+  auto* queue = new HandOverQueue([&queued] { queued.set_value(); });
+  std::promise<std::string> outcome;
+  std::thread worker([&] {
+    try {
+      queue->Synchronize([] {});
+      outcome.set_value("ran");
+    } catch (const HandOverClosed&) {
+      outcome.set_value("closed");
+    }
+  });
+  ASSERT_EQ(queued.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  queue->Close();
+  std::future<std::string> result = outcome.get_future();
+  if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    worker.detach();
+    FAIL() << "the waiting request was not failed by Close";
+  }
+  worker.join();
+  EXPECT_EQ(result.get(), "closed");
+  EXPECT_EQ(queue->WaitingCount(), 0u);
+  delete queue;
+}
+
+// Waking the owner may fail (it allocates). The request must then leave the
+// queue with the failure, unless the owner has already run it.
+TEST(HandOverQueueTest, AWakeUpThatThrowsLeavesNoRequestBehind) {
+  struct Case {
+    const char* rule;
+    bool owner_runs_it_first;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"withdrawn and failed", false, "bad_alloc"},
+                        Case{"run by the owner meanwhile: it counts", true, "ran"}}) {
+    SCOPED_TRACE(c.rule);
+    std::promise<void> queued;
+    std::promise<void> owner_done;
+    std::shared_future<void> owner_done_future = owner_done.get_future().share();
+    HandOverQueue queue([&] {
+      queued.set_value();
+      if (c.owner_runs_it_first) owner_done_future.wait();
+      throw std::bad_alloc();
+    });
+    int runs = 0;
+    std::string outcome;
+    std::thread worker([&] {
+      try {
+        queue.Synchronize([&] { ++runs; });
+        outcome = "ran";
+      } catch (const std::bad_alloc&) {
+        outcome = "bad_alloc";
+      }
+    });
+    queued.get_future().wait();
+    if (c.owner_runs_it_first) {
+      queue.RunWaiting();
+      owner_done.set_value();
+    }
+    worker.join();
+    EXPECT_EQ(outcome, c.expected);
+    EXPECT_EQ(queue.WaitingCount(), 0u);
+    EXPECT_TRUE(queue.RunWaiting());  // nothing left that points into the worker's frame
+    EXPECT_EQ(runs, c.owner_runs_it_first ? 1 : 0);
+  }
 }
 
 // Changes the current folder for one test.

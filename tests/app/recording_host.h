@@ -28,8 +28,13 @@ class RecordingHost final : public JobHost {
   // Calls in order, e.g. "busy 1", "progress 3", "file \a.htm",
   // "message Error|Error|Can't read data from file!".
   std::vector<std::string> calls;
+  // Called with every cursor change (the menu step sets the hourglass).
+  std::function<void(CursorKind)> on_cursor;
   // Called with every current-file text; may throw to fail the hand-over.
   std::function<void(const std::string&)> on_current_file;
+  // Called on the worker's thread each time a hand-over has been queued,
+  // before the test's thread runs it.
+  std::function<void()> on_queued;
   // CancelRequested turns true once this many entries have been shown.
   int cancel_after = -1;
 
@@ -50,6 +55,7 @@ class RecordingHost final : public JobHost {
   void Terminate() override { Record("terminate"); }
   void SetCursor(CursorKind cursor) override {
     Record(cursor == CursorKind::kHourglass ? "cursor hourglass" : "cursor default");
+    if (on_cursor) on_cursor(cursor);
   }
   void Synchronize(const std::function<void()>& fn) override {
     EXPECT_NE(std::this_thread::get_id(), main_thread_) << "hand-over from the main thread";
@@ -68,7 +74,9 @@ class RecordingHost final : public JobHost {
   bool interactive_;
   std::thread::id main_thread_ = std::this_thread::get_id();
   std::atomic<int> shown_{0};
-  HandOverQueue queue_;
+  HandOverQueue queue_{[this] {
+    if (on_queued) on_queued();
+  }};
 };
 
 }  // namespace tarvolin::test

@@ -4,7 +4,8 @@
 //   node menu_test.mjs --cli build/bin/tarvolin-cli --data tests/data
 //
 // With UPDATE_SCREENSHOT=1 it also saves docs/menu.png from the sample help
-// file (left alone otherwise, so that a test run does not change the tree).
+// file and docs/menu-index.png, docs/menu-search.png from the keyword fixture
+// (left alone otherwise, so that a test run does not change the tree).
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -129,6 +130,17 @@ class MenuView {
 
   async filter(text) {
     await this.left().fill('input[type="search"]', text);
+  }
+
+  // Shows the tab named `name` (目录, 索引 or 搜索).
+  async showTab(name) {
+    await this.left().getByRole('tab', { name }).click();
+    await this.expect(() => this.left().getByRole('tab', { name }).getAttribute('aria-selected'), 'true',
+      `the tab ${name}`);
+  }
+
+  async tabShown(name) {
+    return this.left().getByRole('tab', { name }).isVisible();
   }
 
   async labelClass(text) {
@@ -422,6 +434,124 @@ test('the tree is one Tab stop; arrows move, Right and Left open and close, Ente
   await view.page.close();
 });
 
+// --- the Index and Search tabs --------------------------------------------------
+
+const INDEX = '索引';
+const SEARCH = '搜索';
+const CONTENTS = '目录';
+const KEYWORDS = ['Alpha', 'Apple', 'red apple', 'Beta', 'Colour', 'Zeta', '中文'];
+
+test('a help file without a keyword index shows no Index tab', async () => {
+  const view = await MenuView.open(context, decode(fixture('nested')));
+  await view.page.waitForTimeout(200); // the keyword script has come and gone
+  assert.equal(await view.tabShown(INDEX), false);
+  assert.equal(await view.tabShown(SEARCH), true);
+  view.assertNoFailures();
+  await view.page.close();
+});
+
+test('the Index tab lists keywords with their sub-keywords and opens their pages', async () => {
+  const view = await MenuView.open(context, decode(fixture('keywords')));
+  // A <link> in the contents' head is no item; the tree is as listed.
+  await view.expectLines(['关键字示例', 'Start', 'Alpha', 'Case', '中文页']);
+  await view.showTab(INDEX);
+  await view.expectLines(KEYWORDS);
+  assert.deepEqual(await view.pictures('red apple'), ['empty.gif', 'page.gif']);
+  await view.clickLink('Alpha');
+  await view.waitForBody('/keywords/html/alpha.htm');
+  await view.expectLabelClass('Alpha', 'nodeSel');
+  // Links in another letter case lead to the stored file, in the index as in the contents.
+  await view.clickLink('Zeta');
+  await view.waitForBody('/keywords/html/case.htm');
+  await view.showTab(CONTENTS);
+  await view.clickLink('Start');
+  await view.waitForBody('/keywords/index.htm');
+  await view.clickLink('Case');
+  await view.waitForBody('/keywords/html/case.htm');
+  view.assertNoFailures();
+  await view.page.close();
+});
+
+test('a keyword with several pages offers them; See Also leads to the keyword it names', async () => {
+  const view = await MenuView.open(context, decode(fixture('keywords')));
+  await view.showTab(INDEX);
+  await view.clickLink('Beta');
+  await view.expectLines(['Alpha', 'Apple', 'red apple', 'Beta', 'Beta intro', 'Gamma', 'Colour', 'Zeta', '中文']);
+  await view.clickLink('Gamma');
+  await view.waitForBody('/keywords/html/gamma.htm');
+  await view.clickLink('Beta');
+  await view.expectLines(KEYWORDS);
+  await view.clickLink('Colour');
+  await view.expectLabelClass('Beta', 'nodeSel');
+  await view.expectFocus('Beta');
+  // The keys work as in the contents: Right opens the pages, Down moves to them, Enter opens one.
+  await view.page.keyboard.press('ArrowRight');
+  await view.expectLines(['Alpha', 'Apple', 'red apple', 'Beta', 'Beta intro', 'Gamma', 'Colour', 'Zeta', '中文']);
+  await view.page.keyboard.press('ArrowDown');
+  await view.expectFocus('Beta intro');
+  await view.page.keyboard.press('Enter');
+  await view.waitForBody('/keywords/html/beta.htm');
+  view.assertNoFailures();
+  await view.page.close();
+});
+
+test('typing in the Index tab jumps to the first keyword that begins with the text', async () => {
+  const view = await MenuView.open(context, decode(fixture('keywords')));
+  await view.showTab(INDEX);
+  await view.filter('AP');
+  await view.expectLabelClass('Apple', 'nodeSel');
+  await view.filter('ｂｅ'); // full-width letters find the ASCII ones
+  await view.expectLabelClass('Beta', 'nodeSel');
+  await view.expectLabelClass('Apple', 'node');
+  await view.filter('中');
+  await view.expectLabelClass('中文', 'nodeSel');
+  await view.filter('al');
+  await view.left().press('input[type="search"]', 'Enter');
+  await view.waitForBody('/keywords/html/alpha.htm');
+  await view.expectLines(KEYWORDS); // nothing is filtered out
+  view.assertNoFailures();
+  await view.page.close();
+});
+
+test('the Search tab finds the pages holding every word, best first, Chinese without blanks', async () => {
+  const frameset = decode(fixture('keywords'));
+  const view = await MenuView.open(context, frameset);
+  await view.showTab(SEARCH);
+  await view.filter('rivers');
+  await view.expectLines(['Beta intro', 'Alpha']); // two against one
+  await view.filter('Rivers MOUNTAINS');
+  await view.expectLines(['Alpha']);
+  await view.filter('人民');
+  await view.expectLines(['中文页']);
+  await view.filter('河流很长');
+  await view.expectLines(['中文页']);
+  await view.filter('河');
+  await view.expectLines(['中文页']);
+  // Scripts, styles and tags are no text of the page.
+  for (const absent of ['scriptword', 'navy', 'charset']) {
+    await view.filter(absent);
+    await view.expectLines(['没有找到']);
+  }
+  await view.filter('apple');
+  await view.expectLines(['Gamma']);
+  await view.clickLink('Gamma');
+  await view.waitForBody('/keywords/html/gamma.htm');
+  // Each tab keeps its own box text.
+  await view.showTab(CONTENTS);
+  assert.equal(await view.left().inputValue('input[type="search"]'), '');
+  await view.showTab(SEARCH);
+  assert.equal(await view.left().inputValue('input[type="search"]'), 'apple');
+  view.assertNoFailures();
+  await view.page.close();
+
+  // The chosen tab is remembered like the open nodes.
+  const again = await MenuView.open(context, frameset);
+  await again.expect(() => again.left().getByRole('tab', { name: SEARCH }).getAttribute('aria-selected'),
+    'true', 'the remembered tab');
+  again.assertNoFailures();
+  await again.page.close();
+});
+
 // --- the pictures -------------------------------------------------------------
 
 // Pixels (x, y) and what they must be: 'grey' (#808080), 'black', 'clear'.
@@ -521,4 +651,19 @@ test('screenshot of the menu for the README', { skip: !process.env.UPDATE_SCREEN
   await view.page.screenshot({ path: target });
   view.assertNoFailures();
   await view.page.close();
+
+  const tabs = await MenuView.open(context, decode(fixture('keywords')));
+  await tabs.showTab(INDEX);
+  await tabs.clickLink('Beta');
+  await tabs.clickLink('Gamma');
+  await tabs.waitForBody('/keywords/html/gamma.htm');
+  await tabs.page.screenshot({ path: path.join(repoRoot, 'docs', 'menu-index.png') });
+  await tabs.showTab(SEARCH);
+  await tabs.filter('rivers');
+  await tabs.expectLines(['Beta intro', 'Alpha']);
+  await tabs.clickLink('Beta intro');
+  await tabs.waitForBody('/keywords/html/beta.htm');
+  await tabs.page.screenshot({ path: path.join(repoRoot, 'docs', 'menu-search.png') });
+  tabs.assertNoFailures();
+  await tabs.page.close();
 });

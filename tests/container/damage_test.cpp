@@ -152,6 +152,10 @@ TEST(Damage, EachBrokenStructureIsNamed) {
       {"huge uncompressed length",
        [&](std::string& f) { PatchU64(f, l.reset_table_offset + 0x10, 1ull << 50); },
        "entries for"},
+      // Rounded up by adding first, this length would wrap round to 0 frames.
+      {"uncompressed length near 2^64",
+       [&](std::string& f) { PatchU64(f, l.reset_table_offset + 0x10, ~0ull - 5); },
+       "entries for 562949953421312 frames"},
       {"compressed length",
        [&](std::string& f) { PatchU64(f, l.reset_table_offset + 0x18, 1ull << 40); },
        "exceeds the compressed stream"},
@@ -173,6 +177,113 @@ TEST(Damage, EachBrokenStructureIsNamed) {
     } else {
       EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+  }
+}
+
+// Seven pages of 20000, 11700, 20000, 12000, 20000, 40000 and 20000 bytes
+// (frames of 32 KiB: 0-4), as a help file whose compressed bytes can lose
+// bytes in one place, as a text tool that "repairs" line ends would leave
+// them (the content keeps its length: zero bytes appended).
+struct SevenPages {
+  explicit SevenPages(ChmWriterOptions options) {
+    const std::size_t sizes[] = {20000, 11700, 20000, 12000, 20000, 40000, 20000};
+    ChmWriter w;
+    w.AddFile("/#SYSTEM", SystemFile({{3, std::string("Title\0", 6)}}), Section::Uncompressed);
+    std::mt19937 rng(77);
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+      std::string page;
+      while (page.size() < sizes[i])
+        page += "<p>word" + std::to_string(rng() % 5000) + " and more " +
+                std::to_string(rng() % 300) + "</p>\n";
+      page.resize(sizes[i]);
+      pages.push_back(page);
+      w.AddFile("/p" + std::to_string(i) + ".htm", page);
+    }
+    options.lzx_block_size = 32768;  // no match crosses a frame end
+    file = w.Build(options, &layout);
+  }
+  std::uint64_t FrameOffset(std::size_t k) const {
+    std::uint64_t v = 0;
+    for (int b = 7; b >= 0; --b)
+      v = v << 8 | static_cast<std::uint8_t>(file[layout.reset_table_offset + 0x28 + 8 * k + b]);
+    return v;
+  }
+  // Deletes `count` bytes in the middle of frame k's compressed bytes.
+  std::string Lose(std::size_t k, std::size_t count) const {
+    std::string f = file;
+    f.erase(layout.compressed_offset + (FrameOffset(k) + FrameOffset(k + 1)) / 2, count);
+    f.insert(layout.compressed_offset + layout.compressed_length - count, count, '\0');
+    return f;
+  }
+  // The pages that read back whole; every other one must fail as damaged.
+  std::vector<std::size_t> WholePages(const std::string& damaged) const {
+    const auto archive = Parse(damaged);
+    std::vector<std::size_t> whole;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const std::string name = "/p" + std::to_string(i) + ".htm";
+      try {
+        EXPECT_EQ(ReadEntry(archive, *archive->FindEntry(name, false)), pages[i]) << name;
+        whole.push_back(i);
+      } catch (const StorageError& e) {
+        EXPECT_NE(std::string(e.what()).find("t.chm: " + name + ": compressed section, frame "),
+                  std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find(": damaged: "), std::string::npos) << e.what();
+      }
+    }
+    return whole;
+  }
+
+  std::vector<std::string> pages;
+  ChmLayout layout;
+  std::string file;
+};
+
+// A page comes out whole when every frame it touches decoded, or was found
+// again a few bytes off its table offset; every other page fails as damaged.
+TEST(Damage, FramesFailAloneAndShiftedIntervalsAreFoundAgain) {
+  const SevenPages seven({});  // window 2^16, reset interval 2 frames
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::size_t> whole;
+  } cases[] = {
+      // Pages 0-1 lie in frame 0; 5-6 in frames 2-4, whose intervals start
+      // one byte before their table offsets.
+      {"one byte lost in frame 1", seven.Lose(1, 1), {0, 1, 5, 6}},
+      // Page 4 ends in frame 2, before the damaged frame 3 of its interval.
+      {"one byte lost in frame 3", seven.Lose(3, 1), {0, 1, 2, 3, 4}},
+      {"two bytes lost in frame 1", seven.Lose(1, 2), {0, 1, 5, 6}},
+      {"too many bytes lost to find the frames again", seven.Lose(1, 9), {0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(seven.WholePages(c.file), c.whole);
+  }
+}
+
+// The same with other windows and reset intervals: intervals of one frame,
+// of four, and one longer than the decoder's buffer (which then slides).
+TEST(Damage, FramesFailAloneWithEveryIntervalLength) {
+  struct Case {
+    const char* what;
+    std::uint32_t window_bits;
+    std::uint32_t reset_interval_frames;
+    std::vector<std::size_t> whole;  // with one byte lost in frame 1
+  } cases[] = {
+      {"a reset at every frame", 16, 1, {0, 1, 5, 6}},
+      // Frame 4 alone is found again, but no page lies wholly in it.
+      {"a reset every 4 frames", 17, 4, {0, 1}},
+      {"one interval longer than the buffer", 15, 8, {0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChmWriterOptions options;
+    options.window_bits = c.window_bits;
+    options.reset_interval_frames = c.reset_interval_frames;
+    const SevenPages seven(options);
+    EXPECT_EQ(seven.WholePages(seven.file), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(seven.WholePages(seven.Lose(1, 1)), c.whole);
   }
 }
 

@@ -2,11 +2,38 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
+#include <vector>
+
+// The replacements below pair malloc with free; GCC, seeing only the
+// standard's new and delete, would warn where it inlines them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+// Allocation failure on demand: while armed, every allocation on a thread
+// other than the one that armed it throws std::bad_alloc. That is how the
+// helper thread meets an out-of-memory condition in a test.
+namespace {
+std::atomic<bool> g_fail_other_threads{false};
+std::atomic<std::thread::id> g_armed_by{};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (g_fail_other_threads.load() && std::this_thread::get_id() != g_armed_by.load())
+    throw std::bad_alloc();
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tarvolin {
 namespace {
@@ -63,6 +90,77 @@ TEST(DecodeAhead, ReadsOutOfOrderStartNothingAndNothingRunsPastTheEnd) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_EQ(last.Count(3), 0) << "past the last interval";
+}
+
+// The helper never runs more than its bound past the last interval read,
+// however long the reader dawdles; a bound of 0 decodes nothing ahead.
+TEST(DecodeAhead, TheHelperStaysWithinItsBoundAheadOfTheReader) {
+  for (std::uint64_t ahead : {DecodeAhead::kAhead, std::uint64_t{1}, std::uint64_t{0}}) {
+    SCOPED_TRACE(ahead);
+    Decodes decodes;
+    DecodeAhead run(
+        100, [&](std::uint64_t k) { decodes(k); }, ahead);
+    for (std::uint64_t k = 0; k < 3; ++k) {
+      run.Want(k);
+      if (decodes.Count(k) == 0) decodes(k);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::lock_guard lock(decodes.mutex);
+    ASSERT_FALSE(decodes.count.empty());
+    EXPECT_EQ(decodes.count.rbegin()->first, 2 + ahead);
+  }
+}
+
+// A jump back restarts the run ahead at the new place: the intervals after
+// it are decoded again (the cache may have dropped them meanwhile).
+TEST(DecodeAhead, AJumpBackRestartsTheRunAheadThere) {
+  std::mutex mutex;
+  std::vector<std::uint64_t> order;
+  DecodeAhead ahead(100, [&](std::uint64_t k) {
+    std::lock_guard lock(mutex);
+    order.push_back(k);
+  });
+  for (std::uint64_t k = 10; k < 14; ++k) ahead.Want(k);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::size_t before = 0;
+  {
+    std::lock_guard lock(mutex);
+    before = order.size();
+  }
+  ahead.Want(2);
+  ahead.Want(3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::lock_guard lock(mutex);
+  const std::set<std::uint64_t> after(order.begin() + static_cast<std::ptrdiff_t>(before),
+                                      order.end());
+  EXPECT_EQ(after, (std::set<std::uint64_t>{4, 5, 6, 7}));
+}
+
+// Out of memory on the helper thread ends neither the program nor the
+// reading: the reader hears of it once and decodes on by itself.
+TEST(DecodeAhead, AnAllocationFailureOnTheHelperReachesTheReader) {
+  Decodes decodes;
+  int thrown = 0;
+  {
+    DecodeAhead ahead(12, [&](std::uint64_t k) { decodes(k); });
+    g_armed_by = std::this_thread::get_id();
+    g_fail_other_threads = true;
+    for (std::uint64_t k = 0; k < 12; ++k) {
+      try {
+        ahead.Want(k);
+      } catch (const std::bad_alloc&) {
+        ++thrown;
+      }
+      if (decodes.Count(k) == 0) decodes(k);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    g_fail_other_threads = false;
+  }
+  EXPECT_EQ(thrown, 1);
+  for (std::uint64_t k = 0; k < 12; ++k) {
+    EXPECT_EQ(decodes.Count(k), 1) << k;
+    EXPECT_EQ(decodes.by[k], std::this_thread::get_id()) << k;
+  }
 }
 
 }  // namespace

@@ -64,6 +64,9 @@ std::vector<RoundTrip> RoundTrips() {
   RoundTrip literals{"literals only", text, Opts(16, 2, LzxBlockType::kVerbatim)};
   literals.options.find_matches = false;
   cases.push_back(literals);
+  RoundTrip crossing{"matches across frame ends", text, Opts(16, 2, LzxBlockType::kAligned)};
+  crossing.options.matches_cross_frames = true;
+  cases.push_back(crossing);
   RoundTrip unpadded{"last frame not padded", HtmlLikeText(40001),
                      Opts(16, 2, std::nullopt, 10001)};
   unpadded.options.pad_last_frame = false;
@@ -88,10 +91,10 @@ TEST(LzxDecoder, StartsAtALaterResetPoint) {
   const auto text = HtmlLikeText(5 * kFrame + 123);
   LzxStream s = EncodeLzx(text, Opts(16, 2, std::nullopt, 9000));
   LzxDecoder d(16, 2);
-  d.reset(std::span(s.bytes).subspan(static_cast<std::size_t>(s.frame_offsets[4])), 4);
-  auto frame = d.decode_frame(kFrame);
+  d.Reset(std::span(s.bytes).subspan(static_cast<std::size_t>(s.frame_offsets[4])), 4);
+  auto frame = d.DecodeFrame(kFrame);
   EXPECT_TRUE(std::equal(frame.begin(), frame.end(), text.begin() + 4 * kFrame));
-  frame = d.decode_frame(123);
+  frame = d.DecodeFrame(123);
   EXPECT_TRUE(std::equal(frame.begin(), frame.end(), text.begin() + 5 * kFrame));
 }
 
@@ -250,12 +253,12 @@ TEST(LzxDecoder, ShortLastFrameStopsInsideAMatch) {
   b.add_block(block);
   LzxStream s = b.finish();
   LzxDecoder d(16, 2);
-  d.reset(s.bytes, 0);
-  d.decode_frame(kFrame);
-  auto last = d.decode_frame(1001);  // ends in the middle of a 200-byte match
+  d.Reset(s.bytes, 0);
+  d.DecodeFrame(kFrame);
+  auto last = d.DecodeFrame(1001);  // ends in the middle of a 200-byte match
   ASSERT_EQ(last.size(), 1001u);
   EXPECT_EQ(last[1000], 'a');  // even positions hold 'a'
-  EXPECT_THROW(d.decode_frame(kFrame), LzxError);
+  EXPECT_THROW(d.DecodeFrame(kFrame), LzxError);
 }
 
 TEST(LzxDecoder, E8TranslationIsUndoneOnTheReturnedFrame) {

@@ -16,9 +16,9 @@ std::string DecodeError(std::span<const std::uint8_t> bytes, std::size_t length,
                         unsigned window_bits = 16, std::size_t reset_interval = 2) {
   try {
     LzxDecoder d(window_bits, reset_interval);
-    d.reset(bytes, 0);
+    d.Reset(bytes, 0);
     for (std::size_t done = 0; done < length; done += kFrame)
-      d.decode_frame(std::min(kFrame, length - done));
+      d.DecodeFrame(std::min(kFrame, length - done));
   } catch (const LzxError& e) {
     return e.what();
   }
@@ -218,22 +218,22 @@ TEST(LzxErrors, BadParametersAndCalls) {
   EXPECT_THROW(LzxDecoder(22, 2), LzxError);
   EXPECT_THROW(LzxDecoder(16, 0), LzxError);
   LzxDecoder d(16, 1);
-  EXPECT_THROW(d.decode_frame(kFrame), LzxError);  // no reset yet
+  EXPECT_THROW(d.DecodeFrame(kFrame), LzxError);  // no reset yet
   const auto text = HtmlLikeText(2 * kFrame);
   LzxStream s = EncodeLzx(text, Opts16());
-  d.reset(s.bytes, 0);
-  EXPECT_THROW(d.decode_frame(0), LzxError);
-  EXPECT_THROW(d.decode_frame(kFrame + 1), LzxError);
-  d.reset(s.bytes, 0);
-  d.decode_frame(kFrame);
-  EXPECT_THROW(d.decode_frame(kFrame), LzxError);  // the interval holds one frame
+  d.Reset(s.bytes, 0);
+  EXPECT_THROW(d.DecodeFrame(0), LzxError);
+  EXPECT_THROW(d.DecodeFrame(kFrame + 1), LzxError);
+  d.Reset(s.bytes, 0);
+  d.DecodeFrame(kFrame);
+  EXPECT_THROW(d.DecodeFrame(kFrame), LzxError);  // the interval holds one frame
   // After an error the decoder refuses to go on until reset.
   std::vector<std::uint8_t> junk(64, 0xFF);
-  d.reset(junk, 0);
-  EXPECT_THROW(d.decode_frame(kFrame), LzxError);
-  EXPECT_THROW(d.decode_frame(kFrame), LzxError);
-  d.reset(s.bytes, 0);
-  auto frame = d.decode_frame(kFrame);
+  d.Reset(junk, 0);
+  EXPECT_THROW(d.DecodeFrame(kFrame), LzxError);
+  EXPECT_THROW(d.DecodeFrame(kFrame), LzxError);
+  d.Reset(s.bytes, 0);
+  auto frame = d.DecodeFrame(kFrame);
   EXPECT_TRUE(std::equal(frame.begin(), frame.end(), text.begin()));
 }
 

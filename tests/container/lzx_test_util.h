@@ -52,10 +52,10 @@ inline std::vector<std::uint8_t> DecodeStream(const LzxStream& stream, std::size
   for (std::size_t f = 0; f < frames; ++f) {
     if (f % reset_interval == 0) {
       base = static_cast<std::size_t>(stream.frame_offsets.at(f));
-      decoder.reset(std::span(stream.bytes).subspan(base), f);
+      decoder.Reset(std::span(stream.bytes).subspan(base), f);
     }
     const std::size_t len = std::min(LzxDecoder::kFrameSize, length - out.size());
-    auto frame = decoder.decode_frame(len);
+    auto frame = decoder.DecodeFrame(len);
     out.insert(out.end(), frame.begin(), frame.end());
     if (check_positions && len == LzxDecoder::kFrameSize && f + 1 < stream.frame_offsets.size() &&
         base + decoder.input_position() != stream.frame_offsets[f + 1])

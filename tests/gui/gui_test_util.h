@@ -16,6 +16,8 @@
 
 #include "gui/desktop.h"
 #include "gui/main_window.h"
+#include "support/chm_writer.h"
+#include "support/temp_dir.h"
 
 namespace tarvolin::test {
 
@@ -32,6 +34,7 @@ struct RecordingDesktop {
   // "Error|caption|text" or "Information|caption|text".
   QStringList messages;
   QString help_file_to_choose;
+  QStringList help_file_dialog_starts;  // the folder each open dialog started in
   QString folder_to_choose;
   bool confirm_answer = true;
   int questions = 0;
@@ -45,7 +48,10 @@ struct RecordingDesktop {
                                                : QStringLiteral("Information|")) +
                       caption + QLatin1Char('|') + text;
     };
-    desktop.choose_help_file = [this](QWidget*) { return help_file_to_choose; };
+    desktop.choose_help_file = [this](QWidget*, const QString& start) {
+      help_file_dialog_starts << start;
+      return help_file_to_choose;
+    };
     desktop.choose_folder = [this](QWidget*, const QString&) { return folder_to_choose; };
     desktop.confirm = [this](QWidget*, const QString&) {
       ++questions;
@@ -54,6 +60,19 @@ struct RecordingDesktop {
     return desktop;
   }
 };
+
+// A help file of `count` one-byte pages in folders of a thousand, plus its
+// #SYSTEM: large enough that opening and decoding it take a moment.
+inline std::string WriteManyPagesHelpFile(const std::string& file, int count) {
+  ChmWriter writer;
+  writer.AddFile("/#SYSTEM", SystemFile({{3, std::string("Many\0", 5)}}), Section::Uncompressed);
+  for (int i = 0; i < count; ++i) {
+    writer.AddFile("/p" + std::to_string(i / 1000) + "/f" + std::to_string(i) + ".htm", "x",
+                   Section::Uncompressed);
+  }
+  WriteFileBytes(file, writer.Build());
+  return file;
+}
 
 // Runs the event loop until done() holds or the time is up; true when it
 // holds.

@@ -6,19 +6,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPalette>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,13 +31,17 @@
 #include "app/decode_job.h"
 #include "gui/banner_strip.h"
 #include "gui/click_label.h"
+#include "gui/desktop.h"
+#include "gui/elided_label.h"
 #include "gui/folder_edit.h"
 #include "gui/qt_text.h"
+#include "gui/qt_translations.h"
 #include "gui/window_host.h"
 #include "gui_test_util.h"
 #include "menu/site_links.h"
 #include "platform/number_format.h"
 #include "storage/chm_reader.h"
+#include "support/chm_writer.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin::test {
@@ -97,8 +106,8 @@ TEST(MainWindowTest, HasItsSizeBorderPagesAndTexts) {
   EXPECT_TRUE(w.encode.folder->Text().isEmpty());
   EXPECT_EQ(w.about.usage->text(), FromUtf8("tarvolin [-menu] chm_文件 [目标路径] "));
   EXPECT_TRUE(w.about.usage->font().bold());
-  for (QLabel* value : {w.open.name, w.open.title, w.open.size, w.open.count}) {
-    EXPECT_TRUE(value->text().isEmpty());
+  for (gui::ElidedLabel* value : {w.open.name, w.open.title, w.open.size, w.open.count}) {
+    EXPECT_TRUE(value->FullText().isEmpty());
   }
   EXPECT_EQ(window.focusWidget(), w.open.open);
 }
@@ -135,6 +144,7 @@ TEST(MainWindowTest, TheOpenDialogOffersOnlyHelpFilesThatExist) {
 
 TEST(MainWindowTest, NoHelpFileEnablesOnlyOpening) {
   WindowFixture f;
+  EXPECT_FALSE(f.window->Host().ProgressTimerRunning());
   EXPECT_EQ(EnabledOf(*f.window), (Enabled{true, false, false, false, false}));
   EXPECT_FALSE(f.window->HasReader());
 }
@@ -164,7 +174,7 @@ TEST(MainWindowTest, RunningJobDisablesGoFolderAndOpening) {
   EXPECT_EQ(EnabledOf(*f.window), (Enabled{false, false, false, false, false}));
   // Another help file cannot take the reader from under the job.
   EXPECT_FALSE(f.window->OpenChmFile(SampleFile()));
-  EXPECT_EQ(f.window->Widgets().open.name->text(), QStringLiteral("many.chm"));
+  EXPECT_EQ(f.window->Widgets().open.name->FullText(), QStringLiteral("many.chm"));
   ASSERT_TRUE(WaitUntil([&] { return !f.window->Busy(); }));
   EXPECT_EQ(EnabledOf(*f.window), (Enabled{true, true, true, true, true}));
 }
@@ -176,18 +186,82 @@ TEST(MainWindowTest, OpeningAGoodFileFillsTheWindow) {
   gui::MainWindow& window = *f.window;
   ASSERT_TRUE(window.OpenChmFile(SampleFile()));
   const auto& w = window.Widgets();
-  EXPECT_EQ(w.open.name->text(), QStringLiteral("tarvolin-sample.chm"));
+  EXPECT_EQ(w.open.name->FullText(), QStringLiteral("tarvolin-sample.chm"));
   ChmReader reader(SampleFile());
-  EXPECT_EQ(w.open.title->text(), gui::FromSystem(reader.GetTitle()));
-  EXPECT_EQ(w.open.count->text(), QString::number(reader.Files().size()));
-  EXPECT_EQ(w.open.size->text(), QString::number(fs::file_size(SampleFile())));
+  EXPECT_EQ(w.open.title->FullText(), gui::FromSystem(reader.GetTitle()));
+  EXPECT_EQ(w.open.count->FullText(), QString::number(reader.Files().size()));
+  EXPECT_EQ(w.open.size->FullText(), QString::number(fs::file_size(SampleFile())));
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvolin - tarvolin-sample.chm"));
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), window.windowTitle());
   EXPECT_EQ(w.encode.progress->maximum(), static_cast<int>(reader.Files().size()));
   EXPECT_EQ(w.encode.progress->value(), 0);
   EXPECT_EQ(gui::ToSystem(w.encode.folder->Text()), fs::path(SampleFile()).parent_path().string());
   EXPECT_EQ(w.pages->currentWidget(), w.encode.page);
   EXPECT_TRUE(f.desktop.messages.isEmpty());
+}
+
+TEST(MainWindowTest, TheTitleIsTheCaptionOfTheLastFileAlone) {
+  WindowFixture f;
+  ASSERT_TRUE(f.window->OpenChmFile(SampleFile()));
+  ASSERT_TRUE(f.window->OpenChmFile(ChmFile("many")));
+  EXPECT_EQ(f.window->windowTitle(), QStringLiteral("Tarvolin - many.chm"));
+  // No display name of the application, which the platform would add to
+  // every title, the message boxes' included.
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
+// A help file from the tests' writer with the given title.
+std::string WriteTitledHelpFile(const fs::path& file, const std::string& title) {
+  ChmWriter writer;
+  writer.AddFile("/#SYSTEM", SystemFile({{3, title + std::string(1, '\0')}}),
+                 Section::Uncompressed);
+  writer.AddFile("/a.htm", "<p>a</p>", Section::Uncompressed);
+  WriteFileBytes(file, writer.Build());
+  return file.string();
+}
+
+TEST(MainWindowTest, LongValuesAreElidedInTheMiddleAndCanBeCopiedWhole) {
+  TempDir dir;
+  const std::string long_title = "Start of a title " + std::string(120, 'x') + " end of it";
+  const std::string long_name = "很长的中文文件名" + std::string("一二三四五六七八九十") +
+                                "一二三四五六七八九十一二三四五六七八九十结尾.chm";
+  WindowFixture f;
+  const auto& w = f.window->Widgets();
+  struct Case {
+    const char* what;
+    std::string file;
+    gui::ElidedLabel* label;
+    QString whole;
+  };
+  const Case cases[] = {
+      {"title", WriteTitledHelpFile(dir / "t.chm", long_title), w.open.title,
+       gui::FromSystem(long_title)},
+      {"file name", WriteTitledHelpFile(dir / long_name, "T"), w.open.name,
+       gui::FromSystem(long_name)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(f.window->OpenChmFile(c.file));
+    gui::ElidedLabel& label = *c.label;
+    EXPECT_EQ(label.FullText(), c.whole);
+    const QString shown = label.text();
+    EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), label.contentsRect().width());
+    // Both ends stay readable; the middle gives way.
+    ASSERT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(c.whole.startsWith(shown.left(shown.indexOf(QChar(0x2026)))));
+    EXPECT_TRUE(c.whole.endsWith(shown.mid(shown.indexOf(QChar(0x2026)) + 1)));
+    EXPECT_GE(shown.indexOf(QChar(0x2026)), 3);
+    EXPECT_LE(shown.indexOf(QChar(0x2026)), shown.size() - 4);
+    EXPECT_EQ(label.toolTip(), c.whole);
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(label.actions().contains(&label.CopyAction()));
+    EXPECT_EQ(label.contextMenuPolicy(), Qt::ActionsContextMenu);
+    label.CopyAction().trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), c.whole);
+  }
+  // A value that fits is shown whole, with no tooltip.
+  ASSERT_TRUE(f.window->OpenChmFile(SampleFile()));
+  EXPECT_EQ(w.open.name->text(), QStringLiteral("tarvolin-sample.chm"));
+  EXPECT_TRUE(w.open.name->toolTip().isEmpty());
 }
 
 TEST(MainWindowTest, AMissingPathChangesNothing) {
@@ -197,7 +271,7 @@ TEST(MainWindowTest, AMissingPathChangesNothing) {
   EXPECT_FALSE(f.window->OpenChmFile(std::string(TARVOLIN_TEST_DATA)));  // a folder
   EXPECT_TRUE(f.desktop.messages.isEmpty());
   EXPECT_TRUE(f.window->HasReader());
-  EXPECT_EQ(f.window->Widgets().open.name->text(), QStringLiteral("tarvolin-sample.chm"));
+  EXPECT_EQ(f.window->Widgets().open.name->FullText(), QStringLiteral("tarvolin-sample.chm"));
 }
 
 TEST(MainWindowTest, ANonHelpFileAfterAGoodOneLeavesNoReader) {
@@ -212,7 +286,7 @@ TEST(MainWindowTest, ANonHelpFileAfterAGoodOneLeavesNoReader) {
   EXPECT_FALSE(f.window->HasReader());
   EXPECT_EQ(EnabledOf(*f.window), (Enabled{true, false, false, false, false}));
   // The labels, the caption and the folder still show the earlier file.
-  EXPECT_EQ(f.window->Widgets().open.name->text(), QStringLiteral("tarvolin-sample.chm"));
+  EXPECT_EQ(f.window->Widgets().open.name->FullText(), QStringLiteral("tarvolin-sample.chm"));
   EXPECT_EQ(f.window->windowTitle(), QStringLiteral("Tarvolin - tarvolin-sample.chm"));
   EXPECT_EQ(f.window->Widgets().encode.folder->Text(), folder);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -226,6 +300,41 @@ TEST(MainWindowTest, TheOpenActionOpensTheChosenFile) {
   f.desktop.help_file_to_choose.clear();  // cancelled: nothing changes
   f.window->Actions().open_file->trigger();
   EXPECT_TRUE(f.window->HasReader());
+}
+
+TEST(MainWindowTest, CtrlOOpensFromEveryPageInTheLastHelpFilesFolder) {
+  TempDir dir;
+  WindowFixture f;
+  gui::MainWindow& window = *f.window;
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const auto& w = window.Widgets();
+  for (QWidget* page : {w.open.page, w.encode.page, w.about.page}) {
+    SCOPED_TRACE(page->objectName().toStdString());
+    w.pages->setCurrentWidget(page);
+    const qsizetype before = f.desktop.help_file_dialog_starts.size();
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(f.desktop.help_file_dialog_starts.size(), before + 1);
+  }
+  // The dialog starts where the last help file was.
+  const std::string in_dir = WriteTitledHelpFile(dir / "sub" / "h.chm", "H");
+  f.desktop.help_file_to_choose = gui::FromSystem(in_dir);
+  window.Actions().open_file->trigger();
+  ASSERT_TRUE(window.HasReader());
+  window.Actions().open_file->trigger();
+  EXPECT_EQ(f.desktop.help_file_dialog_starts.constLast(), gui::FromSystem((dir / "sub").string()));
+}
+
+TEST(MainWindowTest, QtsOwnTextsComeInTheInterfacesLanguage) {
+  QTranslator* translator = gui::InstallQtTranslations(*QCoreApplication::instance());
+  if (translator == nullptr) GTEST_SKIP() << "Qt's translations are not installed";
+  // The message boxes' and the dialogs' buttons, and the file dialog's own
+  // labels.
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), FromUtf8("取消"));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open"), FromUtf8("打开"));
+  EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+  QCoreApplication::removeTranslator(translator);
+  delete translator;
 }
 
 TEST(MainWindowTest, SizesAndCountsUseTheLocalesThousandsSeparator) {
@@ -244,8 +353,8 @@ TEST(MainWindowTest, SizesAndCountsUseTheLocalesThousandsSeparator) {
   const auto size = static_cast<std::uint64_t>(fs::file_size(ChmFile("many")));
   // many.chm holds 2,301 pages and 6 files of the compiler's own.
   ASSERT_EQ(ChmReader(ChmFile("many")).Files().size(), 2307u);
-  EXPECT_EQ(f.window->Widgets().open.count->text(), QStringLiteral("2,307"));
-  EXPECT_EQ(gui::ToSystem(f.window->Widgets().open.size->text()), FormatNumber(size, ","));
+  EXPECT_EQ(f.window->Widgets().open.count->FullText(), QStringLiteral("2,307"));
+  EXPECT_EQ(gui::ToSystem(f.window->Widgets().open.size->FullText()), FormatNumber(size, ","));
   unsetenv("LC_ALL");
   unsetenv("LOCPATH");
 }
@@ -262,7 +371,7 @@ TEST(MainWindowTest, AJobWritesEveryFileShowsTheResultAndOpensTheMenu) {
   ASSERT_TRUE(WaitUntil([&] { return !window.Busy(); }));
   const std::size_t total = ChmReader(SampleFile()).Files().size();
   EXPECT_EQ(CountFiles(dir / "tarvolin-sample"),
-            total + 17);  // menu page, script, style, 14 pictures
+            total + 19);  // menu page, script, style, keyword and search scripts, 14 pictures
   ASSERT_EQ(f.desktop.messages.size(), 1);
   EXPECT_EQ(f.desktop.messages[0], QStringLiteral("Information|") + FromUtf8("完成.|保存为") +
                                        QString::number(total) + FromUtf8(" 个文件"));
@@ -278,6 +387,8 @@ TEST(MainWindowTest, AJobWritesEveryFileShowsTheResultAndOpensTheMenu) {
       },
       5000));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  // Idle again: the progress timer rests.
+  EXPECT_TRUE(WaitUntil([&] { return !window.Host().ProgressTimerRunning(); }, 5000));
 }
 
 TEST(MainWindowTest, TheBarAndTheLabelFollowTheJob) {
@@ -331,6 +442,73 @@ TEST(MainWindowTest, ClosingDuringAJobStopsItPromptlyLeavingWholeFiles) {
   EXPECT_EQ(checked, written);
 }
 
+// Relative luminance and contrast ratio as the web's accessibility rules
+// define them.
+double Luminance(const QColor& colour) {
+  auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const QColor c = colour.toRgb();
+  return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette DarkPalette() {
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(45, 45, 48));
+  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  dark.setColor(QPalette::Button, QColor(60, 60, 64));
+  dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+  return dark;
+}
+
+TEST(MainWindowTest, ColouredTextsStayReadableOnLightAndDarkPalettes) {
+  const QPalette before = QApplication::palette();
+  struct Case {
+    const char* rule;
+    bool dark_before;  // the palette the window is built under
+    bool dark_after;   // the palette switched to while it is open
+  };
+  for (const Case& c :
+       {Case{"light", false, false}, Case{"dark from the start", true, true},
+        Case{"dark chosen while open", false, true}, Case{"light again", true, false}}) {
+    SCOPED_TRACE(c.rule);
+    QApplication::setPalette(c.dark_before ? DarkPalette() : before);
+    WindowFixture f;
+    QApplication::setPalette(c.dark_after ? DarkPalette() : before);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f.window->OpenChmFile(SampleFile()));
+    const auto& w = f.window->Widgets();
+    const QColor window = f.window->palette().color(QPalette::Window);
+    EXPECT_EQ(window, (c.dark_after ? DarkPalette() : before).color(QPalette::Window));
+    QList<QLabel*> coloured = {w.open.name,
+                               w.open.title,
+                               w.open.size,
+                               w.open.count,
+                               w.about.site,
+                               w.about.forum,
+                               f.window->findChild<QLabel*>(QStringLiteral("StaticText1"))};
+    for (QLabel* label : coloured) {
+      ASSERT_NE(label, nullptr);
+      const QColor text = label->palette().color(QPalette::WindowText);
+      EXPECT_GE(Contrast(text, window), 4.5)
+          << label->objectName().toStdString() << " " << text.name().toStdString() << " on "
+          << window.name().toStdString();
+      // Still a colour of its own, not the plain text colour.
+      EXPECT_NE(text, f.window->palette().color(QPalette::WindowText))
+          << label->objectName().toStdString();
+    }
+  }
+  QApplication::setPalette(before);
+}
+
 // --- Keys, banners, links, folder box, drops ---
 
 TEST(MainWindowTest, EnterPressesThePagesDefaultButton) {
@@ -350,6 +528,55 @@ TEST(MainWindowTest, EnterPressesThePagesDefaultButton) {
   EXPECT_TRUE(window.Busy());
   ASSERT_TRUE(WaitUntil([&] { return !window.Busy(); }));
   EXPECT_TRUE(fs::exists(dir / "tarvolin-sample"));
+}
+
+// The names of the widgets that Tab (or Shift+Tab) reaches from the focused
+// one, steps times.
+std::string FocusRound(QWidget& window, int steps, bool backwards) {
+  QStringList names;
+  for (int i = 0; i < steps; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                    backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    const QWidget* focus = QApplication::focusWidget();
+    names << (focus != nullptr && window.isAncestorOf(focus) ? focus->objectName()
+                                                             : QStringLiteral("(outside)"));
+  }
+  return names.join(QStringLiteral(" > ")).toStdString();
+}
+
+TEST(MainWindowTest, TabGoesRoundEachPageInTheSameOrderEveryRound) {
+  WindowFixture f;
+  gui::MainWindow& window = *f.window;
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(window.OpenChmFile(SampleFile()));  // the decode page's controls enabled
+  const auto& w = window.Widgets();
+  const QString tabs = w.pages->tabBar()->objectName();
+  struct Case {
+    QWidget* page;
+    QWidget* first;
+    QStringList ring;  // from the one after first, back to first
+  };
+  const Case cases[] = {
+      {w.open.page, w.open.open, {tabs, QStringLiteral("btnOpen")}},
+      {w.encode.page,
+       w.encode.go,
+       {QStringLiteral("EditDirLine"), QStringLiteral("EditDirButton"), QStringLiteral("Button2"),
+        QStringLiteral("cbCreateMenu"), tabs, QStringLiteral("btnGo")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page->objectName().toStdString());
+    w.pages->setCurrentWidget(c.page);
+    c.first->setFocus(Qt::TabFocusReason);
+    const int n = static_cast<int>(c.ring.size());
+    EXPECT_EQ(FocusRound(window, 3 * n, false),
+              (c.ring + c.ring + c.ring).join(QStringLiteral(" > ")).toStdString());
+    QStringList back;
+    for (int i = n - 2; i >= 0; --i) back << c.ring[i];
+    back << c.ring[n - 1];
+    EXPECT_EQ(FocusRound(window, 2 * n, true),
+              (back + back).join(QStringLiteral(" > ")).toStdString());
+  }
 }
 
 TEST(MainWindowTest, F1ShowsTheAboutPageFromEveryPage) {
@@ -430,6 +657,29 @@ TEST(MainWindowTest, TheFolderPickerMakesAMissingFolderAfterAskingTakesNoDrops) 
   EXPECT_FALSE(folder.Line().acceptDrops());
 }
 
+TEST(MainWindowTest, TheFolderDialogTakesATypedFolderThatDoesNotExistYet) {
+  TempDir dir;
+  fs::create_directories(dir / "there");
+  struct Case {
+    const char* typed;
+    fs::path chosen;
+  };
+  const Case cases[] = {{"there", dir / "there"}, {"new/place", dir / "new" / "place"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    gui::FolderDialog dialog(nullptr, gui::FromSystem(dir.path().string()));
+    dialog.show();
+    QCoreApplication::processEvents();
+    auto* line = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(line, nullptr);
+    line->setText(QString::fromUtf8(c.typed));
+    dialog.accept();  // no "Directory not found" box: it would wait here
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(fs::path(gui::ToSystem(dialog.Chosen())), c.chosen);
+    EXPECT_FALSE(fs::exists(dir / "new"));  // the folder box makes it, after asking
+  }
+}
+
 // Sends a drag of one file over the window at a point and drops it.
 bool DropFile(gui::MainWindow& window, const std::string& file, QPoint at) {
   QMimeData data;
@@ -455,7 +705,7 @@ TEST(MainWindowTest, AHelpFileDroppedOnTheWindowOpensButNotOnTheFolderBox) {
   const QPoint on_folder = folder.mapTo(&window, QPoint(10, 10));
   EXPECT_FALSE(DropFile(window, ChmFile("many"), on_folder));
   QCoreApplication::processEvents();
-  EXPECT_EQ(window.Widgets().open.name->text(), QStringLiteral("tarvolin-sample.chm"));
+  EXPECT_EQ(window.Widgets().open.name->FullText(), QStringLiteral("tarvolin-sample.chm"));
 }
 
 // --- Start-up and the command line ---
@@ -483,10 +733,73 @@ TEST(StartUpTest, ACommandLineJobEndsTheProgramWithEveryFileWritten) {
   EXPECT_FALSE(f.window->Interactive());
   EXPECT_TRUE(f.window->Widgets().encode.create_menu->isChecked());
   const std::size_t total = ChmReader(SampleFile()).Files().size();
-  EXPECT_EQ(CountFiles(target / "tarvolin-sample"), total + 17);
+  EXPECT_EQ(CountFiles(target / "tarvolin-sample"), total + 19);  // with the menu's 19 files
   EXPECT_TRUE(fs::exists(target / "tarvolin-sample.html"));
   EXPECT_TRUE(f.desktop.messages.isEmpty());
   EXPECT_TRUE(f.desktop.opened.empty());
+}
+
+TEST(StartUpTest, OpenOnlyOpensTheFileInTheWindow) {
+  TempDir dir;
+  const fs::path copy = dir / "h.chm";
+  fs::copy_file(SampleFile(), copy);
+  // As the program does it: asked before the window is first shown.
+  RecordingDesktop desktop;
+  auto window = std::make_unique<gui::MainWindow>(std::vector<std::string>{}, desktop.Make());
+  window->OpenAtStart(copy.string());
+  window->show();
+  EXPECT_EQ(RunUntilEnd(500), 99);
+  EXPECT_TRUE(window->HasReader());
+  EXPECT_TRUE(window->Interactive());
+  EXPECT_FALSE(window->Busy());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Tarvolin - h.chm"));
+  EXPECT_EQ(window->Widgets().pages->currentWidget(), window->Widgets().encode.page);
+  // Nothing was decoded.
+  EXPECT_EQ(CountFiles(dir.path()), 1u);
+  EXPECT_EQ(window->EndStatus(0), 0);
+}
+
+TEST(StartUpTest, ClosingTheWindowDuringACommandLineJobEndsWithStatus1AndSaysWhatWasWritten) {
+  TempDir dir;
+  // Large enough that the job still runs when the window closes.
+  const std::string help = WriteManyPagesHelpFile((dir / "big.chm").string(), 60000);
+  WindowFixture f({help, (dir / "out").string()});
+  ASSERT_TRUE(WaitUntil([&] { return CountFiles(dir / "out" / "big") >= 20; }));
+  ASSERT_TRUE(f.window->Busy()) << "the job ended before the window could be closed";
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(f.window->close());
+  const int status = f.window->EndStatus(0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  const std::size_t written = CountFiles(dir / "out" / "big");
+  EXPECT_LT(written, 60001u);
+  EXPECT_EQ(said,
+            "tarvolin: interrupted: " + std::to_string(written) + " of 60001 files written\n");
+}
+
+// The help file's walk lets the window take events: closing it then, before
+// any job has started, fails the run too, and nothing is written.
+TEST(StartUpTest, ClosingTheWindowWhileTheRunOpensItsHelpFileEndsWithStatus1) {
+  TempDir dir;
+  const std::string help = WriteManyPagesHelpFile((dir / "big.chm").string(), 60000);
+  RecordingDesktop desktop;
+  auto window = std::make_unique<gui::MainWindow>(
+      std::vector<std::string>{help, (dir / "out").string()}, desktop.Make());
+  window->show();
+  bool closed_while_opening = false;
+  // Queued after the command-line run, so it runs inside the help file's walk.
+  QTimer::singleShot(0, window.get(), [&] {
+    closed_while_opening = !window->HasReader();
+    window->close();
+  });
+  RunUntilEnd(60000);
+  ASSERT_TRUE(closed_while_opening);
+  ::testing::internal::CaptureStderr();
+  const int status = window->EndStatus(0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(said, "tarvolin: interrupted: 0 of 60001 files written\n");
+  EXPECT_EQ(CountFiles(dir / "out"), 0u);
 }
 
 TEST(StartUpTest, AMissingHelpFileLeavesTheWindowOpen) {
@@ -542,18 +855,85 @@ TEST(StartUpTest, TheProgramDecodesWithTheMenuAndExitsByItself) {
   EXPECT_TRUE(fs::exists(dir / "tarvolin-sample" / "___left.htm"));
 }
 
-TEST(StartUpTest, TheProgramStaysOpenWithoutAHelpFile) {
-  for (const QStringList& arguments :
-       {QStringList{}, QStringList{QStringLiteral("/no/such/help.chm")}}) {
+// The lines of the program's own on its standard error (Qt may add its
+// own notes there).
+std::string OurLines(const QByteArray& output) {
+  std::string ours;
+  for (const QByteArray& line : output.split('\n')) {
+    if (line.startsWith("tarvolin")) ours += line.toStdString() + "\n";
+  }
+  return ours;
+}
+
+TEST(StartUpTest, TheProgramStaysOpenWithoutAHelpFileAndSaysWhy) {
+  struct Case {
+    QStringList arguments;
+    QString said;  // on standard error
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{QStringLiteral("/no/such/help.chm")},
+       QStringLiteral("tarvolin: /no/such/help.chm: no such file\n")},
+      {{QStringLiteral("-menu")}, QStringLiteral("tarvolin: no help file given (try --help)\n")},
+      {{QStringLiteral("--open"), QStringLiteral("/no/such/help.chm")},
+       QStringLiteral("tarvolin: /no/such/help.chm: no such file\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(TARVOLIN_BIN_DIR "/tarvolin"), arguments);
+    program.start(QStringLiteral(TARVOLIN_BIN_DIR "/tarvolin"), c.arguments);
     ASSERT_TRUE(program.waitForStarted(10000));
     EXPECT_FALSE(program.waitForFinished(1500));
     program.kill();
     program.waitForFinished(10000);
+    EXPECT_EQ(OurLines(program.readAllStandardError()), c.said.toStdString());
+  }
+}
+
+// Options that need no window answer without a display, as the console
+// program does.
+TEST(StartUpTest, HelpVersionAndWrongOptionsAnswerWithoutAWindow) {
+  struct Case {
+    QStringList arguments;
+    int status;
+    QString out_starts;
+    QString err;
+  };
+  const Case cases[] = {
+      {{QStringLiteral("--help")}, 0, QStringLiteral("Usage: tarvolin [-menu] "), {}},
+      {{QStringLiteral("--version")}, 0, QStringLiteral("tarvolin 0."), {}},
+      {{QStringLiteral("--help"), QStringLiteral("x")},
+       2,
+       {},
+       QStringLiteral("tarvolin: --help takes no arguments (try --help)\n")},
+      {{QStringLiteral("--open")},
+       2,
+       {},
+       QStringLiteral("tarvolin: --open takes one help file (try --help)\n")},
+      {{QStringLiteral("--menu"), QStringLiteral("a.chm")},
+       2,
+       {},
+       QStringLiteral("tarvolin: unknown option --menu (try --help)\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TARVOLIN_BIN_DIR "/tarvolin"), c.arguments);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), c.status);
+    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    EXPECT_TRUE(c.out_starts.isEmpty() ? out.isEmpty() : out.startsWith(c.out_starts))
+        << out.toStdString();
+    EXPECT_EQ(OurLines(program.readAllStandardError()), c.err.toStdString());
   }
 }
 

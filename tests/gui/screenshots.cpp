@@ -1,10 +1,12 @@
 // Renders the window's three pages offscreen to PNG, with a help file open
 // and a job half done, for the README: tarvolin-screenshots HELP_FILE DIR
 // (scripts/make-screenshots runs it). Writes window-open.png,
-// window-decode.png and window-about.png into DIR.
+// window-decode.png and window-about.png into DIR, and window-dark.png: the
+// open page under a dark palette.
 
 #include <QApplication>
 #include <QLabel>
+#include <QPalette>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -63,5 +65,22 @@ int main(int argc, char** argv) {
   window.Progress().Flush();
   widgets.pages->setCurrentWidget(widgets.about.page);
   ok = Save(window, dir + "/window-about.png") && ok;
+  // A dark theme, as a desktop's dark setting gives it.
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(45, 45, 48));
+  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  dark.setColor(QPalette::Button, QColor(60, 60, 64));
+  dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+  dark.setColor(QPalette::Light, QColor(80, 80, 84));
+  dark.setColor(QPalette::Midlight, QColor(66, 66, 70));
+  dark.setColor(QPalette::Mid, QColor(40, 40, 42));
+  dark.setColor(QPalette::Dark, QColor(25, 25, 27));
+  dark.setColor(QPalette::Shadow, QColor(10, 10, 10));
+  QApplication::setPalette(dark);
+  widgets.pages->setCurrentWidget(widgets.open.page);
+  ok = Save(window, dir + "/window-dark.png") && ok;
   return ok ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/hand_over_queue.h"
+#include "gui/elided_label.h"
 #include "gui/progress_view.h"
 #include "gui/window_host.h"
 #include "gui_test_util.h"
@@ -21,7 +22,7 @@ namespace {
 
 struct HostFixture {
   QProgressBar bar;
-  QLabel label;
+  gui::ElidedLabel label{nullptr};
   gui::ProgressView progress{bar, label};
   std::vector<bool> busy;
   gui::WindowHost host{progress, [this] {
@@ -80,7 +81,7 @@ TEST(WindowHostTest, AfterStoppingAHandOverFailsAtOnceAndTheJobIsCancelled) {
 
 TEST(WindowHostTest, TheProgressViewShowsTheLatestValuesOnItsTick) {
   QProgressBar bar;
-  QLabel label;
+  gui::ElidedLabel label(nullptr);
   gui::ProgressView view(bar, label);
   view.SetMaximum(100);
   for (int i = 0; i < 50; ++i) {
@@ -122,6 +123,18 @@ TEST(WindowHostTest, PublishedProgressShowsOnTheTimerAndNeverOverTheJobsLastStat
   while (clock.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(f.bar.value(), 0);
   EXPECT_TRUE(f.label.text().isEmpty());
+}
+
+TEST(WindowHostTest, TheProgressTimerRunsOnlyWhileProgressComes) {
+  HostFixture f;
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(f.host.ProgressTimerRunning());  // an idle window never wakes for it
+  std::thread worker([&] { f.host.PublishProgress(3, "\\a.htm"); });
+  worker.join();
+  EXPECT_TRUE(WaitUntil([&] { return f.host.ProgressTimerRunning(); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return f.bar.value() == 3; }, 5000));
+  // A tick with nothing new, and it rests again.
+  EXPECT_TRUE(WaitUntil([&] { return !f.host.ProgressTimerRunning(); }, 5000));
 }
 
 }  // namespace

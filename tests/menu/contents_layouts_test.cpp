@@ -6,7 +6,7 @@
 #include <string>
 
 #include "menu/menu_tree.h"
-#include "menu/sitemap_parser.h"
+#include "menu/sitemap_scanner.h"
 #include "menu_test_util.h"
 #include "storage/contents_reader.h"
 
@@ -24,8 +24,7 @@ TEST_P(ContentsLayouts, GiveTheTreeTheListsNest) {
   ContentsReader contents(std::string(TARVOLIN_TEST_DATA) + "/chm/" + GetParam().fixture + ".chm");
   MenuTree tree;
   MenuNode* root = tree.AddTopLevel(contents.GetTitle());
-  SitemapParser parser(contents.GetContentsText(), tree);
-  parser.BuildLevel(root);
+  AddSitemapTree(contents.GetContentsText(), tree, root);
   EXPECT_EQ(test::Dump(*root), GetParam().tree);
 }
 

@@ -7,7 +7,7 @@
 #include "common/message_pump.h"
 #include "menu/menu_page.h"
 #include "menu/menu_tree.h"
-#include "menu/sitemap_parser.h"
+#include "menu/page_list.h"
 #include "menu_test_util.h"
 #include "support/codepage_override.h"
 
@@ -73,10 +73,9 @@ TEST(MenuPage, FlatFileListWhole) {
   CodePageOverride code_page(codepage::kUtf8);
   MenuTree tree;
   MenuNode* root = tree.AddTopLevel("Guide");
-  SitemapParser parser("", tree);
-  parser.AddFileList(root, {"/index.htm", "/dir/page.htm"});
+  AddPageList(tree, root, {"/index.htm", "/dir/page.htm"});
   EXPECT_EQ(
-      parser.RenderPage(),
+      RenderMenuPage(tree, codepage::SystemCodePage()),
       ExpectedUtf8Page({"d.add(0,-1,\"Guide\",\"\");", "d.add(1,0,\"index.htm\",\"index.htm\");",
                         "d.add(2,0,\"dir/page.htm\",\"dir/page.htm\");"}));
 }
@@ -136,7 +135,7 @@ TEST(MenuPage, GbkSystemGetsGbkTextsAndCharset) {
   MenuTree tree;
   MenuNode* root = tree.AddTopLevel("\xB0\xEF\xD6\xFA");  // 帮助 in GBK, passed through
   tree.AddChild(root, "\x81\x5C", "\x81\x5C.htm");        // trail byte 0x5C kept whole
-  const std::string page = SitemapParser("", tree).RenderPage();
+  const std::string page = RenderMenuPage(tree, codepage::SystemCodePage());
   EXPECT_NE(page.find("charset=GBK\">\r\n"), std::string::npos);
   EXPECT_NE(page.find("\">\xC8\xAB\xB2\xBF\xD5\xB9\xBF\xAA</a>"), std::string::npos);  // 全部展开
   EXPECT_NE(page.find("d.add(0,-1,\"\xB0\xEF\xD6\xFA\",\"\");\r\n"

@@ -183,6 +183,7 @@ std::string ChmWriter::Build(const ChmWriterOptions& options, ChmLayout* layout_
     LzxWriterOptions lzx;
     lzx.window_bits = options.window_bits;
     lzx.reset_interval_frames = options.reset_interval_frames;
+    lzx.block_size = options.lzx_block_size;
     LzxStream stream;
     if (!section1.empty())
       stream =

@@ -20,6 +20,7 @@
 //
 // Not thread safe; a writer is a plain value.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,7 @@ struct ChmWriterOptions {
   // Compressed section (needs the LZX writer).
   std::uint32_t window_bits = 16;
   std::uint32_t reset_interval_frames = 2;
+  std::size_t lzx_block_size = 0;  // output bytes per LZX block; 0 = one per reset interval
   bool compressed_section = true;  // false: no ::DataSpace files for section 1 at all
   // Header values to write instead of the right ones (damage).
   std::optional<std::uint32_t> itsf_signature;

@@ -380,13 +380,14 @@ LzxStream LzxStreamBuilder::finish() {
 namespace {
 
 // Greedy matcher over one reset interval: repeated offsets first, then a
-// hash chain of earlier positions. Matches may cross frame ends but never
-// the block end.
+// hash chain of earlier positions. Matches never cross the block end, and
+// frame ends only when asked to.
 class Matcher {
  public:
-  Matcher(std::span<const std::uint8_t> interval, std::size_t window_size)
+  Matcher(std::span<const std::uint8_t> interval, std::size_t window_size, bool cross_frames)
       : data_(interval),
         max_offset_(window_size - 3),
+        cross_frames_(cross_frames),
         head_(1u << 16, kNone),
         prev_(interval.size(), kNone) {}
 
@@ -394,7 +395,8 @@ class Matcher {
     std::vector<LzxToken> out;
     std::size_t p = begin;
     while (p < end) {
-      const std::size_t limit = std::min(end - p, kMaxMatch);
+      const std::size_t stop = cross_frames_ ? end : std::min(end, (p / kFrame + 1) * kFrame);
+      const std::size_t limit = std::min(stop - p, kMaxMatch);
       std::size_t best_len = 0;
       std::uint32_t best_offset = 0;
       int best_repeat = -1;
@@ -457,6 +459,7 @@ class Matcher {
 
   std::span<const std::uint8_t> data_;
   std::size_t max_offset_;
+  bool cross_frames_;
   std::vector<std::size_t> head_;
   std::vector<std::size_t> prev_;
 };
@@ -484,7 +487,7 @@ LzxStream EncodeLzx(std::span<const std::uint8_t> data, const LzxWriterOptions& 
   for (std::size_t start = 0; start < input.size(); start += interval) {
     const std::size_t end = std::min(input.size(), start + interval);
     auto span = std::span<const std::uint8_t>(input).subspan(start, end - start);
-    Matcher matcher(span, std::size_t{1} << options.window_bits);
+    Matcher matcher(span, std::size_t{1} << options.window_bits, options.matches_cross_frames);
     std::uint32_t r[3] = {1, 1, 1};
     const std::size_t block_size = options.block_size ? options.block_size : interval;
     for (std::size_t b = 0; b < span.size(); b += block_size) {

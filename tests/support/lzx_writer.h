@@ -40,6 +40,10 @@ struct LzxWriterOptions {
   // cross a reset point (the last block of an interval is cut short).
   std::size_t block_size = 0;
   bool find_matches = true;  // false: literals only
+  // Whether a match may run past the end of its frame. Help-file compilers
+  // end every match at its frame end, and other decoders reject a stream
+  // whose matches do not; ours accepts it.
+  bool matches_cross_frames = false;
   // When set, the E8 header bit is 1 at every reset point with this
   // translation size, and the data is pre-translated so that decoding with
   // E8 translation gives back the input.

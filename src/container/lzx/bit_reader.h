@@ -8,7 +8,7 @@
 // there (the buffer holds fewer than 4 words it has not consumed), so the
 // limit only stops a decoder that runs on in a cut-off or hostile stream.
 // Bits below count() in the buffer are not always zero: they may hold the
-// stream's next bits already (see refill()).
+// stream's next bits already (see Refill()).
 // Whether zero fill was actually consumed is answered by overran().
 //
 // Does not own the input; the span must outlive the reader. Copyable, so a
@@ -31,16 +31,16 @@ class BitReader {
 
   // Restarts bit reading at a byte offset (after an uncompressed block);
   // the offset may not lie beyond the input's end.
-  void restart_at(std::size_t byte_pos) {
+  void RestartAt(std::size_t byte_pos) {
     pos_ = byte_pos;
     buf_ = 0;
     count_ = 0;
   }
 
   // Makes at least 48 bits available (hence every read below needs no
-  // check of its own when it is preceded by refill() and asks for less).
+  // check of its own when it is preceded by Refill() and asks for less).
   // Loads whole words only and keeps count() <= 63.
-  void refill() {
+  void Refill() {
     if (pos_ + 8 <= in_.size()) [[likely]] {
       // Branchless: load four words, put them in stream order and take as
       // many as fit. How many that is varies from token to token, so a loop
@@ -48,7 +48,7 @@ class BitReader {
       // that did not fit land below count(); they are the stream's next
       // bits, and loading that word again later ORs in the same values.
       const unsigned words = (63 - count_) >> 4;
-      buf_ |= next_four_words() >> count_;
+      buf_ |= NextFourWords() >> count_;
       pos_ += 2 * words;
       count_ += 16 * words;
       return;
@@ -60,7 +60,7 @@ class BitReader {
         word = static_cast<std::uint64_t>(in_[pos_]) | static_cast<std::uint64_t>(in_[pos_ + 1])
                                                            << 8;
       } else {
-        word = tail_word();
+        word = TailWord();
       }
       pos_ += 2;
       buf_ |= word << (48 - count_);
@@ -69,22 +69,22 @@ class BitReader {
   }
 
   // The next n bits (1..32) without consuming them; needs count() >= n.
-  std::uint32_t peek(unsigned n) const { return static_cast<std::uint32_t>(buf_ >> (64 - n)); }
-  void skip(unsigned n) {
+  std::uint32_t Peek(unsigned n) const { return static_cast<std::uint32_t>(buf_ >> (64 - n)); }
+  void Skip(unsigned n) {
     buf_ <<= n;
     count_ -= n;
   }
   // Reads n bits (0..32); needs count() >= n. Without a branch for n == 0
   // (footers of 0 bits are common): both shifts stay below 64.
-  std::uint32_t read(unsigned n) {
+  std::uint32_t Read(unsigned n) {
     const auto v = static_cast<std::uint32_t>((buf_ >> 32) >> (32 - n));
-    skip(n);
+    Skip(n);
     return v;
   }
   unsigned count() const { return count_; }
 
   // Drops the bits up to the next 16-bit word boundary.
-  void align() { skip(count_ % 16); }
+  void Align() { Skip(count_ % 16); }
 
   // Bits consumed, counted from the start of the input.
   std::uint64_t bit_position() const { return std::uint64_t{pos_} * 8 - count_; }
@@ -96,7 +96,7 @@ class BitReader {
  private:
   // The 8 bytes at pos_ as four 16-bit little-endian words, the first one
   // in the top bits; needs pos_ + 8 <= in_.size().
-  std::uint64_t next_four_words() const {
+  std::uint64_t NextFourWords() const {
     const std::uint8_t* p = in_.data() + pos_;
     std::uint64_t v;
     if constexpr (std::endian::native == std::endian::little) {
@@ -111,7 +111,7 @@ class BitReader {
   }
 
   // The word at the end of the input: a last odd byte, then zeros.
-  std::uint64_t tail_word() const {
+  std::uint64_t TailWord() const {
     if (pos_ >= in_.size() + 8) throw LzxError("compressed data ends early");
     return pos_ < in_.size() ? in_[pos_] : 0u;
   }

@@ -1,6 +1,7 @@
 #include "container/lzx/huffman_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace tarvolin::lzx {
@@ -12,7 +13,7 @@ HuffmanTable::HuffmanTable(const char* name, std::size_t max_symbols, unsigned t
       table_(std::size_t{1} << table_bits, 0),
       sorted_(max_symbols, 0) {}
 
-void HuffmanTable::build(std::span<const std::uint8_t> lengths) {
+void HuffmanTable::Build(std::span<const std::uint8_t> lengths) {
   if (lengths.size() > max_symbols_) throw LzxError(std::string(name_) + ": too many symbols");
   std::fill(std::begin(count_), std::end(count_), 0u);
   for (std::uint8_t len : lengths) {
@@ -46,26 +47,35 @@ void HuffmanTable::build(std::span<const std::uint8_t> lengths) {
 
   // The lookup table: every entry whose top bits are a short code gets that
   // code's symbol; a prefix of a long code gets a marker that sends the
-  // decoder to the walk; everything else stays 0 (no code).
-  std::fill(table_.begin(), table_.end(), 0);
+  // decoder to the walk; everything else stays 0 (no code). A complete code
+  // leaves no entry out, so only an incomplete one needs the table cleared.
+  const bool complete = kraft == (std::uint64_t{1} << kMaxCodeLength);
+  if (!complete) std::fill(table_.begin(), table_.end(), 0);
+  std::uint16_t* const table = table_.data();
   for (unsigned len = 1; len <= kMaxCodeLength; ++len) {
     for (std::uint32_t k = 0; k < count_[len]; ++k) {
       std::uint32_t c = first_code_[len] + k;
       if (len <= table_bits_) {
-        std::uint16_t entry =
+        const std::uint16_t entry =
             static_cast<std::uint16_t>(sorted_[first_index_[len] + k] << kSymbolShift | len);
-        std::size_t from = std::size_t{c} << (table_bits_ - len);
-        std::size_t to = std::size_t{c + 1} << (table_bits_ - len);
-        std::fill(table_.begin() + static_cast<std::ptrdiff_t>(from),
-                  table_.begin() + static_cast<std::ptrdiff_t>(to), entry);
+        const std::size_t from = std::size_t{c} << (table_bits_ - len);
+        const std::size_t run = std::size_t{1} << (table_bits_ - len);
+        if (run >= 4) {
+          // Runs are aligned to their length: four entries per store.
+          const std::uint64_t four = entry * 0x0001000100010001ull;
+          for (std::size_t i = from; i < from + run; i += 4)
+            std::memcpy(table + i, &four, sizeof four);
+        } else {
+          for (std::size_t i = from; i < from + run; ++i) table[i] = entry;
+        }
       } else {
-        table_[c >> (len - table_bits_)] = kLengthMask;  // long-code marker
+        table[c >> (len - table_bits_)] = kLengthMask;  // long-code marker
       }
     }
   }
 }
 
-std::uint16_t HuffmanTable::decode_long(std::uint32_t window) const {
+std::uint16_t HuffmanTable::DecodeLong(std::uint32_t window) const {
   for (unsigned len = table_bits_ + 1; len <= kMaxCodeLength; ++len) {
     std::uint32_t c = window >> (kMaxCodeLength - len);
     if (c - first_code_[len] < count_[len])

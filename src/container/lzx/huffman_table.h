@@ -29,35 +29,35 @@ class HuffmanTable {
 
   // Builds the code for lengths.size() symbols (<= max_symbols); 0 = absent.
   // Throws LzxError when a length exceeds 16 or the set is over-subscribed.
-  void build(std::span<const std::uint8_t> lengths);
+  void Build(std::span<const std::uint8_t> lengths);
 
   // Decodes one symbol; needs at least 16 bits available in `bits`.
-  std::uint16_t decode(BitReader& bits) const { return decode(bits, table_.data(), table_bits_); }
+  std::uint16_t Decode(BitReader& bits) const { return Decode(bits, table_.data(), table_bits_); }
 
   // The same with the lookup table and its width held by the caller: a hot
   // loop keeps them in locals, which stores through byte pointers elsewhere
   // in the loop cannot force it to reload. entries() is valid as long as the
-  // table exists; build() changes its contents, not its address.
+  // table exists; Build() changes its contents, not its address.
   const std::uint16_t* entries() const { return table_.data(); }
   unsigned table_bits() const { return table_bits_; }
-  std::uint16_t decode(BitReader& bits, const std::uint16_t* entries, unsigned table_bits) const {
-    std::uint16_t e = entries[bits.peek(table_bits)];
+  std::uint16_t Decode(BitReader& bits, const std::uint16_t* entries, unsigned table_bits) const {
+    std::uint16_t e = entries[bits.Peek(table_bits)];
     unsigned len = e & kLengthMask;
     if (len - 1u < table_bits) [[likely]] {
-      bits.skip(len);
+      bits.Skip(len);
       return static_cast<std::uint16_t>(e >> kSymbolShift);
     }
     // The walk gets the bits by value, so the reader's state never has its
     // address taken and a hot loop can keep it in registers.
-    const std::uint16_t long_entry = decode_long(bits.peek(kMaxCodeLength));
+    const std::uint16_t long_entry = DecodeLong(bits.Peek(kMaxCodeLength));
     if (long_entry == 0) return kNoCode;
-    bits.skip(long_entry & kLengthMask);
+    bits.Skip(long_entry & kLengthMask);
     return static_cast<std::uint16_t>(long_entry >> kSymbolShift);
   }
 
   // Parts of a table entry, for a caller that looks one up itself:
-  // entries()[peek(table_bits)] has a valid symbol when entry_length() is
-  // 1..table_bits; otherwise decode() must resolve it.
+  // entries()[Peek(table_bits)] has a valid symbol when entry_length() is
+  // 1..table_bits; otherwise Decode() must resolve it.
   static unsigned entry_length(std::uint16_t entry) { return entry & kLengthMask; }
   static unsigned entry_symbol(std::uint16_t entry) { return entry >> kSymbolShift; }
 
@@ -69,7 +69,7 @@ class HuffmanTable {
 
   // Resolves a code longer than table_bits from the next 16 bits; returns
   // its entry (symbol << 5 | length), or 0 when the bits have no code.
-  std::uint16_t decode_long(std::uint32_t window) const;
+  std::uint16_t DecodeLong(std::uint32_t window) const;
 
   const char* name_;
   unsigned table_bits_;

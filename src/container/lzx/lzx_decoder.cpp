@@ -42,35 +42,40 @@ std::string Str(std::uint64_t v) { return std::to_string(v); }
 struct LzxDecoder::State {
   State(unsigned window_bits, std::size_t reset_interval_frames);
 
-  void restart(std::span<const std::uint8_t> input, std::uint64_t absolute_frame);
-  std::span<const std::uint8_t> decode_frame(std::size_t frame_len);
+  void Restart(std::span<const std::uint8_t> input, std::uint64_t absolute_frame);
+  std::span<const std::uint8_t> DecodeFrame(std::size_t frame_len);
   std::size_t input_position() const;
+  bool e8_translation() const { return e8_on_; }
+  bool TakeOutput(std::vector<std::uint8_t>& bytes);
+  bool keeps_interval() const { return interval_bytes_ + kMaxMatch + kCopySlack <= window_bytes_; }
+  std::span<const std::uint8_t> output() const { return {window_.data(), returned_}; }
 
  private:
-  void read_e8_header();
-  void read_block_header();
-  void read_lengths(std::span<std::uint8_t> lengths, std::size_t from, std::size_t to,
-                    const char* tree);
-  void enter_byte_mode();
-  void make_room();
+  void ReadE8Header();
+  void ReadBlockHeader();
+  void ReadLengths(std::span<std::uint8_t> lengths, std::size_t from, std::size_t to,
+                   const char* tree);
+  void EnterByteMode();
+  void MakeRoom();
   template <bool kAligned>
-  void decode_compressed(std::size_t frame_end);
-  void copy_uncompressed(std::size_t frame_end);
+  void DecodeCompressed(std::size_t frame_end);
+  void CopyUncompressed(std::size_t frame_end);
   std::uint64_t produced() const { return slid_ + out_pos_; }
 
   // Errors while reading bits: when the reader has run into the zero fill
   // past the input, the real cause is a cut-off stream, so say that. Only
   // that answer is passed in, not the reader: the hot loop's reader must
   // never have its address taken, or it would live in memory, not registers.
-  [[noreturn]] static void fail(bool cut, const std::string& what);
-  [[noreturn]] void bad_match(bool cut, std::uint32_t offset, std::size_t length, std::size_t out,
-                              std::size_t block_end) const;
+  [[noreturn]] static void Fail(bool cut, const std::string& what);
+  [[noreturn]] void BadMatch(bool cut, std::uint32_t offset, std::size_t length, std::size_t out,
+                             std::size_t block_end) const;
 
   // Configuration.
   const std::size_t window_size_;
   const std::size_t reset_interval_frames_;
   const std::uint64_t interval_bytes_;
   const std::size_t main_elements_;
+  std::size_t window_bytes_ = 0;  // size of window_ while decoding
 
   // Input.
   std::span<const std::uint8_t> input_;
@@ -79,9 +84,10 @@ struct LzxDecoder::State {
   std::size_t raw_pos_ = 0;  // next raw byte while in byte mode
 
   // Progress since the reset point.
-  bool ready_ = false;     // reset() done and no error since
+  bool ready_ = false;     // Reset() done and no error since
   bool finished_ = false;  // a short (last) frame was returned
   std::size_t frames_done_ = 0;
+  std::size_t returned_ = 0;          // bytes of the frames returned since the reset point
   std::uint64_t absolute_frame_ = 0;  // number of the next frame
   bool e8_on_ = false;
   std::uint32_t e8_size_ = 0;
@@ -118,16 +124,20 @@ LzxDecoder::State::State(unsigned window_bits, std::size_t reset_interval_frames
   // per byte decoded.
   const std::uint64_t span =
       std::min<std::uint64_t>(interval_bytes_, 2 * window_size_ + kFrameSize);
-  window_.assign(static_cast<std::size_t>(span) + kMaxMatch + kCopySlack, 0);
+  window_bytes_ = static_cast<std::size_t>(span) + kMaxMatch + kCopySlack;
+  window_.assign(window_bytes_, 0);
 }
 
-void LzxDecoder::State::restart(std::span<const std::uint8_t> input, std::uint64_t absolute_frame) {
+void LzxDecoder::State::Restart(std::span<const std::uint8_t> input, std::uint64_t absolute_frame) {
   input_ = input;
   bits_ = BitReader(input);
   byte_mode_ = false;
   raw_pos_ = 0;
   finished_ = false;
   frames_done_ = 0;
+  returned_ = 0;
+  // After TakeOutput() the window is memory handed in: make it whole again.
+  if (window_.size() < window_bytes_) window_.resize(window_bytes_);
   absolute_frame_ = absolute_frame;
   e8_on_ = false;
   e8_size_ = 0;
@@ -145,38 +155,38 @@ std::size_t LzxDecoder::State::input_position() const {
   return byte_mode_ ? raw_pos_ : static_cast<std::size_t>(bits_.bit_position() / 8);
 }
 
-std::span<const std::uint8_t> LzxDecoder::State::decode_frame(std::size_t frame_len) {
+std::span<const std::uint8_t> LzxDecoder::State::DecodeFrame(std::size_t frame_len) {
   if (!ready_)
-    throw LzxError("no reset point to decode from (reset() missing, or an earlier error)");
+    throw LzxError("no reset point to decode from (Reset() missing, or an earlier error)");
   if (frame_len == 0 || frame_len > kFrameSize)
     throw LzxError("frame length " + Str(frame_len) + " out of range");
   if (finished_ || frames_done_ == reset_interval_frames_)
     throw LzxError("no frame left before the next reset point");
-  // Any error leaves the state half-updated: refuse to go on until reset().
+  // Any error leaves the state half-updated: refuse to go on until Reset().
   ready_ = false;
 
-  if (frames_done_ == 0) read_e8_header();
-  make_room();
+  if (frames_done_ == 0) ReadE8Header();
+  MakeRoom();
   const std::size_t frame_end = frame_start_ + frame_len;
   while (out_pos_ < frame_end) {
-    if (block_remaining_ == 0) read_block_header();
+    if (block_remaining_ == 0) ReadBlockHeader();
     switch (block_type_) {
       case BlockType::kVerbatim:
-        decode_compressed<false>(frame_end);
+        DecodeCompressed<false>(frame_end);
         break;
       case BlockType::kAligned:
-        decode_compressed<true>(frame_end);
+        DecodeCompressed<true>(frame_end);
         break;
       case BlockType::kUncompressed:
-        copy_uncompressed(frame_end);
+        CopyUncompressed(frame_end);
         break;
     }
   }
   if (!byte_mode_) {
     // Every frame's bits start on a 16-bit boundary. Raw bytes are never
     // misaligned, so inside an uncompressed block there is nothing to skip.
-    bits_.align();
-    if (bits_.overran()) fail(true, "frame");
+    bits_.Align();
+    if (bits_.overran()) Fail(true, "frame");
   }
 
   std::span<const std::uint8_t> frame(window_.data() + frame_start_, frame_len);
@@ -187,6 +197,7 @@ std::span<const std::uint8_t> LzxDecoder::State::decode_frame(std::size_t frame_
     frame = e8_copy_;
   }
   frame_start_ += kFrameSize;
+  returned_ += frame_len;
   ++frames_done_;
   ++absolute_frame_;
   if (frame_len < kFrameSize) finished_ = true;
@@ -194,69 +205,69 @@ std::span<const std::uint8_t> LzxDecoder::State::decode_frame(std::size_t frame_
   return frame;
 }
 
-void LzxDecoder::State::read_e8_header() {
-  bits_.refill();
-  e8_on_ = bits_.read(1) != 0;
+void LzxDecoder::State::ReadE8Header() {
+  bits_.Refill();
+  e8_on_ = bits_.Read(1) != 0;
   if (e8_on_) {
-    std::uint32_t high = bits_.read(16);
-    e8_size_ = high << 16 | bits_.read(16);
+    std::uint32_t high = bits_.Read(16);
+    e8_size_ = high << 16 | bits_.Read(16);
   }
 }
 
-void LzxDecoder::State::read_block_header() {
-  bits_.refill();
-  const unsigned type = bits_.read(3);
-  std::uint32_t size = bits_.read(16) << 8;
-  size |= bits_.read(8);
-  if (type < 1 || type > 3) fail(bits_.overran(), "block header: invalid block type " + Str(type));
-  if (size == 0) fail(bits_.overran(), "block header: block size 0");
+void LzxDecoder::State::ReadBlockHeader() {
+  bits_.Refill();
+  const unsigned type = bits_.Read(3);
+  std::uint32_t size = bits_.Read(16) << 8;
+  size |= bits_.Read(8);
+  if (type < 1 || type > 3) Fail(bits_.overran(), "block header: invalid block type " + Str(type));
+  if (size == 0) Fail(bits_.overran(), "block header: block size 0");
   const std::uint64_t left = interval_bytes_ - produced();
   if (size > left)
-    fail(bits_.overran(), "block header: block of " + Str(size) +
+    Fail(bits_.overran(), "block header: block of " + Str(size) +
                               " bytes runs past the reset point (" + Str(left) + " bytes left)");
   block_type_ = static_cast<BlockType>(type);
   block_remaining_ = size;
   block_odd_ = (size & 1) != 0;
 
   if (block_type_ == BlockType::kUncompressed) {
-    enter_byte_mode();
+    EnterByteMode();
     return;
   }
   std::array<std::uint8_t, lzx::kAlignedElements> aligned{};
   if (block_type_ == BlockType::kAligned) {
-    bits_.refill();
-    for (auto& len : aligned) len = static_cast<std::uint8_t>(bits_.read(3));
+    bits_.Refill();
+    for (auto& len : aligned) len = static_cast<std::uint8_t>(bits_.Read(3));
   }
-  read_lengths(main_lengths_, 0, lzx::kNumChars, "main tree");
-  read_lengths(main_lengths_, lzx::kNumChars, main_elements_, "main tree");
-  read_lengths(length_lengths_, 0, lzx::kLengthElements, "length tree");
+  ReadLengths(main_lengths_, 0, lzx::kNumChars, "main tree");
+  ReadLengths(main_lengths_, lzx::kNumChars, main_elements_, "main tree");
+  ReadLengths(length_lengths_, 0, lzx::kLengthElements, "length tree");
   // Lengths made up from the zero fill past a cut could form any tree;
   // report the cut, not the tree.
-  if (bits_.overran()) fail(true, "block header");
-  if (block_type_ == BlockType::kAligned) aligned_tree_.build(aligned);
-  main_tree_.build(std::span(main_lengths_).first(main_elements_));
-  length_tree_.build(length_lengths_);
+  if (bits_.overran()) Fail(true, "block header");
+  if (block_type_ == BlockType::kAligned) aligned_tree_.Build(aligned);
+  main_tree_.Build(std::span(main_lengths_).first(main_elements_));
+  length_tree_.Build(length_lengths_);
 }
 
 // Code lengths are sent as changes to the previous block's lengths, coded
 // with a small tree of their own (the pretree); 17 and 18 are runs of zeros,
 // 19 a short run of one changed value.
-void LzxDecoder::State::read_lengths(std::span<std::uint8_t> lengths, std::size_t from,
-                                     std::size_t to, const char* tree) {
+void LzxDecoder::State::ReadLengths(std::span<std::uint8_t> lengths, std::size_t from,
+                                    std::size_t to, const char* tree) {
   std::array<std::uint8_t, lzx::kPretreeElements> pre{};
   for (auto& len : pre) {
-    bits_.refill();
-    len = static_cast<std::uint8_t>(bits_.read(4));
+    bits_.Refill();
+    len = static_cast<std::uint8_t>(bits_.Read(4));
   }
-  if (bits_.overran()) fail(true, std::string(tree) + " pretree");
-  pretree_.build(pre);
+  if (bits_.overran()) Fail(true, std::string(tree) + " pretree");
+  pretree_.Build(pre);
   const std::string name(tree);
   std::size_t i = from;
   while (i < to) {
-    bits_.refill();
-    std::uint16_t sym = pretree_.decode(bits_);
+    bits_.Refill();
+    std::uint16_t sym = pretree_.Decode(bits_);
     if (sym == HuffmanTable::kNoCode)
-      fail(bits_.overran(), name + ": pretree: bit pattern with no code");
+      Fail(bits_.overran(), name + ": pretree: bit pattern with no code");
     if (sym <= 16) {
       lengths[i] = static_cast<std::uint8_t>((lengths[i] + 17 - sym) % 17);
       ++i;
@@ -265,20 +276,20 @@ void LzxDecoder::State::read_lengths(std::span<std::uint8_t> lengths, std::size_
     std::size_t run = 0;
     std::uint8_t value = 0;
     if (sym == 17) {
-      run = 4 + bits_.read(4);
+      run = 4 + bits_.Read(4);
     } else if (sym == 18) {
-      run = 20 + bits_.read(5);
+      run = 20 + bits_.Read(5);
     } else {
-      run = 4 + bits_.read(1);
-      std::uint16_t delta = pretree_.decode(bits_);
+      run = 4 + bits_.Read(1);
+      std::uint16_t delta = pretree_.Decode(bits_);
       if (delta == HuffmanTable::kNoCode)
-        fail(bits_.overran(), name + ": pretree: bit pattern with no code");
+        Fail(bits_.overran(), name + ": pretree: bit pattern with no code");
       if (delta > 16)
-        fail(bits_.overran(), name + ": pretree symbol 19 followed by symbol " + Str(delta));
+        Fail(bits_.overran(), name + ": pretree symbol 19 followed by symbol " + Str(delta));
       value = static_cast<std::uint8_t>((lengths[i] + 17 - delta) % 17);
     }
     if (run > to - i)
-      fail(bits_.overran(), name + ": run of " + Str(run) + " lengths passes the end of the tree");
+      Fail(bits_.overran(), name + ": run of " + Str(run) + " lengths passes the end of the tree");
     std::fill_n(lengths.begin() + static_cast<std::ptrdiff_t>(i), run, value);
     i += run;
   }
@@ -288,10 +299,10 @@ void LzxDecoder::State::read_lengths(std::span<std::uint8_t> lengths, std::size_
 // when already aligned), R0-R2 as three little-endian DWORDs, then the raw
 // bytes. The bits already buffered past the padding are given back by
 // continuing from the byte position instead.
-void LzxDecoder::State::enter_byte_mode() {
+void LzxDecoder::State::EnterByteMode() {
   const unsigned pad = bits_.count() % 16;
-  bits_.skip(pad == 0 ? 16 : pad);
-  if (bits_.overran()) fail(true, "uncompressed block header");
+  bits_.Skip(pad == 0 ? 16 : pad);
+  if (bits_.overran()) Fail(true, "uncompressed block header");
   const std::size_t pos = static_cast<std::size_t>(bits_.bit_position() / 8);
   if (!RangeFits(pos, 12, input_.size()))
     throw LzxError("compressed data ends early (uncompressed block header)");
@@ -304,7 +315,7 @@ void LzxDecoder::State::enter_byte_mode() {
   byte_mode_ = true;
 }
 
-void LzxDecoder::State::copy_uncompressed(std::size_t frame_end) {
+void LzxDecoder::State::CopyUncompressed(std::size_t frame_end) {
   const std::size_t n = std::min(block_remaining_, frame_end - out_pos_);
   if (!RangeFits(raw_pos_, n, input_.size()))
     throw LzxError("compressed data ends early (uncompressed block)");
@@ -317,12 +328,12 @@ void LzxDecoder::State::copy_uncompressed(std::size_t frame_end) {
     // An odd-sized block is followed by one pad byte. A stream that ends
     // right there may lack it; nothing could follow it anyway.
     if (block_odd_) ++raw_pos_;
-    bits_.restart_at(std::min(raw_pos_, input_.size()));
+    bits_.RestartAt(std::min(raw_pos_, input_.size()));
     byte_mode_ = false;
   }
 }
 
-void LzxDecoder::State::make_room() {
+void LzxDecoder::State::MakeRoom() {
   if (frame_start_ + kFrameSize + kMaxMatch + kCopySlack <= window_.size()) return;
   // Only reached when the interval is longer than the buffer, which then
   // holds more than two windows: keep one window before the frame (no match
@@ -335,7 +346,7 @@ void LzxDecoder::State::make_room() {
 }
 
 template <bool kAligned>
-void LzxDecoder::State::decode_compressed(std::size_t frame_end) {
+void LzxDecoder::State::DecodeCompressed(std::size_t frame_end) {
   // Locals instead of members: writes through the byte pointer could alias
   // members, which would force reloads in the hot loop.
   BitReader bits = bits_;
@@ -351,16 +362,31 @@ void LzxDecoder::State::decode_compressed(std::size_t frame_end) {
   const std::uint16_t* const length_entries = length_tree_.entries();
 
   while (out < stop) {
-    // One refill per token: the main and length codes take at most 16 bits
-    // each of the >= 48, which leaves enough for all but the longest footers.
-    bits.refill();
-    std::uint32_t sym = main_tree_.decode(bits, main_entries, kMainTableBits);
+    // One refill per match or two literals: two main codes, or a main and a
+    // length code, take at most 32 of the >= 48 bits; footers that may not
+    // fit in the rest refill below.
+    bits.Refill();
+    std::uint32_t sym = main_tree_.Decode(bits, main_entries, kMainTableBits);
     if (sym < lzx::kNumChars) {
       win[out++] = static_cast<std::uint8_t>(sym);
-      continue;
+      if (out == stop) break;
+      // A main code takes at most 16 of the >= 48 bits: a second and a third
+      // one need no refill. A match after the second still has 16 bits for
+      // its length code; after the third it refills first.
+      sym = main_tree_.Decode(bits, main_entries, kMainTableBits);
+      if (sym < lzx::kNumChars) {
+        win[out++] = static_cast<std::uint8_t>(sym);
+        if (out == stop) break;
+        sym = main_tree_.Decode(bits, main_entries, kMainTableBits);
+        if (sym < lzx::kNumChars) {
+          win[out++] = static_cast<std::uint8_t>(sym);
+          continue;
+        }
+        bits.Refill();
+      }
     }
     if (sym == HuffmanTable::kNoCode) [[unlikely]]
-      fail(bits.overran(), "main tree: bit pattern with no code");
+      Fail(bits.overran(), "main tree: bit pattern with no code");
     sym -= lzx::kNumChars;
     const std::uint32_t slot = sym >> 3;
     // A length header of 7 means a length-tree code follows, in about half
@@ -369,17 +395,17 @@ void LzxDecoder::State::decode_compressed(std::size_t frame_end) {
     // codes longer than the table (or none) need the branch.
     const std::uint32_t header = sym & 7;
     const bool has_extra = header == 7;
-    const std::uint16_t entry = length_entries[bits.peek(kLengthTableBits)];
+    const std::uint16_t entry = length_entries[bits.Peek(kLengthTableBits)];
     const unsigned entry_len = HuffmanTable::entry_length(entry);
     std::size_t length;
     if (has_extra & (entry_len - 1u >= kLengthTableBits)) [[unlikely]] {
-      std::uint16_t extra = length_tree_.decode(bits, length_entries, kLengthTableBits);
+      std::uint16_t extra = length_tree_.Decode(bits, length_entries, kLengthTableBits);
       if (extra == HuffmanTable::kNoCode)
-        fail(bits.overran(), "length tree: bit pattern with no code");
+        Fail(bits.overran(), "length tree: bit pattern with no code");
       length = header + extra + 2;
     } else {
       const std::uint32_t mask = 0u - static_cast<std::uint32_t>(has_extra);
-      bits.skip(entry_len & mask);
+      bits.Skip(entry_len & mask);
       length = header + (HuffmanTable::entry_symbol(entry) & mask) + 2;
     }
 
@@ -402,15 +428,15 @@ void LzxDecoder::State::decode_compressed(std::size_t frame_end) {
       std::uint32_t formatted = slots.base[slot];
       // Footers of 17 bits (large windows), or up to 21 bits with an aligned
       // code, may not fit in what is left.
-      if (kAligned || bits.count() < footer) bits.refill();
+      if (kAligned || bits.count() < footer) bits.Refill();
       if (kAligned && footer >= 3) {
-        formatted += bits.read(footer - 3) << 3;
-        std::uint16_t low = aligned_tree_.decode(bits);
+        formatted += bits.Read(footer - 3) << 3;
+        std::uint16_t low = aligned_tree_.Decode(bits);
         if (low == HuffmanTable::kNoCode) [[unlikely]]
-          fail(bits.overran(), "aligned offset tree: bit pattern with no code");
+          Fail(bits.overran(), "aligned offset tree: bit pattern with no code");
         formatted += low;
       } else {
-        formatted += bits.read(footer);
+        formatted += bits.Read(footer);
       }
       offset = formatted - 2;
       r2 = r1;
@@ -422,7 +448,7 @@ void LzxDecoder::State::decode_compressed(std::size_t frame_end) {
     // the block; past it, the copy below stays inside window_.
     if (offset == 0 || offset > max_offset || offset > history + out || length > block_end - out)
         [[unlikely]]
-      bad_match(bits.overran(), offset, length, out, block_end);
+      BadMatch(bits.overran(), offset, length, out, block_end);
     std::uint8_t* dst = win + out;
     const std::uint8_t* src = dst - offset;
     if (offset >= kCopyChunk) {
@@ -449,18 +475,18 @@ void LzxDecoder::State::decode_compressed(std::size_t frame_end) {
   r2_ = r2;
 }
 
-void LzxDecoder::State::fail(bool cut, const std::string& what) {
+void LzxDecoder::State::Fail(bool cut, const std::string& what) {
   if (cut) throw LzxError("compressed data ends early (" + what + ")");
   throw LzxError(what);
 }
 
-void LzxDecoder::State::bad_match(bool cut, std::uint32_t offset, std::size_t length,
-                                  std::size_t out, std::size_t block_end) const {
-  if (offset == 0) fail(cut, "match offset 0");
-  if (offset > window_size_ - 3) fail(cut, "match offset " + Str(offset) + " exceeds the window");
+void LzxDecoder::State::BadMatch(bool cut, std::uint32_t offset, std::size_t length,
+                                 std::size_t out, std::size_t block_end) const {
+  if (offset == 0) Fail(cut, "match offset 0");
+  if (offset > window_size_ - 3) Fail(cut, "match offset " + Str(offset) + " exceeds the window");
   if (offset > slid_ + out)
-    fail(cut, "match offset " + Str(offset) + " reaches before the reset point");
-  fail(cut, "match of " + Str(length) + " bytes runs past the end of its block (" +
+    Fail(cut, "match offset " + Str(offset) + " reaches before the reset point");
+  Fail(cut, "match of " + Str(length) + " bytes runs past the end of its block (" +
                 Str(block_end - out) + " bytes left)");
 }
 
@@ -474,14 +500,34 @@ LzxDecoder::LzxDecoder(unsigned window_bits, std::size_t reset_interval_frames) 
 
 LzxDecoder::~LzxDecoder() = default;
 
-void LzxDecoder::reset(std::span<const std::uint8_t> input, std::uint64_t absolute_frame) {
-  state_->restart(input, absolute_frame);
+void LzxDecoder::Reset(std::span<const std::uint8_t> input, std::uint64_t absolute_frame) {
+  state_->Restart(input, absolute_frame);
 }
 
-std::span<const std::uint8_t> LzxDecoder::decode_frame(std::size_t frame_len) {
-  return state_->decode_frame(frame_len);
+std::span<const std::uint8_t> LzxDecoder::DecodeFrame(std::size_t frame_len) {
+  return state_->DecodeFrame(frame_len);
 }
 
 std::size_t LzxDecoder::input_position() const { return state_->input_position(); }
+
+bool LzxDecoder::e8_translation() const { return state_->e8_translation(); }
+
+bool LzxDecoder::TakeOutput(std::vector<std::uint8_t>& bytes) { return state_->TakeOutput(bytes); }
+
+bool LzxDecoder::keeps_interval() const { return state_->keeps_interval(); }
+
+std::span<const std::uint8_t> LzxDecoder::output() const { return state_->output(); }
+
+bool LzxDecoder::State::TakeOutput(std::vector<std::uint8_t>& bytes) {
+  // The returned frames lie back to back from the window's start only when
+  // nothing was slid out; translated frames were copies.
+  if (!ready_ || e8_on_ || !keeps_interval()) return false;
+  std::vector<std::uint8_t> memory = std::move(bytes);
+  bytes = std::move(window_);
+  bytes.resize(returned_);
+  window_ = std::move(memory);
+  ready_ = false;  // the window is gone: only Restart() may follow
+  return true;
+}
 
 }  // namespace tarvolin

@@ -3,8 +3,8 @@
 //
 // The stream is cut into frames of 32 KiB of output; every `reset interval`
 // frames the decoder state is reset, so decoding can start at any reset
-// point. One LzxDecoder decodes forward from one reset point: reset() with
-// the compressed bytes that begin there, then decode_frame() once per frame.
+// point. One LzxDecoder decodes forward from one reset point: Reset() with
+// the compressed bytes that begin there, then DecodeFrame() once per frame.
 // The decoder keeps the output since the reset point as its window, so no
 // match can reach before it.
 //
@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "container/lzx/lzx_error.h"
 
@@ -39,17 +40,35 @@ class LzxDecoder {
   // translation counts byte positions from the start of the section
   // (absolute_frame * kFrameSize + offset in the frame), as it would if the
   // stream had been compressed in one piece.
-  void reset(std::span<const std::uint8_t> input, std::uint64_t absolute_frame);
+  void Reset(std::span<const std::uint8_t> input, std::uint64_t absolute_frame);
 
   // Decodes the next frame. frame_len is kFrameSize, or less for the last
-  // frame of the section (its padding is decoded but not returned). At most
-  // reset_interval_frames frames may follow one reset(). The span is valid
-  // until the next call of decode_frame() or reset().
-  std::span<const std::uint8_t> decode_frame(std::size_t frame_len);
+  // frame of the section (decoding stops there; asked for kFrameSize, the
+  // last frame is decoded with its padding). At most
+  // reset_interval_frames frames may follow one Reset(). The span is valid
+  // until the next call of DecodeFrame() or Reset().
+  std::span<const std::uint8_t> DecodeFrame(std::size_t frame_len);
 
   // Bytes of input consumed so far, counted from the reset point; after a
   // frame it equals the offset where the next frame's bits begin.
   std::size_t input_position() const;
+
+  // Whether the interval begun by the last Reset() has E8 translation on.
+  bool e8_translation() const;
+
+  // Moves the frames decoded since Reset(), back to back, into `bytes`
+  // without copying them, when the decoder holds them in one piece (no E8
+  // translation, an interval no longer than its buffer); the decoder keeps
+  // the memory `bytes` had for its next window. Returns false and changes
+  // nothing otherwise. Only Reset() may follow a successful call.
+  bool TakeOutput(std::vector<std::uint8_t>& bytes);
+
+  // Whether the decoder holds a whole reset interval's output in one piece
+  // (intervals no longer than about two windows): then, unless E8
+  // translation is on, output() is every frame returned since Reset(), back
+  // to back, valid until the next DecodeFrame() or Reset().
+  bool keeps_interval() const;
+  std::span<const std::uint8_t> output() const;
 
  private:
   struct State;

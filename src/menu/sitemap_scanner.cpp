@@ -1,15 +1,13 @@
-#include "menu/sitemap_parser.h"
+#include "menu/sitemap_scanner.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <limits>
-#include <string_view>
 #include <utility>
 
 #include "common/blank_text.h"
-#include "menu/menu_page.h"
 #include "menu/menu_tree.h"
-#include "platform/codepage.h"
+#include "menu/stored_names.h"
 
 namespace tarvolin {
 namespace {
@@ -29,10 +27,9 @@ int CharAt(std::string_view text, std::int64_t p) {
 // Upper-cases ASCII letters only; every other byte stays as it is.
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string AsciiUpper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = AsciiUpper(c);
-  return out;
+bool EqualsAsciiUpper(std::string_view s, std::string_view upper) {
+  return s.size() == upper.size() && std::equal(s.begin(), s.end(), upper.begin(),
+                                                [](char a, char b) { return AsciiUpper(a) == b; });
 }
 
 // True when the characters after position p, upper-cased, spell keyword.
@@ -45,6 +42,9 @@ bool FollowedBy(std::string_view text, std::int64_t p, std::string_view keyword)
   return true;
 }
 
+// True for a character that ends a tag's name: a blank, '/' or '>'.
+bool EndsTagName(int c) { return c == '>' || c == '/' || (c >= 0 && c <= ' '); }
+
 // A node's link is kept as a zero-terminated copy: it ends at the first NUL.
 std::string ZeroTerminatedCopy(std::string_view s) {
   return std::string(s.substr(0, s.find('\0')));
@@ -52,35 +52,42 @@ std::string ZeroTerminatedCopy(std::string_view s) {
 
 }  // namespace
 
-SitemapParser::SitemapParser(std::string text, MenuTree& tree)
-    : text_(std::move(text)), tree_(tree) {
-  if (text_.size() > kMaxText) text_.resize(kMaxText);
+SitemapScanner::SitemapScanner(std::string_view text, bool keep_params)
+    : text_(text.substr(0, std::min(text.size(), kMaxText))), keep_params_(keep_params) {
   size_ = static_cast<std::int32_t>(text_.size());
-  for (std::size_t i = text_.find('"'); i != std::string::npos; i = text_.find('"', i + 1))
-    quotes_.push_back(static_cast<std::int32_t>(i));
 }
 
-SitemapParser::ListTag SitemapParser::ListTagAt(std::int64_t p) const {
+std::size_t SitemapScanner::QuoteFrom(QuoteSearch& search, std::size_t from) const {
+  // The remembered answer holds for any start between its own start and the
+  // quote it found (or the end, when it found none).
+  if (search.done && from >= search.from && from <= search.found) return search.found;
+  search = {from, text_.find('"', from), true};
+  return search.found;
+}
+
+SitemapScanner::ListTag SitemapScanner::ListTagAt(std::int64_t p) const {
   if (CharAt(text_, p) != '<') return ListTag::kNone;
   if (p + 3 <= size_ && FollowedBy(text_, p, "UL")) return ListTag::kListStart;
-  if (p + 3 <= size_ && FollowedBy(text_, p, "LI")) return ListTag::kListItem;
+  // A list item's tag name is "LI" alone: <LINK> in a contents file's head
+  // is no item.
+  if (p + 3 <= size_ && FollowedBy(text_, p, "LI") && EndsTagName(CharAt(text_, p + 3)))
+    return ListTag::kListItem;
   if (p + 4 <= size_ && FollowedBy(text_, p, "/UL")) return ListTag::kListEnd;
   return ListTag::kNone;
 }
 
-std::string SitemapParser::ReadQuoted() {
+std::string_view SitemapScanner::ReadQuoted() {
   // The first quote at or after pos_, then the first one after it.
-  auto open = std::lower_bound(quotes_.begin(), quotes_.end(), pos_ - 1);
-  if (open == quotes_.end()) return {};
-  auto close = std::next(open);
-  if (close == quotes_.end()) return {};
-  const std::string_view inside = std::string_view(text_).substr(
-      static_cast<std::size_t>(*open) + 1, static_cast<std::size_t>(*close - *open - 1));
-  pos_ = *close + 1;  // on the closing quote
-  return std::string(TrimBlanks(inside));
+  const std::size_t open = QuoteFrom(opening_, static_cast<std::size_t>(pos_ - 1));
+  if (open == std::string_view::npos) return {};
+  const std::size_t close = QuoteFrom(closing_, open + 1);
+  if (close == std::string_view::npos) return {};
+  const std::string_view inside = text_.substr(open + 1, close - open - 1);
+  pos_ = static_cast<std::int32_t>(close) + 1;  // on the closing quote
+  return TrimBlanks(inside);
 }
 
-bool SitemapParser::ReadParam(std::string& name, std::string& value) {
+bool SitemapScanner::ReadParam(std::string_view& name, std::string_view& value) {
   if (std::int64_t{pos_} + 6 > size_ || !FollowedBy(text_, pos_, "PARAM")) return false;
   pos_ += 5;
   // The attribute words are found anywhere inside the tag; a quoted value is
@@ -93,16 +100,14 @@ bool SitemapParser::ReadParam(std::string& name, std::string& value) {
   return true;
 }
 
-bool SitemapParser::ReadObject(std::string& item_name, std::string& item_link) {
+bool SitemapScanner::ReadObject(SitemapItem& item) {
   // The object's first "Name" and first "Local" parameter, in either order;
   // a later pair (a multi-topic item) does not replace them.
-  item_name.clear();
-  item_link.clear();
   bool has_name = false;
   bool has_link = false;
   bool has_param = false;
-  std::string param_name;
-  std::string param_value;
+  std::string_view param_name;
+  std::string_view param_value;
   while (pos_ <= size_) {
     if (CharAt(text_, pos_) == '<') {
       if (FollowedBy(text_, pos_ - 1, "</OBJECT>")) {
@@ -115,14 +120,15 @@ bool SitemapParser::ReadObject(std::string& item_name, std::string& item_link) {
       if (has_param && ListTagAt(pos_) != ListTag::kNone) return true;
       if (ReadParam(param_name, param_value)) {
         has_param = true;
-        const std::string key = AsciiUpper(param_name);
-        if (key == "NAME" && !has_name) {
-          item_name = param_value;
+        if (EqualsAsciiUpper(param_name, "NAME") && !has_name) {
+          item.name = param_value;
           has_name = true;
-        } else if (key == "LOCAL" && !has_link) {
-          item_link = param_value;
+        } else if (EqualsAsciiUpper(param_name, "LOCAL") && !has_link) {
+          item.local = ZeroTerminatedCopy(param_value);
           has_link = true;
         }
+        if (keep_params_)
+          item.params.push_back({std::string(param_name), std::string(param_value)});
       }
     }
     ++pos_;
@@ -131,34 +137,44 @@ bool SitemapParser::ReadObject(std::string& item_name, std::string& item_link) {
   return has_name && has_link;
 }
 
-void SitemapParser::BuildLevel(MenuNode* parent) {
-  // The open lists, innermost last. Each knows the node its items go under
+std::vector<SitemapItem> SitemapScanner::Scan() {
+  std::vector<SitemapItem> items;
+  Scan([&items](SitemapItem& item) { items.push_back(std::move(item)); });
+  return items;
+}
+
+void SitemapScanner::Scan(const std::function<void(SitemapItem& item)>& add) {
+  // The open lists, innermost last. Each knows the item its items go under
   // and the item that stands last in it, under which a list start opens the
   // next level. The bottom entry is the level of the root itself: it holds
   // items that stand outside any list and is never closed.
+  constexpr std::int32_t kNoItem = -2;
   struct OpenList {
-    MenuNode* parent;
-    MenuNode* last_item;
+    std::int32_t parent;
+    std::int32_t last_item;
   };
-  std::vector<OpenList> lists = {{parent, nullptr}};
-  std::string item_name;
-  std::string item_link;
+  std::vector<OpenList> lists = {{-1, kNoItem}};
+  std::int32_t count = 0;
   while (pos_ <= size_) {
     switch (ListTagAt(pos_)) {
       case ListTag::kListStart: {
         const OpenList& enclosing = lists.back();
-        MenuNode* const under = enclosing.last_item ? enclosing.last_item : enclosing.parent;
-        lists.push_back({under, nullptr});
+        const std::int32_t under =
+            enclosing.last_item != kNoItem ? enclosing.last_item : enclosing.parent;
+        lists.push_back({under, kNoItem});
         pos_ += 3;
         break;
       }
-      case ListTag::kListItem:
+      case ListTag::kListItem: {
         pos_ += 2;
-        if (ReadObject(item_name, item_link)) {
-          lists.back().last_item =
-              tree_.AddChild(lists.back().parent, item_name, ZeroTerminatedCopy(item_link));
+        SitemapItem item;
+        item.parent = lists.back().parent;
+        if (ReadObject(item)) {
+          lists.back().last_item = count++;
+          add(item);
         }
         break;  // ReadObject stopped where the scan goes on
+      }
       case ListTag::kListEnd:
         if (lists.size() > 1) lists.pop_back();
         pos_ += 4;
@@ -170,29 +186,14 @@ void SitemapParser::BuildLevel(MenuNode* parent) {
   }
 }
 
-void SitemapParser::AddFileList(MenuNode* parent, const std::vector<std::string>& files) {
-  const unsigned code_page = codepage::SystemCodePage();
-  for (const std::string& file : files) {
-    // The extension runs from the last '.' to the end unless a backslash or
-    // colon follows it; a forward slash does not end the search.
-    const std::size_t dot = codepage::FindLastDelimiter(file, ".\\:", code_page);
-    if (dot == std::string::npos || file[dot] != '.') continue;
-    const std::string extension = AsciiUpper(std::string_view(file).substr(dot));
-    if (extension != ".HTML" && extension != ".HTM" && extension != ".TXT") continue;
-
-    std::string_view path = file;
-    if (!path.empty() && path.front() == '\\') path.remove_prefix(1);
-    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-
-    const std::size_t separator = codepage::FindLastDelimiter(path, "\\:", code_page);
-    const std::string_view text =
-        separator == std::string_view::npos ? path : path.substr(separator + 1);
-    tree_.AddChild(parent, std::string(text), ZeroTerminatedCopy(path));
-  }
-}
-
-std::string SitemapParser::RenderPage() const {
-  return RenderMenuPage(tree_, codepage::SystemCodePage());
+void AddSitemapTree(std::string_view text, MenuTree& tree, MenuNode* parent,
+                    const StoredNames* names) {
+  std::vector<MenuNode*> nodes;
+  SitemapScanner(text).Scan([&](SitemapItem& item) {
+    MenuNode* under = item.parent < 0 ? parent : nodes[static_cast<std::size_t>(item.parent)];
+    std::string link = names ? names->Resolve(item.local) : std::move(item.local);
+    nodes.push_back(tree.AddChild(under, std::move(item.name), std::move(link)));
+  });
 }
 
 }  // namespace tarvolin

@@ -1,13 +1,17 @@
-// The sitemap scanner: the tree that a contents text yields, and the flat
+// The sitemap scanner: the tree that a contents text yields; and the flat
 // page list used when there is no contents file.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
+#include "menu/menu_page.h"
 #include "menu/menu_tree.h"
-#include "menu/sitemap_parser.h"
+#include "menu/page_list.h"
+#include "menu/sitemap_scanner.h"
 #include "menu_test_util.h"
+#include "platform/codepage.h"
 #include "support/codepage_override.h"
 
 namespace tarvolin {
@@ -19,8 +23,7 @@ using test::Dump;
 std::string Parse(const std::string& text) {
   MenuTree tree;
   MenuNode* root = tree.AddTopLevel("R");
-  SitemapParser parser(text, tree);
-  parser.BuildLevel(root);
+  AddSitemapTree(text, tree, root);
   return Dump(*root);
 }
 
@@ -34,7 +37,7 @@ std::string OpenGroup(const std::string& name) {
   return "<UL><LI><OBJECT><param name=\"Name\" value=\"" + name + "\">";
 }
 
-TEST(SitemapParser, WorkedExample) {
+TEST(SitemapScanner, WorkedExample) {
   const std::string text =
       "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Intro\"><param "
       "name=\"Local\" value=\"intro.htm\"></OBJECT><UL><LI><OBJECT type=\"text/sitemap\"><param "
@@ -43,7 +46,7 @@ TEST(SitemapParser, WorkedExample) {
   EXPECT_EQ(Parse(text), "Intro=intro.htm{Sub=sub.htm}");
 }
 
-TEST(SitemapParser, UsualLayout) {
+TEST(SitemapScanner, UsualLayout) {
   // One tag per line, a leading properties object outside any list, a group
   // item with a name and no link, and a child list after it.
   const std::string text =
@@ -76,6 +79,13 @@ struct Case {
   std::string text;
   std::string tree;
 };
+
+// A row's rule as a test name: "empty text" becomes "empty_text".
+std::string RuleName(const std::string& what) {
+  std::string name;
+  for (char c : what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
 
 class SitemapCases : public testing::TestWithParam<Case> {};
 
@@ -157,13 +167,17 @@ INSTANTIATE_TEST_SUITE_P(
              "a=a.htm{b=b.htm},c=c.htm"},
         Case{"an item without object reads the next object at its level",
              "<UL>" + Item("a") + "<LI><UL>" + Item("b") + "</UL></UL>", "a=a.htm,b=b.htm"},
-        Case{"a LINK tag counts as an item and the list descends under it",
+        Case{"a LINK tag in the head is no item",
              "<HEAD><LINK rel=\"x\"><OBJECT type=\"text/site properties\"><param name=\"Window "
              "Styles\" value=\"1\"></OBJECT></HEAD><UL>" +
                  Item("a") + "</UL>",
-             "={a=a.htm}"},
-        Case{"a LINK tag reads on into the first item",
+             "a=a.htm"},
+        Case{"a LINK tag before the list changes nothing",
              "<LINK rel=\"x\"><UL>" + Item("a") + Item("b") + "</UL>", "a=a.htm,b=b.htm"},
+        Case{"a list item tag ends its name at a blank, a slash or its end",
+             "<UL><LI\t>" + Object("a", "a.htm") + "<LI/>" + Object("b", "b.htm") + "<li " +
+                 Object("c", "c.htm") + "<LIX>" + Object("d", "d.htm") + "</UL>",
+             "a=a.htm,b=b.htm,c=c.htm"},
         Case{"a blank after '<' defeats the tag test", "< UL>" + Item("a") + "< UL>" + Item("b"),
              "a=a.htm,b=b.htm"},
         Case{"a list end without its '>' at the very end",
@@ -205,9 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
             "a=x.htm"},
         Case{"truncated tags at the very end", "<UL><LI><OBJECT><PARA", ""},
         Case{"a lone '<'", "<", ""}, Case{"empty text", "", ""}),
-    [](const testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<Case>& info) { return RuleName(info.param.what); });
 
-TEST(SitemapParser, DeepNestingNeedsNoStack) {
+TEST(SitemapScanner, DeepNestingNeedsNoStack) {
   // A hostile contents file can nest lists as deep as its size allows; parse,
   // render and release must not recurse once per level.
   constexpr int kDepth = 100000;
@@ -216,25 +230,24 @@ TEST(SitemapParser, DeepNestingNeedsNoStack) {
     text += "<UL><LI><param name=\"Name\" value=\"n\"><param name=\"Local\" value=\"n.htm\">";
   MenuTree tree;
   MenuNode* root = tree.AddTopLevel("R");
-  SitemapParser parser(text, tree);
-  parser.BuildLevel(root);
+  AddSitemapTree(text, tree, root);
   int depth = 0;
   for (const MenuNode* node = root; !node->Children().empty(); node = node->Children()[0].get()) {
     ASSERT_EQ(node->Children().size(), 1u);
     ++depth;
   }
   EXPECT_EQ(depth, kDepth);
-  const std::string page = parser.RenderPage();
+  const std::string page = RenderMenuPage(tree, codepage::kUtf8);
   EXPECT_NE(page.find("d.add(100000,99999,\"n\",\"n.htm\");\r\n"), std::string::npos);
 }
 
-// AddFileList: one node per HTML or text page, in list order.
+// AddPageList: one node per HTML or text page, in list order.
 struct FileCase {
   std::string entry;
   std::string node;  // "text=link", or empty when the entry is skipped
 };
 
-TEST(SitemapParser, AddFileListRules) {
+TEST(PageList, Rules) {
   CodePageOverride code_page(1252);
   const std::vector<FileCase> cases = {
       {"/a.htm", "a.htm=a.htm"},
@@ -256,36 +269,34 @@ TEST(SitemapParser, AddFileListRules) {
   for (const FileCase& c : cases) {
     MenuTree tree;
     MenuNode* root = tree.AddTopLevel("R");
-    SitemapParser parser("", tree);
-    parser.AddFileList(root, {c.entry});
+    AddPageList(tree, root, {c.entry});
     EXPECT_EQ(Dump(*root), c.node) << "entry: " << c.entry;
   }
 }
 
-TEST(SitemapParser, AddFileListKeepsOrderAndSkips) {
+TEST(PageList, KeepsOrderAndSkips) {
   CodePageOverride code_page(1252);
   MenuTree tree;
   MenuNode* root = tree.AddTopLevel("R");
-  SitemapParser parser("", tree);
-  parser.AddFileList(root, {"/a.htm", "/b.HTML", "/c.txt", "/d.gif"});
+  AddPageList(tree, root, {"/a.htm", "/b.HTML", "/c.txt", "/d.gif"});
   EXPECT_EQ(Dump(*root), "a.htm=a.htm,b.HTML=b.HTML,c.txt=c.txt");
 }
 
-TEST(SitemapParser, AddFileListDoubleByteBackslashIsNoSeparator) {
+TEST(PageList, DoubleByteBackslashIsNoSeparator) {
   // 0x81 0x5C is one GBK character whose second byte is a backslash.
   const std::string entry = "\\dir\\\x81\x5Cpage.htm";
   {
     CodePageOverride code_page(936);
     MenuTree tree;
     MenuNode* root = tree.AddTopLevel("R");
-    SitemapParser("", tree).AddFileList(root, {entry});
+    AddPageList(tree, root, {entry});
     EXPECT_EQ(Dump(*root), "\x81\x5Cpage.htm=dir\\\x81\x5Cpage.htm");
   }
   {
     CodePageOverride code_page(1252);
     MenuTree tree;
     MenuNode* root = tree.AddTopLevel("R");
-    SitemapParser("", tree).AddFileList(root, {entry});
+    AddPageList(tree, root, {entry});
     EXPECT_EQ(Dump(*root), "page.htm=dir\\\x81\x5Cpage.htm");
   }
 }

@@ -1,0 +1,74 @@
+#include "menu/keyword_script.h"
+
+#include <charconv>
+#include <cstdint>
+#include <vector>
+
+#include "menu/script_escape.h"
+#include "menu/sitemap_scanner.h"
+#include "menu/stored_names.h"
+
+namespace tarvolin {
+namespace {
+
+bool IsParam(std::string_view name, std::string_view upper) {
+  if (name.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
+void AppendString(std::string& out, std::string_view text, unsigned code_page) {
+  out += ",\"";
+  out += EscapeJsString(text, code_page);
+  out += '"';
+}
+
+}  // namespace
+
+std::string KeywordScript(std::string_view text, const StoredNames* names, unsigned code_page) {
+  std::string out = "dTree.receive(\"keywords\",[\n";
+  const std::vector<SitemapItem> items = SitemapScanner(text, true).Scan();
+  for (const SitemapItem& item : items) {
+    // The first "Name" is the keyword; each later one titles the "Local"
+    // after it.
+    std::string keyword;
+    std::string see_also;
+    std::vector<std::string> topics;  // title, link, title, link, ...
+    bool has_keyword = false;
+    std::string title;
+    for (const SitemapParam& param : item.params) {
+      if (IsParam(param.name, "NAME")) {
+        if (has_keyword) {
+          title = param.value;
+        } else {
+          keyword = param.value;
+          has_keyword = true;
+        }
+      } else if (IsParam(param.name, "LOCAL")) {
+        const std::string_view link =
+            std::string_view(param.value).substr(0, param.value.find('\0'));
+        topics.push_back(title.empty() ? keyword : title);
+        topics.push_back(names ? names->Resolve(link) : std::string(link));
+        title.clear();
+      } else if (IsParam(param.name, "SEE ALSO")) {
+        see_also = param.value;
+      }
+    }
+    out += '[';
+    char number[16];
+    const auto end = std::to_chars(number, number + sizeof number, item.parent).ptr;
+    out.append(number, end);
+    AppendString(out, keyword, code_page);
+    AppendString(out, see_also, code_page);
+    for (const std::string& t : topics) AppendString(out, t, code_page);
+    out += "],\n";
+  }
+  out += "]);\n";
+  return out;
+}
+
+}  // namespace tarvolin

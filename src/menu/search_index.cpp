@@ -1,0 +1,301 @@
+#include "menu/search_index.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/codepage.h"
+
+namespace tarvolin {
+namespace {
+
+// Longer runs (encoded data, long numbers) are no words anyone types.
+constexpr std::size_t kMaxTermBytes = 40;
+
+bool IsLowerWordByte(unsigned char b) {
+  return (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '_';
+}
+
+bool IsAsciiWordByte(unsigned char b) { return IsLowerWordByte(b) || (b >= 'A' && b <= 'Z'); }
+
+// True for a byte that continues a word after a run of lower-case ASCII: an
+// upper-case letter or the start of a character beyond ASCII.
+bool IsWordStart(unsigned char b) { return (b >= 'A' && b <= 'Z') || b >= 0x80; }
+
+// Decodes one UTF-8 character at text[i]; advances i. Malformed bytes give
+// U+FFFD and advance by one.
+char32_t NextChar(std::string_view text, std::size_t& i) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  int extra = b < 0x80             ? 0
+              : (b & 0xE0) == 0xC0 ? 1
+              : (b & 0xF0) == 0xE0 ? 2
+              : (b & 0xF8) == 0xF0 ? 3
+                                   : -1;
+  if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
+    ++i;
+    return extra == 0 ? b : 0xFFFD;
+  }
+  char32_t c = extra == 0 ? b : (b & (0x3F >> extra));
+  for (int k = 1; k <= extra; ++k) {
+    const auto t = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+    if ((t & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    c = (c << 6) | (t & 0x3F);
+  }
+  i += static_cast<std::size_t>(extra) + 1;
+  return c;
+}
+
+bool IsCjk(char32_t c) {
+  return (c >= 0x3040 && c <= 0x30FF) ||  // kana
+         (c >= 0x3400 && c <= 0x4DBF) ||  // Han extension A
+         (c >= 0x4E00 && c <= 0x9FFF) ||  // Han
+         (c >= 0xAC00 && c <= 0xD7AF) ||  // Hangul syllables
+         (c >= 0xF900 && c <= 0xFAFF) ||  // Han compatibility
+         (c >= 0x20000 && c <= 0x2FFFF);  // Han, further planes
+}
+
+// Letters and digits as the page script's \p{L}\p{N}_ finds them, closely
+// enough for the characters help pages hold: ASCII ones, '_', and every
+// character above U+007F that is no punctuation, symbol or blank.
+bool IsWordChar(char32_t c) {
+  if (c < 0x80)
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  if (c <= 0xBF || c == 0xD7 || c == 0xF7) return false;
+  if (c >= 0x2000 && c <= 0x2BFF) return false;  // punctuation, arrows, symbols
+  if (c >= 0x3000 && c <= 0x303F) return false;  // CJK punctuation
+  if (c >= 0xFE30 && c <= 0xFE4F) return false;
+  if (c >= 0xFF00 && c <= 0xFF0F) return false;  // full-width punctuation
+  if (c >= 0xFF1A && c <= 0xFF20) return false;
+  if (c >= 0xFF3B && c <= 0xFF40) return false;
+  if (c >= 0xFF5B && c <= 0xFF65) return false;
+  if (c == 0xFFFD || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  return true;
+}
+
+// Lower case and full-width ASCII folded, for the letters whose case help
+// pages use: ASCII, Latin-1, Greek, Cyrillic.
+char32_t Fold(char32_t c) {
+  if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;  // full-width forms
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
+  if (c >= 0x410 && c <= 0x42F) return c + 32;
+  if (c >= 0x400 && c <= 0x40F) return c + 80;
+  return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-8 text as the inside of a JavaScript string literal in ASCII.
+void AppendJsString(std::string& out, std::string_view text) {
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = NextChar(text, i);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7F && c != '<') {
+      out += static_cast<char>(c);
+    } else {
+      auto unit = [&out](unsigned u) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(u >> shift) & 0xF];
+      };
+      if (c >= 0x10000) {
+        unit(0xD800 + ((c - 0x10000) >> 10));
+        unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+      } else {
+        unit(c < 0x20 ? ' ' : c);
+      }
+    }
+  }
+  out += '"';
+}
+
+void AppendNumber(std::string& out, std::uint32_t n) {
+  char buffer[12];
+  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, n).ptr);
+}
+
+}  // namespace
+
+template <typename Add>
+void SearchIndex::ForEachTerm(std::string_view text, Add add) {
+  std::string word;
+  char32_t cjk_before = 0;  // the CJK character before, in a run of them
+  bool cjk_pair_made = false;
+  std::string pair;
+  auto end_word = [&] {
+    if (!word.empty() && word.size() <= kMaxTermBytes) add(std::string_view(word));
+    word.clear();
+  };
+  auto end_cjk = [&] {
+    // A lone character of a run stays single.
+    if (cjk_before != 0 && !cjk_pair_made) {
+      pair.clear();
+      AppendUtf8(pair, cjk_before);
+      add(std::string_view(pair));
+    }
+    cjk_before = 0;
+    cjk_pair_made = false;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      // ASCII, the bulk of most pages: a whole run of lower-case letters and
+      // digits is handed over as it stands in the text, without a copy.
+      if (IsAsciiWordByte(byte)) {
+        if (cjk_before != 0) end_cjk();
+        std::size_t end = i;
+        while (end < text.size() && IsLowerWordByte(static_cast<unsigned char>(text[end]))) ++end;
+        const bool whole =
+            end == text.size() || !IsWordStart(static_cast<unsigned char>(text[end]));
+        if (word.empty() && whole) {
+          if (end - i <= kMaxTermBytes && end > i) add(text.substr(i, end - i));
+          i = end;
+          continue;
+        }
+        for (; i < end; ++i) word += text[i];
+        if (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80 &&
+            IsAsciiWordByte(static_cast<unsigned char>(text[i]))) {
+          const auto b = static_cast<unsigned char>(text[i]);
+          word += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+          ++i;
+        }
+        continue;
+      }
+      ++i;
+      end_word();
+      if (cjk_before != 0) end_cjk();
+      continue;
+    }
+    const char32_t c = Fold(NextChar(text, i));
+    if (IsCjk(c)) {
+      end_word();
+      if (cjk_before != 0) {
+        pair.clear();
+        AppendUtf8(pair, cjk_before);
+        AppendUtf8(pair, c);
+        add(std::string_view(pair));
+        cjk_pair_made = true;
+      }
+      cjk_before = c;
+    } else if (IsWordChar(c)) {
+      if (cjk_before != 0) end_cjk();
+      AppendUtf8(word, c);
+    } else {
+      end_word();
+      if (cjk_before != 0) end_cjk();
+    }
+  }
+  end_word();
+  end_cjk();
+}
+
+std::vector<std::string> SearchIndex::Terms(std::string_view text) {
+  std::vector<std::string> terms;
+  ForEachTerm(text, [&terms](std::string_view term) { terms.emplace_back(term); });
+  return terms;
+}
+
+std::uint32_t SearchIndex::TermId(std::string_view term) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (char c : term) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.id == 0) {
+      const auto id = static_cast<std::uint32_t>(terms_.size());
+      slot = {hash, id + 1};
+      terms_.emplace_back(term);
+      last_page_.push_back(0);
+      lists_.emplace_back();
+      page_count_.push_back(0);
+      if (terms_.size() * 2 > slots_.size()) {
+        // Half full: twice the room, every id placed again.
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        mask = slots_.size() - 1;
+        for (const Slot& moved : old) {
+          if (moved.id == 0) continue;
+          std::size_t to = moved.hash & mask;
+          while (slots_[to].id != 0) to = (to + 1) & mask;
+          slots_[to] = moved;
+        }
+      }
+      return id;
+    }
+    if (slot.hash == hash && terms_[slot.id - 1] == term) return slot.id - 1;
+  }
+}
+
+void SearchIndex::AddPage(std::string_view link, std::string_view title, std::string_view text,
+                          unsigned link_code_page) {
+  const auto page = static_cast<std::uint32_t>(pages_.size() / 2);
+  pages_.emplace_back(title);
+  pages_.push_back(link_code_page == codepage::kUtf8
+                       ? std::string(link)
+                       : codepage::Convert(link, link_code_page, codepage::kUtf8));
+  // Counted within the page first, then one posting per term of the page.
+  page_terms_.clear();
+  ForEachTerm(text, [this](std::string_view term) {
+    const std::uint32_t id = TermId(term);
+    if (page_count_[id]++ == 0) page_terms_.push_back(id);
+  });
+  for (const std::uint32_t id : page_terms_) {
+    const std::uint32_t count = page_count_[id];
+    page_count_[id] = 0;
+    const std::uint32_t weight = count == 1 ? 0 : count < 4 ? 1 : count < 8 ? 2 : 3;
+    lists_[id].push_back((page - last_page_[id]) * 4 + weight);
+    last_page_[id] = page;
+  }
+}
+
+std::string SearchIndex::Script() const {
+  std::string out = "dTree.receive(\"search\",{\"pages\":[\n";
+  for (std::size_t i = 0; i < pages_.size(); i += 2) {
+    AppendJsString(out, pages_[i]);
+    out += ',';
+    AppendJsString(out, pages_[i + 1]);
+    out += ",\n";
+  }
+  out += "],\n\"terms\":{\n";
+  // Sorted, so that the same pages give the same file.
+  std::vector<std::uint32_t> order(terms_.size());
+  for (std::uint32_t id = 0; id < order.size(); ++id) order[id] = id;
+  std::sort(order.begin(), order.end(),
+            [this](std::uint32_t a, std::uint32_t b) { return terms_[a] < terms_[b]; });
+  for (const std::uint32_t id : order) {
+    AppendJsString(out, terms_[id]);
+    out += ":[";
+    const std::vector<std::uint32_t>& list = lists_[id];
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      if (k > 0) out += ',';
+      AppendNumber(out, list[k]);
+    }
+    out += "],\n";
+  }
+  out += "}});\n";
+  return out;
+}
+
+}  // namespace tarvolin

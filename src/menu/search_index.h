@@ -1,0 +1,65 @@
+#pragma once
+// SearchIndex: the words of a help file's pages, written as the script
+// "___search.js" that the menu page's Search tab loads.
+//
+// Words are runs of letters and digits in lower case (full-width letters and
+// digits as ASCII ones). Chinese, Japanese and Korean text has no blanks
+// between words, so such runs are kept as overlapping pairs of characters (a
+// lone character stays single): a query is cut the same way, and a page
+// holds the query when it holds all its pairs.
+//
+// Not thread safe: one thread adds pages, then writes the script.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvolin {
+
+class SearchIndex {
+ public:
+  // Adds a page: its link (relative to the menu page, in the system code
+  // page), its title and its text (both UTF-8).
+  void AddPage(std::string_view link, std::string_view title, std::string_view text,
+               unsigned link_code_page);
+
+  std::size_t PageCount() const { return pages_.size() / 2; }
+
+  // The script, ASCII only (other characters as \u escapes), so that it reads
+  // the same in any character set:
+  //   dTree.receive("search",{"pages":["title","link",...],
+  //   "terms":{"word":[posting,posting,...],...}});
+  // where each posting is page delta * 4 + weight: the page's number less
+  // that of the term's page before (of 0 for the first), and how often the
+  // page holds the term, 0 for once, 1 for 2-3 times, 2 for 4-7 times and 3
+  // for more.
+  std::string Script() const;
+
+  // The terms of a UTF-8 text as the index cuts them, in text order
+  // (repeats included).
+  static std::vector<std::string> Terms(std::string_view text);
+
+ private:
+  // Hands each term of text to add as a view that lasts until the next call.
+  template <typename Add>
+  static void ForEachTerm(std::string_view text, Add add);
+
+  // The terms in an open-addressing table of ids (a power of two in size,
+  // probed linearly): one lookup per word of a page.
+  std::uint32_t TermId(std::string_view term);
+
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::uint32_t id = 0;  // id + 1; 0 for an empty slot
+  };
+  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+  std::vector<std::string> terms_;                 // by id
+  std::vector<std::uint32_t> last_page_;           // by id: the page of the last posting
+  std::vector<std::vector<std::uint32_t>> lists_;  // by id: page delta * 4 + weight, ...
+  std::vector<std::uint32_t> page_count_;          // by id: how often the page at hand holds it
+  std::vector<std::uint32_t> page_terms_;          // ids the page at hand holds, first seen first
+  std::vector<std::string> pages_;                 // title, link, title, link, ... (UTF-8)
+};
+
+}  // namespace tarvolin

@@ -1,0 +1,59 @@
+#pragma once
+// SearchIndexer: builds a SearchIndex from pages handed over by another
+// thread, on a thread of its own, so that indexing runs on a second core
+// while the pages are being decoded and written.
+//
+// Add is called from one producer thread; Finish from that same thread.
+// Pages are indexed in the order they were added. The queue holds at most
+// kMaxQueuedBytes of page bytes: Add waits while it is full, so a slow
+// indexer slows the producer down instead of holding the whole help file.
+// The destructor stops the thread (dropping what is queued) when Finish was
+// not called.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "menu/search_index.h"
+
+namespace tarvolin {
+
+class SearchIndexer {
+ public:
+  static constexpr std::size_t kMaxQueuedBytes = 16 << 20;
+
+  // fallback_code_page: the help file's, for pages that declare none;
+  // link_code_page: the code page of the links (the system's).
+  SearchIndexer(unsigned fallback_code_page, unsigned link_code_page);
+  ~SearchIndexer();
+  SearchIndexer(const SearchIndexer&) = delete;
+  SearchIndexer& operator=(const SearchIndexer&) = delete;
+
+  // Queues one page: its link and its bytes as stored.
+  void Add(std::string link, std::string bytes);
+  // Waits until every queued page is indexed and answers the script.
+  std::string Finish();
+
+ private:
+  struct Page {
+    std::string link;
+    std::string bytes;
+  };
+  void Run();
+
+  const unsigned fallback_code_page_;
+  const unsigned link_code_page_;
+  SearchIndex index_;  // indexer thread only, until Finish has joined it
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Page> queue_;
+  std::size_t queued_bytes_ = 0;
+  bool closing_ = false;
+  bool dropping_ = false;
+  std::thread thread_;  // last: started when everything else is ready
+};
+
+}  // namespace tarvolin

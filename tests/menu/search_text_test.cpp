@@ -1,0 +1,113 @@
+// The text that the search index takes from a page, the terms it cuts, and
+// the keyword index script.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menu/keyword_script.h"
+#include "menu/page_text.h"
+#include "menu/search_index.h"
+#include "menu/stored_names.h"
+#include "platform/codepage.h"
+
+namespace tarvolin {
+namespace {
+
+struct TextCase {
+  const char* what;
+  std::string html;
+  unsigned fallback;
+  std::string title;
+  std::string text;  // blanks collapsed to one
+};
+
+std::string Collapse(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+TEST(PageText, LeavesOutMarkupAndDecodesText) {
+  const std::vector<TextCase> cases = {
+      {"tags, scripts, styles and comments go",
+       "<html><head><title> My Page </title><style>p{color:navy}</style>"
+       "<script>var x = \"<p>scriptword</p>\";</script></head>"
+       "<body><!-- note --><p>One <b>two</b></p><SCRIPT type=x>more</SCRIPT>three</body></html>",
+       codepage::kUtf8, "My Page", "My Page One two three"},
+      {"references decode", "<p>a &amp; b &lt;c&gt; &#20013;&#x6587; &nbsp;&unknown; &#xZZ;</p>",
+       codepage::kUtf8, "", "a & b <c> 中文 &unknown; &#xZZ;"},
+      {"the declared character set wins over the help file's",
+       "<meta http-equiv=\"Content-Type\" content=\"text/html; "
+       "charset=GB2312\"><p>\xD6\xD0\xCE\xC4</p>",
+       1252, "", "中文"},
+      {"without a declaration the help file's code page", "<p>\xD6\xD0\xCE\xC4</p>", 936, "",
+       "中文"},
+      {"a tag cut short by the end", "<p>text<b", codepage::kUtf8, "", "text"},
+      {"a script never closed hides the rest", "a<script>b c", codepage::kUtf8, "", "a"},
+  };
+  for (const TextCase& c : cases) {
+    const PageText page = ExtractPageText(c.html, c.fallback);
+    EXPECT_EQ(page.title, c.title) << c.what;
+    EXPECT_EQ(Collapse(page.text), c.text) << c.what;
+  }
+}
+
+TEST(SearchIndex, CutsWordsAndChinesePairs) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"Hello, WORLD_1 x", {"hello", "world_1", "x"}},
+      {"ＡＢＣ１２", {"abc12"}},                       // full-width as ASCII
+      {"Ärger ΣΟΦΙΑ Мир", {"ärger", "σοφια", "мир"}},  // letter case beyond ASCII
+      {"中华人民", {"中华", "华人", "人民"}},
+      {"中。文", {"中", "文"}},  // punctuation ends a run
+      {"abc中文def", {"abc", "中文", "def"}},
+      {std::string(41, 'a') + " ok", {"ok"}},  // overlong runs are no words
+      {"\xFF bad", {"bad"}},
+  };
+  for (const auto& [text, terms] : cases) EXPECT_EQ(SearchIndex::Terms(text), terms) << text;
+}
+
+TEST(SearchIndex, ScriptHoldsPagesAndDeltaCodedWeights) {
+  SearchIndex index;
+  index.AddPage("a.htm", "A \"quoted\" </script>", "river river", codepage::kUtf8);
+  index.AddPage("b.htm", "中", "sea", codepage::kUtf8);
+  index.AddPage("c.htm", "C", "river sea sea sea sea", codepage::kUtf8);
+  EXPECT_EQ(index.Script(),
+            "dTree.receive(\"search\",{\"pages\":[\n"
+            "\"A \\\"quoted\\\" \\u003c/script>\",\"a.htm\",\n"
+            "\"\\u4e2d\",\"b.htm\",\n"
+            "\"C\",\"c.htm\",\n"
+            "],\n\"terms\":{\n"
+            "\"river\":[1,8],\n"  // page 0 twice, page 2 once
+            "\"sea\":[4,6],\n"
+            "}});\n");
+}
+
+TEST(KeywordScript, KeepsEveryLinkSeeAlsoAndNesting) {
+  const std::string hhk =
+      "<UL><LI><OBJECT><param name=\"Name\" value=\"K\"><param name=\"Name\" value=\"T1\">"
+      "<param name=\"Local\" value=\"HTML/A.htm\"><param name=\"Local\" value=\"b.htm#x\">"
+      "</OBJECT><UL><LI><OBJECT><param name=\"Name\" value=\"sub\"><param name=\"Local\" "
+      "value=\"c.htm\"></OBJECT></UL><LI><OBJECT><param name=\"Name\" value=\"S\">"
+      "<param name=\"See Also\" value=\"K\"></OBJECT><LINK><LI><OBJECT><param name=\"Name\" "
+      "value=\"q\\\"\"></OBJECT></UL>";
+  const StoredNames names({"/html/a.htm", "/b.htm", "/c.htm"}, codepage::kUtf8);
+  EXPECT_EQ(KeywordScript(hhk, &names, codepage::kUtf8),
+            "dTree.receive(\"keywords\",[\n"
+            "[-1,\"K\",\"\",\"T1\",\"html/a.htm\",\"K\",\"b.htm#x\"],\n"
+            "[0,\"sub\",\"\",\"sub\",\"c.htm\"],\n"
+            "[-1,\"S\",\"K\"],\n"
+            "[-1,\"q\\\\\",\"\"],\n"
+            "]);\n");
+  EXPECT_EQ(KeywordScript("", nullptr, codepage::kUtf8), "dTree.receive(\"keywords\",[\n]);\n");
+}
+
+}  // namespace
+}  // namespace tarvolin
