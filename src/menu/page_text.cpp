@@ -129,7 +129,8 @@ std::string StripTags(std::string_view html, std::string* title) {
       continue;
     }
     if (c != '<') {
-      const std::size_t end = std::min(html.find_first_of("<&", i), html.size());
+      std::size_t end = i + 1;
+      while (end < html.size() && html[end] != '<' && html[end] != '&') ++end;
       out.append(html.substr(i, end - i));
       i = end;
       continue;
@@ -169,10 +170,17 @@ PageText ExtractPageText(std::string_view html, unsigned fallback_code_page) {
   unsigned code_page = codepage::CodePageForCharsetName(DeclaredCharset(html));
   if (code_page == 0) code_page = fallback_code_page;
   // The whole page is converted first, so that references can be decoded
-  // straight into UTF-8 text.
-  const std::string utf8 = code_page == codepage::kUtf8
-                               ? std::string(html)
-                               : codepage::Convert(html, code_page, codepage::kUtf8);
+  // straight into UTF-8 text. ASCII reads the same in every code page but
+  // Johab (whose 0x5C is the won sign), so a page of ASCII is read as it is.
+  std::string converted;
+  std::string_view utf8 = html;
+  if (code_page != codepage::kUtf8 &&
+      (code_page == 1361 || std::any_of(html.begin(), html.end(), [](char c) {
+         return static_cast<unsigned char>(c) >= 0x80;
+       }))) {
+    converted = codepage::Convert(html, code_page, codepage::kUtf8);
+    utf8 = converted;
+  }
   PageText page;
   page.text = StripTags(utf8, &page.title);
   return page;

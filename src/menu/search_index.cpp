@@ -1,7 +1,7 @@
 #include "menu/search_index.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstring>
 
 #include "platform/codepage.h"
 
@@ -105,8 +105,7 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 // UTF-8 text as the inside of a JavaScript string literal in ASCII.
-void AppendJsString(std::string& out, std::string_view text) {
-  out += '"';
+void AppendJsText(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const char32_t c = NextChar(text, i);
     if (c == '"' || c == '\\') {
@@ -128,12 +127,13 @@ void AppendJsString(std::string& out, std::string_view text) {
       }
     }
   }
-  out += '"';
 }
 
-void AppendNumber(std::string& out, std::uint32_t n) {
-  char buffer[12];
-  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, n).ptr);
+// UTF-8 text as a JavaScript string literal in ASCII.
+void AppendJsString(std::string& out, std::string_view text) {
+  out += '"';
+  AppendJsText(out, text);
+  out += '"';
 }
 
 }  // namespace
@@ -217,34 +217,55 @@ std::vector<std::string> SearchIndex::Terms(std::string_view text) {
   return terms;
 }
 
+namespace {
+
+// A quick hash of a term, eight bytes at a time.
+std::uint64_t HashTerm(std::string_view term) {
+  std::uint64_t h = term.size() * 0x9E3779B97F4A7C15ull;
+  std::size_t i = 0;
+  for (; i + 8 <= term.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, term.data() + i, 8);
+    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  std::uint64_t w = 0;
+  std::memcpy(&w, term.data() + i, term.size() - i);
+  h = (h ^ w) * 0x94D049BB133111EBull;
+  return h ^ (h >> 29);
+}
+
+}  // namespace
+
 std::uint32_t SearchIndex::TermId(std::string_view term) {
-  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (char c : term) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  const std::uint64_t hash = HashTerm(term);
+  const auto check = static_cast<std::uint32_t>(hash >> 32);
   std::size_t mask = slots_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     Slot& slot = slots_[at];
     if (slot.id == 0) {
-      const auto id = static_cast<std::uint32_t>(terms_.size());
-      slot = {hash, id + 1};
-      terms_.emplace_back(term);
+      const auto id = static_cast<std::uint32_t>(last_page_.size());
+      slot = {check, id + 1};
+      term_bytes_.append(term);
+      term_start_.push_back(static_cast<std::uint32_t>(term_bytes_.size()));
       last_page_.push_back(0);
       lists_.emplace_back();
       page_count_.push_back(0);
-      if (terms_.size() * 2 > slots_.size()) {
+      if (last_page_.size() * 2 > slots_.size()) {
         // Half full: twice the room, every id placed again.
         std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
         mask = slots_.size() - 1;
         for (const Slot& moved : old) {
           if (moved.id == 0) continue;
-          std::size_t to = moved.hash & mask;
+          std::size_t to = HashTerm(Term(moved.id - 1)) & mask;
           while (slots_[to].id != 0) to = (to + 1) & mask;
           slots_[to] = moved;
         }
       }
       return id;
     }
-    if (slot.hash == hash && terms_[slot.id - 1] == term) return slot.id - 1;
+    if (slot.check == check && Term(slot.id - 1) == term) return slot.id - 1;
   }
 }
 
@@ -265,7 +286,10 @@ void SearchIndex::AddPage(std::string_view link, std::string_view title, std::st
     const std::uint32_t count = page_count_[id];
     page_count_[id] = 0;
     const std::uint32_t weight = count == 1 ? 0 : count < 4 ? 1 : count < 8 ? 2 : 3;
-    lists_[id].push_back((page - last_page_[id]) * 4 + weight);
+    std::uint32_t posting = (page - last_page_[id]) * 4 + weight;
+    std::string& list = lists_[id];
+    for (; posting >= 0x80; posting >>= 7) list += static_cast<char>(0x80 | (posting & 0x7F));
+    list += static_cast<char>(posting);
     last_page_[id] = page;
   }
 }
@@ -278,23 +302,32 @@ std::string SearchIndex::Script() const {
     AppendJsString(out, pages_[i + 1]);
     out += ",\n";
   }
-  out += "],\n\"terms\":{\n";
+  out += "],\n\"terms\":\"\\n\\\n";
   // Sorted, so that the same pages give the same file.
-  std::vector<std::uint32_t> order(terms_.size());
+  std::vector<std::uint32_t> order(last_page_.size());
   for (std::uint32_t id = 0; id < order.size(); ++id) order[id] = id;
   std::sort(order.begin(), order.end(),
-            [this](std::uint32_t a, std::uint32_t b) { return terms_[a] < terms_[b]; });
+            [this](std::uint32_t a, std::uint32_t b) { return Term(a) < Term(b); });
   for (const std::uint32_t id : order) {
-    AppendJsString(out, terms_[id]);
-    out += ":[";
-    const std::vector<std::uint32_t>& list = lists_[id];
-    for (std::size_t k = 0; k < list.size(); ++k) {
-      if (k > 0) out += ',';
-      AppendNumber(out, list[k]);
+    // Terms are letters and digits: they need escaping beyond ASCII only.
+    AppendJsText(out, Term(id));
+    out += ':';
+    const std::string& list = lists_[id];
+    std::uint32_t posting = 0;
+    int shift = 0;
+    for (const char byte : list) {
+      const auto b = static_cast<unsigned char>(byte);
+      posting |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+      shift += 7;
+      if (b & 0x80) continue;
+      for (; posting >= 32; posting >>= 5) out += kMoreDigits[posting & 31];
+      out += kLastDigits[posting];
+      posting = 0;
+      shift = 0;
     }
-    out += "],\n";
+    out += "\\n\\\n";
   }
-  out += "}});\n";
+  out += "\"});\n";
   return out;
 }
 

@@ -77,17 +77,26 @@ TEST(SearchIndex, CutsWordsAndChinesePairs) {
 TEST(SearchIndex, ScriptHoldsPagesAndDeltaCodedWeights) {
   SearchIndex index;
   index.AddPage("a.htm", "A \"quoted\" </script>", "river river", codepage::kUtf8);
-  index.AddPage("b.htm", "中", "sea", codepage::kUtf8);
+  index.AddPage("b.htm", "中", "sea 中文", codepage::kUtf8);
   index.AddPage("c.htm", "C", "river sea sea sea sea", codepage::kUtf8);
+  for (int k = 0; k < 8; ++k) index.AddPage("e.htm", "", "", codepage::kUtf8);
+  index.AddPage("z.htm", "Z", "river", codepage::kUtf8);
+  std::string empty_pages;
+  for (int k = 0; k < 8; ++k) empty_pages += "\"\",\"e.htm\",\n";
   EXPECT_EQ(index.Script(),
             "dTree.receive(\"search\",{\"pages\":[\n"
             "\"A \\\"quoted\\\" \\u003c/script>\",\"a.htm\",\n"
             "\"\\u4e2d\",\"b.htm\",\n"
-            "\"C\",\"c.htm\",\n"
-            "],\n\"terms\":{\n"
-            "\"river\":[1,8],\n"  // page 0 twice, page 2 once
-            "\"sea\":[4,6],\n"
-            "}});\n");
+            "\"C\",\"c.htm\",\n" +
+                empty_pages +
+                "\"Z\",\"z.htm\",\n"
+                "],\n\"terms\":\"\\n\\\n"
+                // page 0 twice, page 2 once, page 11 once: 9 * 4 = 36 in two
+                // groups, 4 with more to follow and 1
+                "river:18E1\\n\\\n"
+                "sea:46\\n\\\n"
+                "\\u4e2d\\u6587:4\\n\\\n"
+                "\"});\n");
 }
 
 TEST(KeywordScript, KeepsEveryLinkSeeAlsoAndNesting) {
