@@ -219,33 +219,43 @@ std::vector<std::string> SearchIndex::Terms(std::string_view text) {
 
 namespace {
 
-// A quick hash of a term, eight bytes at a time.
-std::uint64_t HashTerm(std::string_view term) {
+// The key of a term: its bytes when it has at most 8, else a hash of it,
+// eight bytes at a time.
+std::uint64_t TermKey(std::string_view term) {
+  std::uint64_t w = 0;
+  if (term.size() <= 8) {
+    std::memcpy(&w, term.data(), term.size());
+    return w;
+  }
   std::uint64_t h = term.size() * 0x9E3779B97F4A7C15ull;
   std::size_t i = 0;
   for (; i + 8 <= term.size(); i += 8) {
-    std::uint64_t w;
     std::memcpy(&w, term.data() + i, 8);
     h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
     h ^= h >> 31;
   }
-  std::uint64_t w = 0;
+  w = 0;
   std::memcpy(&w, term.data() + i, term.size() - i);
-  h = (h ^ w) * 0x94D049BB133111EBull;
-  return h ^ (h >> 29);
+  return h ^ w;
+}
+
+// Where a key's probing starts in a table of mask + 1 slots.
+std::size_t SlotOf(std::uint64_t key, std::size_t mask) {
+  const std::uint64_t h = key * 0x94D049BB133111EBull;
+  return static_cast<std::size_t>(h ^ (h >> 32)) & mask;
 }
 
 }  // namespace
 
 std::uint32_t SearchIndex::TermId(std::string_view term) {
-  const std::uint64_t hash = HashTerm(term);
-  const auto check = static_cast<std::uint32_t>(hash >> 32);
+  const std::uint64_t key = TermKey(term);
+  const auto size = static_cast<std::uint32_t>(term.size());
   std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+  for (std::size_t at = SlotOf(key, mask);; at = (at + 1) & mask) {
     Slot& slot = slots_[at];
     if (slot.id == 0) {
       const auto id = static_cast<std::uint32_t>(last_page_.size());
-      slot = {check, id + 1};
+      slot = {key, size, id + 1};
       term_bytes_.append(term);
       term_start_.push_back(static_cast<std::uint32_t>(term_bytes_.size()));
       last_page_.push_back(0);
@@ -258,14 +268,15 @@ std::uint32_t SearchIndex::TermId(std::string_view term) {
         mask = slots_.size() - 1;
         for (const Slot& moved : old) {
           if (moved.id == 0) continue;
-          std::size_t to = HashTerm(Term(moved.id - 1)) & mask;
+          std::size_t to = SlotOf(moved.key, mask);
           while (slots_[to].id != 0) to = (to + 1) & mask;
           slots_[to] = moved;
         }
       }
       return id;
     }
-    if (slot.check == check && Term(slot.id - 1) == term) return slot.id - 1;
+    if (slot.key == key && slot.size == size && (size <= 8 || Term(slot.id - 1) == term))
+      return slot.id - 1;
   }
 }
 

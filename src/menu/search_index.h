@@ -64,9 +64,13 @@ class SearchIndex {
         .substr(term_start_[id], term_start_[id + 1] - term_start_[id]);
   }
 
+  // A term of at most 8 bytes is its own key (its bytes, zeros after: terms
+  // hold no zero bytes), compared without reading the term; a longer one is
+  // keyed by its hash and compared with the term.
   struct Slot {
-    std::uint32_t check = 0;  // the hash's high half
-    std::uint32_t id = 0;     // id + 1; 0 for an empty slot
+    std::uint64_t key = 0;
+    std::uint32_t size = 0;  // the term's size in bytes
+    std::uint32_t id = 0;    // id + 1; 0 for an empty slot
   };
   std::vector<Slot> slots_ = std::vector<Slot>(1024);
   std::string term_bytes_;                       // every term, one after the other
