@@ -1,6 +1,7 @@
 #include "menu/search_index.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -11,15 +12,21 @@ namespace {
 // Longer runs (encoded data, long numbers) are no words anyone types.
 constexpr std::size_t kMaxTermBytes = 40;
 
-bool IsLowerWordByte(unsigned char b) {
-  return (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '_';
-}
+// What each byte is to the scanner of words: a lower-case ASCII letter, digit
+// or '_'; a capital; a byte beyond ASCII (which may go on the word); other.
+enum ByteKind : unsigned char { kOther, kLower, kUpper, kBeyond };
 
-bool IsAsciiWordByte(unsigned char b) { return IsLowerWordByte(b) || (b >= 'A' && b <= 'Z'); }
+constexpr std::array<unsigned char, 256> kAsciiClass = [] {
+  std::array<unsigned char, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    if ((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '_') table[b] = kLower;
+    if (b >= 'A' && b <= 'Z') table[b] = kUpper;
+    if (b >= 0x80) table[b] = kBeyond;
+  }
+  return table;
+}();
 
-// True for a byte that continues a word after a run of lower-case ASCII: an
-// upper-case letter or the start of a character beyond ASCII.
-bool IsWordStart(unsigned char b) { return (b >= 'A' && b <= 'Z') || b >= 0x80; }
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 // Decodes one UTF-8 character at text[i]; advances i. Malformed bytes give
 // U+FFFD and advance by one.
@@ -161,26 +168,36 @@ void SearchIndex::ForEachTerm(std::string_view text, Add add) {
   for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {
-      // ASCII, the bulk of most pages: a whole run of lower-case letters and
-      // digits is handed over as it stands in the text, without a copy.
-      if (IsAsciiWordByte(byte)) {
+      // ASCII, the bulk of most pages: a whole word of ASCII letters and
+      // digits is handed over as it stands in the text, without a copy, or
+      // lowered into a buffer on the stack when it has capitals.
+      if (kAsciiClass[byte] != kOther) {
         if (cjk_before != 0) end_cjk();
         std::size_t end = i;
-        while (end < text.size() && IsLowerWordByte(static_cast<unsigned char>(text[end]))) ++end;
-        const bool whole =
-            end == text.size() || !IsWordStart(static_cast<unsigned char>(text[end]));
-        if (word.empty() && whole) {
-          if (end - i <= kMaxTermBytes && end > i) add(text.substr(i, end - i));
+        bool upper = false;
+        for (; end < text.size(); ++end) {
+          const unsigned char kind = kAsciiClass[static_cast<unsigned char>(text[end])];
+          if (kind == kUpper) {
+            upper = true;
+          } else if (kind != kLower) {
+            break;
+          }
+        }
+        if (word.empty() &&
+            (end == text.size() || kAsciiClass[static_cast<unsigned char>(text[end])] == kOther)) {
+          const std::size_t size = end - i;
+          if (size <= kMaxTermBytes && !upper) {
+            add(text.substr(i, size));
+          } else if (size <= kMaxTermBytes) {
+            char lowered[kMaxTermBytes];
+            for (std::size_t k = 0; k < size; ++k) lowered[k] = LowerAscii(text[i + k]);
+            add(std::string_view(lowered, size));
+          }
           i = end;
           continue;
         }
-        for (; i < end; ++i) word += text[i];
-        if (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80 &&
-            IsAsciiWordByte(static_cast<unsigned char>(text[i]))) {
-          const auto b = static_cast<unsigned char>(text[i]);
-          word += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
-          ++i;
-        }
+        // The word goes on beyond ASCII, or began there.
+        for (; i < end; ++i) word += LowerAscii(text[i]);
         continue;
       }
       ++i;

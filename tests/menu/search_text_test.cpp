@@ -68,7 +68,9 @@ TEST(SearchIndex, CutsWordsAndChinesePairs) {
       {"中华人民", {"中华", "华人", "人民"}},
       {"中。文", {"中", "文"}},  // punctuation ends a run
       {"abc中文def", {"abc", "中文", "def"}},
-      {std::string(41, 'a') + " ok", {"ok"}},  // overlong runs are no words
+      {"Über ABCÄ x1ÉY", {"über", "abcä", "x1éy"}},  // ASCII and beyond in one word
+      {std::string(41, 'a') + " ok", {"ok"}},        // overlong runs are no words
+      {std::string(40, 'A') + " " + std::string(41, 'B'), {std::string(40, 'a')}},
       {"\xFF bad", {"bad"}},
   };
   for (const auto& [text, terms] : cases) EXPECT_EQ(SearchIndex::Terms(text), terms) << text;
