@@ -1016,9 +1016,8 @@ class dTree {
         shift = 0;
       }
     };
-    const key = '\n' + term + ':';
-    const at = terms.indexOf(key);
-    if (at >= 0) addList(at + key.length);
+    const at = this.findTerm(term);
+    if (at >= 0) addList(at);
     if (term.length === 1 && /\p{Script=Han}/u.test(term)) {
       // Pairs are the lines of two characters that hold the one asked for.
       for (let k = terms.indexOf(term); k >= 0; k = terms.indexOf(term, k + 1)) {
@@ -1027,6 +1026,32 @@ class dTree {
       }
     }
     return found;
+  }
+
+  // Where the postings of a term begin in the terms string, or -1. The
+  // lines are in order, so the term is found by halving; where the lines
+  // begin is found once, when the first word is looked up.
+  findTerm(term) {
+    const terms = this.search.terms;
+    if (!this.search.lineStarts) {
+      const starts = [];
+      for (let at = terms.indexOf('\n'); at >= 0 && at + 1 < terms.length; at = terms.indexOf('\n', at + 1)) {
+        starts.push(at + 1);
+      }
+      this.search.lineStarts = Int32Array.from(starts);
+    }
+    const starts = this.search.lineStarts;
+    let low = 0;
+    let high = starts.length;
+    while (low < high) {
+      const mid = (low + high) >> 1;
+      const start = starts[mid];
+      const line = terms.substring(start, terms.indexOf(':', start));
+      if (line === term) return start + line.length + 1;
+      if (line < term) low = mid + 1;
+      else high = mid;
+    }
+    return -1;
   }
 
   // A table from character codes to the value of a posting's digit (32 added

@@ -111,6 +111,16 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+// A UTF-8 byte's rank for ordering text as UTF-16 code units order it: the
+// lead bytes of characters beyond U+FFFF (surrogate pairs in UTF-16) come
+// before those of U+E000 to U+FFFF; all else is in byte order.
+int Utf16Rank(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 0xF0) return b - 2;  // 0xF0-0xF4 to 0xEE-0xF2
+  if (b >= 0xEE) return b + 5;  // 0xEE-0xEF to 0xF3-0xF4
+  return b;
+}
+
 // UTF-8 text as the inside of a JavaScript string literal in ASCII.
 void AppendJsText(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
@@ -334,8 +344,13 @@ std::string SearchIndex::Script() const {
   // Sorted, so that the same pages give the same file.
   std::vector<std::uint32_t> order(last_page_.size());
   for (std::uint32_t id = 0; id < order.size(); ++id) order[id] = id;
-  std::sort(order.begin(), order.end(),
-            [this](std::uint32_t a, std::uint32_t b) { return Term(a) < Term(b); });
+  // In the order of their UTF-16 code units, as the page's script compares
+  // strings, so that it can look a word up by halving.
+  std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return std::lexicographical_compare(Term(a).begin(), Term(a).end(), Term(b).begin(),
+                                        Term(b).end(),
+                                        [](char x, char y) { return Utf16Rank(x) < Utf16Rank(y); });
+  });
   for (const std::uint32_t id : order) {
     // Terms are letters and digits: they need escaping beyond ASCII only.
     AppendJsText(out, Term(id));

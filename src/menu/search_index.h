@@ -36,7 +36,8 @@ class SearchIndex {
   // string literal.
   // The terms are one string (a line continuation ends each of its lines in
   // the file), so that the page only parses a string literal: a word's
-  // postings are found by looking for "\nword:" when they are asked for.
+  // postings are found when they are asked for, by halving (the words are
+  // in the order of their UTF-16 code units).
   // Each posting is page delta * 4 + weight: the page's number less that of
   // the term's page before (of 0 for the first), and how often the page
   // holds the term, 0 for once, 1 for 2-3 times, 2 for 4-7 times and 3 for

@@ -101,6 +101,23 @@ TEST(SearchIndex, ScriptHoldsPagesAndDeltaCodedWeights) {
                 "\"});\n");
 }
 
+// The page looks words up by halving, comparing UTF-16 code units: a word
+// beyond U+FFFF (a surrogate pair there) comes before one of U+E000-U+FFFF,
+// unlike in UTF-8's byte order.
+TEST(SearchIndex, TermsInTheOrderOfUtf16CodeUnits) {
+  SearchIndex index;
+  index.AddPage("a.htm", "", "\xEE\x80\x80 \xF0\x9D\x90\x80 z \xE4\xB8\xAD", codepage::kUtf8);
+  const std::string script = index.Script();
+  const std::vector<std::string> in_order = {"\nz:", "\\u4e2d:", "\\ud835\\udc00:", "\\ue000:"};
+  std::size_t at = 0;
+  for (const std::string& term : in_order) {
+    const std::size_t found = script.find(term);
+    ASSERT_NE(found, std::string::npos) << term;
+    EXPECT_GT(found, at) << term;
+    at = found;
+  }
+}
+
 TEST(KeywordScript, KeepsEveryLinkSeeAlsoAndNesting) {
   const std::string hhk =
       "<UL><LI><OBJECT><param name=\"Name\" value=\"K\"><param name=\"Name\" value=\"T1\">"
