@@ -333,7 +333,15 @@ void SearchIndex::AddPage(std::string_view link, std::string_view title, std::st
 }
 
 std::string SearchIndex::Script() const {
-  std::string out = "dTree.receive(\"search\",{\"pages\":[\n";
+  // Room for the whole script at once, so that a large one is not copied as
+  // it grows: a posting's LEB128 byte of 7 bits gives at most two digits of
+  // 5, and escapes are rare but for texts beyond ASCII.
+  std::size_t room = 64 + term_bytes_.size() * 2 + last_page_.size() * 4;
+  for (const std::string& page : pages_) room += page.size() + 8;
+  for (const std::string& list : lists_) room += list.size() * 2;
+  std::string out;
+  out.reserve(room);
+  out += "dTree.receive(\"search\",{\"pages\":[\n";
   for (std::size_t i = 0; i < pages_.size(); i += 2) {
     AppendJsString(out, pages_[i]);
     out += ',';
