@@ -948,9 +948,9 @@ class dTree {
     });
   }
 
-  // The search index: { pages: [title, link, ...], terms: { term: [posting,
-  // ...] } }, each posting the page's number less the one before, times 4,
-  // plus a weight for how often the page holds the term.
+  // The search index: { pages: [title, link, ...], terms: "\nterm:postings
+  // \n..." }. The terms stay one string: a word's postings are looked up
+  // and decoded only when a search asks for the word.
   receiveSearch(data) {
     this.search = data;
     this.searchState = 2;
@@ -992,23 +992,85 @@ class dTree {
   // ends.
   postings(term, total) {
     const found = new Float32Array(total);
-    // Each posting is page delta * 4 + weight (once, 2-3, 4-7, more times).
+    // Each posting is page delta * 4 + weight (once, 2-3, 4-7, more times),
+    // in groups of 5 bits, low ones first, one character each: a digit of
+    // dTree.lastDigits ends the posting, one of dTree.moreDigits goes on.
     const counts = [1, 2.5, 5.5, 10];
-    const addList = list => {
+    const terms = this.search.terms;
+    const digits = dTree.digitValues();
+    const addList = at => {
       let page = 0;
-      for (let i = 0; i < list.length; i++) {
-        const n = list[i];
-        page += n >> 2;
-        if (page < total) found[page] += counts[n & 3];
+      let n = 0;
+      let shift = 0;
+      for (; at < terms.length; at++) {
+        const v = digits[terms.charCodeAt(at)];
+        if (v < 0) break;  // the line's end
+        n += (v & 31) * 2 ** shift;
+        if (v & 32) {
+          shift += 5;
+          continue;
+        }
+        page += Math.floor(n / 4);
+        if (page < total) found[page] += counts[n % 4];
+        n = 0;
+        shift = 0;
       }
     };
-    const terms = this.search.terms;
-    if (Object.prototype.hasOwnProperty.call(terms, term)) addList(terms[term]);
-    if ([...term].length === 1 && /\p{Script=Han}/u.test(term)) {
-      for (const key in terms) if (key.length === 2 && key.includes(term)) addList(terms[key]);
+    const at = this.findTerm(term);
+    if (at >= 0) addList(at);
+    if (term.length === 1 && /\p{Script=Han}/u.test(term)) {
+      // Pairs are the lines of two characters that hold the one asked for.
+      for (let k = terms.indexOf(term); k >= 0; k = terms.indexOf(term, k + 1)) {
+        if (terms[k - 1] === '\n' && terms[k + 2] === ':' && terms[k + 1] !== ':') addList(k + 3);
+        else if (terms[k - 2] === '\n' && terms[k + 1] === ':' && terms[k - 1] !== term) addList(k + 2);
+      }
     }
     return found;
   }
+
+  // Where the postings of a term begin in the terms string, or -1. The
+  // lines are in order, so the term is found by halving; where the lines
+  // begin is found once, when the first word is looked up.
+  findTerm(term) {
+    const terms = this.search.terms;
+    if (!this.search.lineStarts) {
+      const starts = [];
+      for (let at = terms.indexOf('\n'); at >= 0 && at + 1 < terms.length; at = terms.indexOf('\n', at + 1)) {
+        starts.push(at + 1);
+      }
+      this.search.lineStarts = Int32Array.from(starts);
+    }
+    const starts = this.search.lineStarts;
+    let low = 0;
+    let high = starts.length;
+    while (low < high) {
+      const mid = (low + high) >> 1;
+      const start = starts[mid];
+      const line = terms.substring(start, terms.indexOf(':', start));
+      if (line === term) return start + line.length + 1;
+      if (line < term) low = mid + 1;
+      else high = mid;
+    }
+    return -1;
+  }
+
+  // A table from character codes to the value of a posting's digit (32 added
+  // for a digit that more follow), -1 for other characters.
+  static digitValues() {
+    if (!dTree.digitTable) {
+      const table = new Int8Array(128).fill(-1);
+      for (let i = 0; i < 32; i++) {
+        table[dTree.lastDigits.charCodeAt(i)] = i;
+        table[dTree.moreDigits.charCodeAt(i)] = 32 + i;
+      }
+      dTree.digitTable = table;
+    }
+    return dTree.digitTable;
+  }
+
+  static lastDigits = '0123456789abcdefghijklmnopqrstuv';
+  static moreDigits = 'ABCDEFGHIJKLMNOPQRSTUVWXYZwxyz+/';
+  static digitTable = null;
 
   runSearch(text) {
     this.tabs[2].text = text;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "common/blank_text.h"
@@ -32,17 +33,35 @@ bool StartsWithNoCase(std::string_view text, std::size_t i, std::string_view wor
 // The character set named by the first meta element's "charset=", or empty.
 std::string DeclaredCharset(std::string_view html) {
   const std::string_view head = html.substr(0, 4096);
-  constexpr std::string_view kKey = "charset=";
-  const auto at = std::search(head.begin(), head.end(), kKey.begin(), kKey.end(),
-                              [](char a, char b) { return Lower(a) == b; });
-  if (at == head.end()) return {};
-  std::size_t i = static_cast<std::size_t>(at - head.begin()) + kKey.size();
+  // The first "charset" followed by '=', found from the equals signs (few)
+  // rather than by comparing at every byte.
+  constexpr std::string_view kName = "charset";
+  std::size_t equals = kName.size();
+  for (;; ++equals) {
+    equals = head.find('=', equals);
+    if (equals == std::string_view::npos) return {};
+    if (StartsWithNoCase(head, equals - kName.size(), kName)) break;
+  }
+  std::size_t i = equals + 1;
   while (i < head.size() && (head[i] == '"' || head[i] == '\'' || head[i] == ' ')) ++i;
   std::size_t end = i;
   while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) ||
                                head[end] == '-' || head[end] == '_'))
     ++end;
   return LowerAscii(head.substr(i, end - i));
+}
+
+// True when no byte of text has its high bit set; eight bytes at a time.
+bool IsAscii(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    if (w & 0x8080808080808080ull) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
 }
 
 void AppendUtf8(std::string& out, std::uint32_t c) {
@@ -129,7 +148,8 @@ std::string StripTags(std::string_view html, std::string* title) {
       continue;
     }
     if (c != '<') {
-      const std::size_t end = std::min(html.find_first_of("<&", i), html.size());
+      std::size_t end = i + 1;
+      while (end < html.size() && html[end] != '<' && html[end] != '&') ++end;
       out.append(html.substr(i, end - i));
       i = end;
       continue;
@@ -169,10 +189,14 @@ PageText ExtractPageText(std::string_view html, unsigned fallback_code_page) {
   unsigned code_page = codepage::CodePageForCharsetName(DeclaredCharset(html));
   if (code_page == 0) code_page = fallback_code_page;
   // The whole page is converted first, so that references can be decoded
-  // straight into UTF-8 text.
-  const std::string utf8 = code_page == codepage::kUtf8
-                               ? std::string(html)
-                               : codepage::Convert(html, code_page, codepage::kUtf8);
+  // straight into UTF-8 text. ASCII reads the same in every code page but
+  // Johab (whose 0x5C is the won sign), so a page of ASCII is read as it is.
+  std::string converted;
+  std::string_view utf8 = html;
+  if (code_page != codepage::kUtf8 && (code_page == 1361 || !IsAscii(html))) {
+    converted = codepage::Convert(html, code_page, codepage::kUtf8);
+    utf8 = converted;
+  }
   PageText page;
   page.text = StripTags(utf8, &page.title);
   return page;

@@ -1,7 +1,8 @@
 #include "menu/search_index.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
+#include <cstring>
 
 #include "platform/codepage.h"
 
@@ -11,15 +12,21 @@ namespace {
 // Longer runs (encoded data, long numbers) are no words anyone types.
 constexpr std::size_t kMaxTermBytes = 40;
 
-bool IsLowerWordByte(unsigned char b) {
-  return (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '_';
-}
+// What each byte is to the scanner of words: a lower-case ASCII letter, digit
+// or '_'; a capital; a byte beyond ASCII (which may go on the word); other.
+enum ByteKind : unsigned char { kOther, kLower, kUpper, kBeyond };
 
-bool IsAsciiWordByte(unsigned char b) { return IsLowerWordByte(b) || (b >= 'A' && b <= 'Z'); }
+constexpr std::array<unsigned char, 256> kAsciiClass = [] {
+  std::array<unsigned char, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    if ((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '_') table[b] = kLower;
+    if (b >= 'A' && b <= 'Z') table[b] = kUpper;
+    if (b >= 0x80) table[b] = kBeyond;
+  }
+  return table;
+}();
 
-// True for a byte that continues a word after a run of lower-case ASCII: an
-// upper-case letter or the start of a character beyond ASCII.
-bool IsWordStart(unsigned char b) { return (b >= 'A' && b <= 'Z') || b >= 0x80; }
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 // Decodes one UTF-8 character at text[i]; advances i. Malformed bytes give
 // U+FFFD and advance by one.
@@ -104,9 +111,18 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+// A UTF-8 byte's rank for ordering text as UTF-16 code units order it: the
+// lead bytes of characters beyond U+FFFF (surrogate pairs in UTF-16) come
+// before those of U+E000 to U+FFFF; all else is in byte order.
+int Utf16Rank(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 0xF0) return b - 2;  // 0xF0-0xF4 to 0xEE-0xF2
+  if (b >= 0xEE) return b + 5;  // 0xEE-0xEF to 0xF3-0xF4
+  return b;
+}
+
 // UTF-8 text as the inside of a JavaScript string literal in ASCII.
-void AppendJsString(std::string& out, std::string_view text) {
-  out += '"';
+void AppendJsText(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const char32_t c = NextChar(text, i);
     if (c == '"' || c == '\\') {
@@ -128,12 +144,13 @@ void AppendJsString(std::string& out, std::string_view text) {
       }
     }
   }
-  out += '"';
 }
 
-void AppendNumber(std::string& out, std::uint32_t n) {
-  char buffer[12];
-  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, n).ptr);
+// UTF-8 text as a JavaScript string literal in ASCII.
+void AppendJsString(std::string& out, std::string_view text) {
+  out += '"';
+  AppendJsText(out, text);
+  out += '"';
 }
 
 }  // namespace
@@ -161,26 +178,36 @@ void SearchIndex::ForEachTerm(std::string_view text, Add add) {
   for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {
-      // ASCII, the bulk of most pages: a whole run of lower-case letters and
-      // digits is handed over as it stands in the text, without a copy.
-      if (IsAsciiWordByte(byte)) {
+      // ASCII, the bulk of most pages: a whole word of ASCII letters and
+      // digits is handed over as it stands in the text, without a copy, or
+      // lowered into a buffer on the stack when it has capitals.
+      if (kAsciiClass[byte] != kOther) {
         if (cjk_before != 0) end_cjk();
         std::size_t end = i;
-        while (end < text.size() && IsLowerWordByte(static_cast<unsigned char>(text[end]))) ++end;
-        const bool whole =
-            end == text.size() || !IsWordStart(static_cast<unsigned char>(text[end]));
-        if (word.empty() && whole) {
-          if (end - i <= kMaxTermBytes && end > i) add(text.substr(i, end - i));
+        bool upper = false;
+        for (; end < text.size(); ++end) {
+          const unsigned char kind = kAsciiClass[static_cast<unsigned char>(text[end])];
+          if (kind == kUpper) {
+            upper = true;
+          } else if (kind != kLower) {
+            break;
+          }
+        }
+        if (word.empty() &&
+            (end == text.size() || kAsciiClass[static_cast<unsigned char>(text[end])] == kOther)) {
+          const std::size_t size = end - i;
+          if (size <= kMaxTermBytes && !upper) {
+            add(text.substr(i, size));
+          } else if (size <= kMaxTermBytes) {
+            char lowered[kMaxTermBytes];
+            for (std::size_t k = 0; k < size; ++k) lowered[k] = LowerAscii(text[i + k]);
+            add(std::string_view(lowered, size));
+          }
           i = end;
           continue;
         }
-        for (; i < end; ++i) word += text[i];
-        if (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80 &&
-            IsAsciiWordByte(static_cast<unsigned char>(text[i]))) {
-          const auto b = static_cast<unsigned char>(text[i]);
-          word += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
-          ++i;
-        }
+        // The word goes on beyond ASCII, or began there.
+        for (; i < end; ++i) word += LowerAscii(text[i]);
         continue;
       }
       ++i;
@@ -217,34 +244,66 @@ std::vector<std::string> SearchIndex::Terms(std::string_view text) {
   return terms;
 }
 
+namespace {
+
+// The key of a term: its bytes when it has at most 8, else a hash of it,
+// eight bytes at a time.
+std::uint64_t TermKey(std::string_view term) {
+  std::uint64_t w = 0;
+  if (term.size() <= 8) {
+    std::memcpy(&w, term.data(), term.size());
+    return w;
+  }
+  std::uint64_t h = term.size() * 0x9E3779B97F4A7C15ull;
+  std::size_t i = 0;
+  for (; i + 8 <= term.size(); i += 8) {
+    std::memcpy(&w, term.data() + i, 8);
+    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  w = 0;
+  std::memcpy(&w, term.data() + i, term.size() - i);
+  return h ^ w;
+}
+
+// Where a key's probing starts in a table of mask + 1 slots.
+std::size_t SlotOf(std::uint64_t key, std::size_t mask) {
+  const std::uint64_t h = key * 0x94D049BB133111EBull;
+  return static_cast<std::size_t>(h ^ (h >> 32)) & mask;
+}
+
+}  // namespace
+
 std::uint32_t SearchIndex::TermId(std::string_view term) {
-  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (char c : term) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  const std::uint64_t key = TermKey(term);
+  const auto size = static_cast<std::uint32_t>(term.size());
   std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+  for (std::size_t at = SlotOf(key, mask);; at = (at + 1) & mask) {
     Slot& slot = slots_[at];
     if (slot.id == 0) {
-      const auto id = static_cast<std::uint32_t>(terms_.size());
-      slot = {hash, id + 1};
-      terms_.emplace_back(term);
+      const auto id = static_cast<std::uint32_t>(last_page_.size());
+      slot = {key, size, id + 1};
+      term_bytes_.append(term);
+      term_start_.push_back(static_cast<std::uint32_t>(term_bytes_.size()));
       last_page_.push_back(0);
       lists_.emplace_back();
       page_count_.push_back(0);
-      if (terms_.size() * 2 > slots_.size()) {
+      if (last_page_.size() * 2 > slots_.size()) {
         // Half full: twice the room, every id placed again.
         std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
         mask = slots_.size() - 1;
         for (const Slot& moved : old) {
           if (moved.id == 0) continue;
-          std::size_t to = moved.hash & mask;
+          std::size_t to = SlotOf(moved.key, mask);
           while (slots_[to].id != 0) to = (to + 1) & mask;
           slots_[to] = moved;
         }
       }
       return id;
     }
-    if (slot.hash == hash && terms_[slot.id - 1] == term) return slot.id - 1;
+    if (slot.key == key && slot.size == size && (size <= 8 || Term(slot.id - 1) == term))
+      return slot.id - 1;
   }
 }
 
@@ -265,36 +324,61 @@ void SearchIndex::AddPage(std::string_view link, std::string_view title, std::st
     const std::uint32_t count = page_count_[id];
     page_count_[id] = 0;
     const std::uint32_t weight = count == 1 ? 0 : count < 4 ? 1 : count < 8 ? 2 : 3;
-    lists_[id].push_back((page - last_page_[id]) * 4 + weight);
+    std::uint32_t posting = (page - last_page_[id]) * 4 + weight;
+    std::string& list = lists_[id];
+    for (; posting >= 0x80; posting >>= 7) list += static_cast<char>(0x80 | (posting & 0x7F));
+    list += static_cast<char>(posting);
     last_page_[id] = page;
   }
 }
 
 std::string SearchIndex::Script() const {
-  std::string out = "dTree.receive(\"search\",{\"pages\":[\n";
+  // Room for the whole script at once, so that a large one is not copied as
+  // it grows: a posting's LEB128 byte of 7 bits gives at most two digits of
+  // 5, and escapes are rare but for texts beyond ASCII.
+  std::size_t room = 64 + term_bytes_.size() * 2 + last_page_.size() * 4;
+  for (const std::string& page : pages_) room += page.size() + 8;
+  for (const std::string& list : lists_) room += list.size() * 2;
+  std::string out;
+  out.reserve(room);
+  out += "dTree.receive(\"search\",{\"pages\":[\n";
   for (std::size_t i = 0; i < pages_.size(); i += 2) {
     AppendJsString(out, pages_[i]);
     out += ',';
     AppendJsString(out, pages_[i + 1]);
     out += ",\n";
   }
-  out += "],\n\"terms\":{\n";
+  out += "],\n\"terms\":\"\\n\\\n";
   // Sorted, so that the same pages give the same file.
-  std::vector<std::uint32_t> order(terms_.size());
+  std::vector<std::uint32_t> order(last_page_.size());
   for (std::uint32_t id = 0; id < order.size(); ++id) order[id] = id;
-  std::sort(order.begin(), order.end(),
-            [this](std::uint32_t a, std::uint32_t b) { return terms_[a] < terms_[b]; });
+  // In the order of their UTF-16 code units, as the page's script compares
+  // strings, so that it can look a word up by halving.
+  std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return std::lexicographical_compare(Term(a).begin(), Term(a).end(), Term(b).begin(),
+                                        Term(b).end(),
+                                        [](char x, char y) { return Utf16Rank(x) < Utf16Rank(y); });
+  });
   for (const std::uint32_t id : order) {
-    AppendJsString(out, terms_[id]);
-    out += ":[";
-    const std::vector<std::uint32_t>& list = lists_[id];
-    for (std::size_t k = 0; k < list.size(); ++k) {
-      if (k > 0) out += ',';
-      AppendNumber(out, list[k]);
+    // Terms are letters and digits: they need escaping beyond ASCII only.
+    AppendJsText(out, Term(id));
+    out += ':';
+    const std::string& list = lists_[id];
+    std::uint32_t posting = 0;
+    int shift = 0;
+    for (const char byte : list) {
+      const auto b = static_cast<unsigned char>(byte);
+      posting |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+      shift += 7;
+      if (b & 0x80) continue;
+      for (; posting >= 32; posting >>= 5) out += kMoreDigits[posting & 31];
+      out += kLastDigits[posting];
+      posting = 0;
+      shift = 0;
     }
-    out += "],\n";
+    out += "\\n\\\n";
   }
-  out += "}});\n";
+  out += "\"});\n";
   return out;
 }
 

@@ -29,11 +29,23 @@ class SearchIndex {
   // The script, ASCII only (other characters as \u escapes), so that it reads
   // the same in any character set:
   //   dTree.receive("search",{"pages":["title","link",...],
-  //   "terms":{"word":[posting,posting,...],...}});
-  // where each posting is page delta * 4 + weight: the page's number less
-  // that of the term's page before (of 0 for the first), and how often the
-  // page holds the term, 0 for once, 1 for 2-3 times, 2 for 4-7 times and 3
-  // for more.
+  //   "terms":"\n<continued>
+  //   word:postings\n<continued>
+  //   ..."});
+  // where <continued> stands for a backslash that ends the line inside the
+  // string literal.
+  // The terms are one string (a line continuation ends each of its lines in
+  // the file), so that the page only parses a string literal: a word's
+  // postings are found when they are asked for, by halving (the words are
+  // in the order of their UTF-16 code units).
+  // Each posting is page delta * 4 + weight: the page's number less that of
+  // the term's page before (of 0 for the first), and how often the page
+  // holds the term, 0 for once, 1 for 2-3 times, 2 for 4-7 times and 3 for
+  // more. A posting is written in groups of 5 bits, low ones first, each as
+  // one character: kMoreDigits[group] when more groups follow, else
+  // kLastDigits[group].
+  static constexpr std::string_view kLastDigits = "0123456789abcdefghijklmnopqrstuv";
+  static constexpr std::string_view kMoreDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZwxyz+/";
   std::string Script() const;
 
   // The terms of a UTF-8 text as the index cuts them, in text order
@@ -48,18 +60,27 @@ class SearchIndex {
   // The terms in an open-addressing table of ids (a power of two in size,
   // probed linearly): one lookup per word of a page.
   std::uint32_t TermId(std::string_view term);
+  std::string_view Term(std::uint32_t id) const {
+    return std::string_view(term_bytes_)
+        .substr(term_start_[id], term_start_[id + 1] - term_start_[id]);
+  }
 
+  // A term of at most 8 bytes is its own key (its bytes, zeros after: terms
+  // hold no zero bytes), compared without reading the term; a longer one is
+  // keyed by its hash and compared with the term.
   struct Slot {
-    std::uint64_t hash = 0;
-    std::uint32_t id = 0;  // id + 1; 0 for an empty slot
+    std::uint64_t key = 0;
+    std::uint32_t size = 0;  // the term's size in bytes
+    std::uint32_t id = 0;    // id + 1; 0 for an empty slot
   };
   std::vector<Slot> slots_ = std::vector<Slot>(1024);
-  std::vector<std::string> terms_;                 // by id
-  std::vector<std::uint32_t> last_page_;           // by id: the page of the last posting
-  std::vector<std::vector<std::uint32_t>> lists_;  // by id: page delta * 4 + weight, ...
-  std::vector<std::uint32_t> page_count_;          // by id: how often the page at hand holds it
-  std::vector<std::uint32_t> page_terms_;          // ids the page at hand holds, first seen first
-  std::vector<std::string> pages_;                 // title, link, title, link, ... (UTF-8)
+  std::string term_bytes_;                       // every term, one after the other
+  std::vector<std::uint32_t> term_start_ = {0};  // by id: where it starts; then the end
+  std::vector<std::uint32_t> last_page_;         // by id: the page of the last posting
+  std::vector<std::string> lists_;         // by id: page delta * 4 + weight, ... as LEB128 bytes
+  std::vector<std::uint32_t> page_count_;  // by id: how often the page at hand holds it
+  std::vector<std::uint32_t> page_terms_;  // ids the page at hand holds, first seen first
+  std::vector<std::string> pages_;         // title, link, title, link, ... (UTF-8)
 };
 
 }  // namespace tarvolin

@@ -23,7 +23,7 @@ namespace tarvolin {
 
 class SearchIndexer {
  public:
-  static constexpr std::size_t kMaxQueuedBytes = 16 << 20;
+  static constexpr std::size_t kMaxQueuedBytes = 1 << 20;
 
   // fallback_code_page: the help file's, for pages that declare none;
   // link_code_page: the code page of the links (the system's).

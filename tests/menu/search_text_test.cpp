@@ -68,7 +68,9 @@ TEST(SearchIndex, CutsWordsAndChinesePairs) {
       {"中华人民", {"中华", "华人", "人民"}},
       {"中。文", {"中", "文"}},  // punctuation ends a run
       {"abc中文def", {"abc", "中文", "def"}},
-      {std::string(41, 'a') + " ok", {"ok"}},  // overlong runs are no words
+      {"Über ABCÄ x1ÉY", {"über", "abcä", "x1éy"}},  // ASCII and beyond in one word
+      {std::string(41, 'a') + " ok", {"ok"}},        // overlong runs are no words
+      {std::string(40, 'A') + " " + std::string(41, 'B'), {std::string(40, 'a')}},
       {"\xFF bad", {"bad"}},
   };
   for (const auto& [text, terms] : cases) EXPECT_EQ(SearchIndex::Terms(text), terms) << text;
@@ -77,17 +79,43 @@ TEST(SearchIndex, CutsWordsAndChinesePairs) {
 TEST(SearchIndex, ScriptHoldsPagesAndDeltaCodedWeights) {
   SearchIndex index;
   index.AddPage("a.htm", "A \"quoted\" </script>", "river river", codepage::kUtf8);
-  index.AddPage("b.htm", "中", "sea", codepage::kUtf8);
+  index.AddPage("b.htm", "中", "sea 中文", codepage::kUtf8);
   index.AddPage("c.htm", "C", "river sea sea sea sea", codepage::kUtf8);
+  for (int k = 0; k < 8; ++k) index.AddPage("e.htm", "", "", codepage::kUtf8);
+  index.AddPage("z.htm", "Z", "river", codepage::kUtf8);
+  std::string empty_pages;
+  for (int k = 0; k < 8; ++k) empty_pages += "\"\",\"e.htm\",\n";
   EXPECT_EQ(index.Script(),
             "dTree.receive(\"search\",{\"pages\":[\n"
             "\"A \\\"quoted\\\" \\u003c/script>\",\"a.htm\",\n"
             "\"\\u4e2d\",\"b.htm\",\n"
-            "\"C\",\"c.htm\",\n"
-            "],\n\"terms\":{\n"
-            "\"river\":[1,8],\n"  // page 0 twice, page 2 once
-            "\"sea\":[4,6],\n"
-            "}});\n");
+            "\"C\",\"c.htm\",\n" +
+                empty_pages +
+                "\"Z\",\"z.htm\",\n"
+                "],\n\"terms\":\"\\n\\\n"
+                // page 0 twice, page 2 once, page 11 once: 9 * 4 = 36 in two
+                // groups, 4 with more to follow and 1
+                "river:18E1\\n\\\n"
+                "sea:46\\n\\\n"
+                "\\u4e2d\\u6587:4\\n\\\n"
+                "\"});\n");
+}
+
+// The page looks words up by halving, comparing UTF-16 code units: a word
+// beyond U+FFFF (a surrogate pair there) comes before one of U+E000-U+FFFF,
+// unlike in UTF-8's byte order.
+TEST(SearchIndex, TermsInTheOrderOfUtf16CodeUnits) {
+  SearchIndex index;
+  index.AddPage("a.htm", "", "\xEE\x80\x80 \xF0\x9D\x90\x80 z \xE4\xB8\xAD", codepage::kUtf8);
+  const std::string script = index.Script();
+  const std::vector<std::string> in_order = {"\nz:", "\\u4e2d:", "\\ud835\\udc00:", "\\ue000:"};
+  std::size_t at = 0;
+  for (const std::string& term : in_order) {
+    const std::size_t found = script.find(term);
+    ASSERT_NE(found, std::string::npos) << term;
+    EXPECT_GT(found, at) << term;
+    at = found;
+  }
 }
 
 TEST(KeywordScript, KeepsEveryLinkSeeAlsoAndNesting) {
