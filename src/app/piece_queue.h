@@ -8,7 +8,9 @@
 // Pieces come out in the order they went in. The queue holds at most
 // `byte_limit` bytes of pieces; a producer waits while it is full, but a
 // piece is always taken into an empty queue, so a piece larger than the limit
-// cannot wait forever.
+// cannot wait forever. A producer that found the queue full goes on once it
+// is at most half full; a waiting consumer goes on once a batch is there, or
+// the producer waits or closes.
 //
 // Either side may Close the queue: the producer when it has nothing more
 // (the consumer then takes what is left and sees the end), the consumer when
@@ -55,12 +57,23 @@ class PieceQueue {
   void Close();
 
  private:
+  // Whether a waiting consumer has enough to take: a batch of pieces, or
+  // whatever there is once the producer waits or has closed.
+  bool ConsumerMayGo() const;
+
+  // Each side is woken in batches, not for every piece: a wake-up per small
+  // entry costs more than writing the entry's file.
+  static constexpr std::size_t kBatchPieces = 16;
+
   const std::size_t byte_limit_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable consumer_wakes_;
+  std::condition_variable producer_wakes_;
   std::deque<Piece> pieces_;
   std::size_t bytes_ = 0;  // bytes of the pieces in pieces_
   bool closed_ = false;
+  bool consumer_waits_ = false;
+  bool producer_waits_ = false;
 };
 
 }  // namespace tarvolin

@@ -156,7 +156,12 @@ TEST_F(XServerTest, TitlesAreTheirOwnCaptionsAlone) {
   XdoTool(display,
           {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
   XdoTool(display, {QStringLiteral("key"), QStringLiteral("ctrl+o")});
-  ASSERT_NE(WaitForWindow(display, QStringLiteral("^打开$")), 0u) << "no open dialog";
+  const unsigned long dialog = WaitForWindow(display, QStringLiteral("^打开$"));
+  ASSERT_NE(dialog, 0u) << "no open dialog";
+  // Typed keys go to the focused window: on a busy machine the dialog may
+  // show before it takes the focus.
+  XdoTool(display,
+          {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dialog)});
   XdoTool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
                     QString::fromStdString((dir / "b.chm").string())});
   XdoTool(display, {QStringLiteral("key"), QStringLiteral("Return")});
