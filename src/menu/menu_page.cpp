@@ -64,6 +64,16 @@ std::string TailUtf8() {
   return t;
 }
 
+// Node lines per script element. A browser compiles each script element as
+// one unit, and one unit of 100,000 calls takes it about twice as long as the
+// same calls in units of a few thousand.
+constexpr std::int64_t kNodeLinesPerScript = 2000;
+
+// Ends the script element and opens the next; the nodes already added stay
+// in the tree object, which the tail writes out.
+constexpr std::string_view kScriptBreak =
+    "//-->\r\n</script>\r\n<script type=\"text/javascript\"><!--\r\n";
+
 void AppendNumber(std::string& out, std::int64_t n) {
   char buffer[24];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
@@ -108,6 +118,7 @@ std::string RenderMenuPage(const MenuTree& tree, unsigned code_page) {
   while (!stack.empty()) {
     const Pending item = stack.back();
     stack.pop_back();
+    if (index > 0 && index % kNodeLinesPerScript == 0) page += kScriptBreak;
     if (index == 0) {
       AppendNodeLine(page, index, item.parent_index, TrimBlanks(item.node->Text()),
                      item.node->Data(), code_page);

@@ -17,7 +17,9 @@ class MenuTree;
 // be in code_page already and are escaped for the script string literals
 // they stand in. Node lines list the nodes in pre-order: "d.add(index,
 // parent index,"text","link");" with the first top-level node's text trimmed
-// of blanks and control characters and its parent index -1.
+// of blanks and control characters and its parent index -1. Every 2,000 node
+// lines the script element is closed and a new one opened, which browsers
+// compile faster than one element of all the lines.
 std::string RenderMenuPage(const MenuTree& tree, unsigned code_page);
 
 // The meta element that declares code_page's character set, for the head of a

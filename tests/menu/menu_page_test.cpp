@@ -111,6 +111,27 @@ TEST(MenuPage, PreOrderIndexesAndParents) {
             std::string::npos);
 }
 
+// A long menu is split over several script elements, each ending between two
+// node lines; the tree object collects them all before the tail writes it.
+TEST(MenuPage, LongMenusSpanScriptElementsOf2000Lines) {
+  MenuTree tree;
+  MenuNode* root = tree.AddTopLevel("R");
+  for (int i = 1; i <= 4000; ++i) tree.AddChild(root, "P", "p.htm");
+  const std::string page = RenderMenuPage(tree, codepage::kUtf8);
+  const std::string next_script =
+      "d.add(1999,0,\"P\",\"p.htm\");\r\n//-->\r\n</script>\r\n"
+      "<script type=\"text/javascript\"><!--\r\nd.add(2000,0,";
+  EXPECT_NE(page.find(next_script), std::string::npos);
+  EXPECT_NE(page.find("d.add(3999,0,\"P\",\"p.htm\");\r\n//-->\r\n</script>\r\n"
+                      "<script type=\"text/javascript\"><!--\r\nd.add(4000,0,"),
+            std::string::npos);
+  std::size_t scripts = 0;
+  for (std::size_t at = page.find("<script type=\"text/javascript\"><!--"); at != std::string::npos;
+       at = page.find("<script type=\"text/javascript\"><!--", at + 1))
+    ++scripts;
+  EXPECT_EQ(scripts, 3u);
+}
+
 TEST(MenuPage, NamesAndLinksCannotBreakTheScript) {
   MenuTree tree;
   MenuNode* root = tree.AddTopLevel("say \"hi\"</script>");
