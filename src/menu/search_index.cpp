@@ -281,14 +281,12 @@ std::uint32_t SearchIndex::TermId(std::string_view term) {
   for (std::size_t at = SlotOf(key, mask);; at = (at + 1) & mask) {
     Slot& slot = slots_[at];
     if (slot.id == 0) {
-      const auto id = static_cast<std::uint32_t>(last_page_.size());
+      const auto id = static_cast<std::uint32_t>(terms_.size());
       slot = {key, size, id + 1};
       term_bytes_.append(term);
       term_start_.push_back(static_cast<std::uint32_t>(term_bytes_.size()));
-      last_page_.push_back(0);
-      lists_.emplace_back();
-      page_count_.push_back(0);
-      if (last_page_.size() * 2 > slots_.size()) {
+      terms_.emplace_back();
+      if (terms_.size() * 2 > slots_.size()) {
         // Half full: twice the room, every id placed again.
         std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
@@ -318,17 +316,17 @@ void SearchIndex::AddPage(std::string_view link, std::string_view title, std::st
   page_terms_.clear();
   ForEachTerm(text, [this](std::string_view term) {
     const std::uint32_t id = TermId(term);
-    if (page_count_[id]++ == 0) page_terms_.push_back(id);
+    if (terms_[id].page_count++ == 0) page_terms_.push_back(id);
   });
   for (const std::uint32_t id : page_terms_) {
-    const std::uint32_t count = page_count_[id];
-    page_count_[id] = 0;
+    Postings& term = terms_[id];
+    const std::uint32_t count = term.page_count;
+    term.page_count = 0;
     const std::uint32_t weight = count == 1 ? 0 : count < 4 ? 1 : count < 8 ? 2 : 3;
-    std::uint32_t posting = (page - last_page_[id]) * 4 + weight;
-    std::string& list = lists_[id];
-    for (; posting >= 0x80; posting >>= 7) list += static_cast<char>(0x80 | (posting & 0x7F));
-    list += static_cast<char>(posting);
-    last_page_[id] = page;
+    std::uint32_t posting = (page - term.last_page) * 4 + weight;
+    for (; posting >= 0x80; posting >>= 7) term.list += static_cast<char>(0x80 | (posting & 0x7F));
+    term.list += static_cast<char>(posting);
+    term.last_page = page;
   }
 }
 
@@ -336,9 +334,9 @@ std::string SearchIndex::Script() const {
   // Room for the whole script at once, so that a large one is not copied as
   // it grows: a posting's LEB128 byte of 7 bits gives at most two digits of
   // 5, and escapes are rare but for texts beyond ASCII.
-  std::size_t room = 64 + term_bytes_.size() * 2 + last_page_.size() * 4;
+  std::size_t room = 64 + term_bytes_.size() * 2 + terms_.size() * 4;
   for (const std::string& page : pages_) room += page.size() + 8;
-  for (const std::string& list : lists_) room += list.size() * 2;
+  for (const Postings& term : terms_) room += term.list.size() * 2;
   std::string out;
   out.reserve(room);
   out += "dTree.receive(\"search\",{\"pages\":[\n";
@@ -350,7 +348,7 @@ std::string SearchIndex::Script() const {
   }
   out += "],\n\"terms\":\"\\n\\\n";
   // Sorted, so that the same pages give the same file.
-  std::vector<std::uint32_t> order(last_page_.size());
+  std::vector<std::uint32_t> order(terms_.size());
   for (std::uint32_t id = 0; id < order.size(); ++id) order[id] = id;
   // In the order of their UTF-16 code units, as the page's script compares
   // strings, so that it can look a word up by halving.
@@ -363,7 +361,7 @@ std::string SearchIndex::Script() const {
     // Terms are letters and digits: they need escaping beyond ASCII only.
     AppendJsText(out, Term(id));
     out += ':';
-    const std::string& list = lists_[id];
+    const std::string& list = terms_[id].list;
     std::uint32_t posting = 0;
     int shift = 0;
     for (const char byte : list) {

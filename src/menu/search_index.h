@@ -76,9 +76,15 @@ class SearchIndex {
   std::vector<Slot> slots_ = std::vector<Slot>(1024);
   std::string term_bytes_;                       // every term, one after the other
   std::vector<std::uint32_t> term_start_ = {0};  // by id: where it starts; then the end
-  std::vector<std::uint32_t> last_page_;         // by id: the page of the last posting
-  std::vector<std::string> lists_;         // by id: page delta * 4 + weight, ... as LEB128 bytes
-  std::vector<std::uint32_t> page_count_;  // by id: how often the page at hand holds it
+  // What the index keeps of a term, in one record so that a word of a page
+  // touches one place in memory beside its slot: most lists are short
+  // enough to stay inside the string.
+  struct Postings {
+    std::uint32_t last_page = 0;   // the page of the last posting
+    std::uint32_t page_count = 0;  // how often the page at hand holds it
+    std::string list;              // page delta * 4 + weight, ... as LEB128 bytes
+  };
+  std::vector<Postings> terms_;            // by id
   std::vector<std::uint32_t> page_terms_;  // ids the page at hand holds, first seen first
   std::vector<std::string> pages_;         // title, link, title, link, ... (UTF-8)
 };
