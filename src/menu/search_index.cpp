@@ -272,10 +272,23 @@ std::size_t SlotOf(std::uint64_t key, std::size_t mask) {
   return static_cast<std::size_t>(h ^ (h >> 32)) & mask;
 }
 
+// Asks the processor to fetch the memory at p for reading soon.
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
+// Words gathered before their lookups, and how far ahead their memory is
+// fetched.
+constexpr std::size_t kPageWordBatch = 4096;
+constexpr std::size_t kFetchAhead = 8;
+
 }  // namespace
 
-std::uint32_t SearchIndex::TermId(std::string_view term) {
-  const std::uint64_t key = TermKey(term);
+std::uint32_t SearchIndex::TermId(std::uint64_t key, std::string_view term) {
   const auto size = static_cast<std::uint32_t>(term.size());
   std::size_t mask = slots_.size() - 1;
   for (std::size_t at = SlotOf(key, mask);; at = (at + 1) & mask) {
@@ -314,10 +327,18 @@ void SearchIndex::AddPage(std::string_view link, std::string_view title, std::st
                        : codepage::Convert(link, link_code_page, codepage::kUtf8));
   // Counted within the page first, then one posting per term of the page.
   page_terms_.clear();
+  page_words_.clear();
+  page_long_.clear();
   ForEachTerm(text, [this](std::string_view term) {
-    const std::uint32_t id = TermId(term);
-    if (terms_[id].page_count++ == 0) page_terms_.push_back(id);
+    PageWord word{TermKey(term), static_cast<std::uint32_t>(term.size()), 0};
+    if (term.size() > 8) {
+      word.start = static_cast<std::uint32_t>(page_long_.size());
+      page_long_.append(term);
+    }
+    page_words_.push_back(word);
+    if (page_words_.size() == kPageWordBatch) CountPageWords();
   });
+  CountPageWords();
   for (const std::uint32_t id : page_terms_) {
     Postings& term = terms_[id];
     const std::uint32_t count = term.page_count;
@@ -328,6 +349,28 @@ void SearchIndex::AddPage(std::string_view link, std::string_view title, std::st
     term.list += static_cast<char>(posting);
     term.last_page = page;
   }
+}
+
+void SearchIndex::CountPageWords() {
+  const std::size_t n = page_words_.size();
+  page_ids_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kFetchAhead < n)
+      Prefetch(&slots_[SlotOf(page_words_[i + kFetchAhead].key, slots_.size() - 1)]);
+    const PageWord& word = page_words_[i];
+    // A short term's bytes are its key's (copied in and out alike).
+    const std::string_view term =
+        word.size <= 8 ? std::string_view(reinterpret_cast<const char*>(&word.key), word.size)
+                       : std::string_view(page_long_).substr(word.start, word.size);
+    page_ids_[i] = TermId(word.key, term);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kFetchAhead < n) Prefetch(&terms_[page_ids_[i + kFetchAhead]]);
+    const std::uint32_t id = page_ids_[i];
+    if (terms_[id].page_count++ == 0) page_terms_.push_back(id);
+  }
+  page_words_.clear();
+  page_long_.clear();
 }
 
 std::string SearchIndex::Script() const {

@@ -8,6 +8,7 @@
 #include "menu/keyword_script.h"
 #include "menu/page_text.h"
 #include "menu/search_index.h"
+#include "menu/search_indexer.h"
 #include "menu/stored_names.h"
 #include "platform/codepage.h"
 
@@ -57,6 +58,19 @@ TEST(PageText, LeavesOutMarkupAndDecodesText) {
     const PageText page = ExtractPageText(c.html, c.fallback);
     EXPECT_EQ(page.title, c.title) << c.what;
     EXPECT_EQ(Collapse(page.text), c.text) << c.what;
+  }
+  // Read one after another into the same strings, both ways round (a page
+  // with a title before one without, a converted page before one that is
+  // not): nothing of the page before stays.
+  PageText reused;
+  std::string scratch;
+  for (const bool backwards : {false, true}) {
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      const TextCase& c = cases[backwards ? cases.size() - 1 - k : k];
+      ExtractPageText(c.html, c.fallback, &reused, &scratch);
+      EXPECT_EQ(reused.title, c.title) << c.what;
+      EXPECT_EQ(Collapse(reused.text), c.text) << c.what;
+    }
   }
 }
 
@@ -116,6 +130,32 @@ TEST(SearchIndex, TermsInTheOrderOfUtf16CodeUnits) {
     EXPECT_GT(found, at) << term;
     at = found;
   }
+}
+
+// Pages handed to the indexer's thread, each in the string that Add handed
+// back (room of a page indexed before, when its thread has done one; larger
+// pages first, so that such room held longer ones): the script is the one
+// that indexing the pages in order on this thread writes.
+TEST(SearchIndexer, IndexesPagesInOrderInStringsHandedBack) {
+  std::vector<std::string> pages;
+  for (int k = 0; k < 300; ++k) {
+    std::string words;
+    for (int w = 300 - k; w > 0; --w) words += "w" + std::to_string((k * 7 + w) % 97) + " ";
+    pages.push_back("<title>T" + std::to_string(k) + "</title><p>" + words + "\xD6\xD0</p>");
+  }
+  SearchIndex direct;
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    const PageText text = ExtractPageText(pages[k], 936);
+    direct.AddPage("p" + std::to_string(k) + ".htm", text.title, text.text, codepage::kUtf8);
+  }
+  SearchIndexer indexer(936, codepage::kUtf8);
+  std::string room;
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    EXPECT_TRUE(room.empty());
+    room.append(pages[k]);
+    room = indexer.Add("p" + std::to_string(k) + ".htm", std::move(room));
+  }
+  EXPECT_EQ(indexer.Finish(), direct.Script());
 }
 
 TEST(KeywordScript, KeepsEveryLinkSeeAlsoAndNesting) {
