@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -246,14 +247,35 @@ std::vector<std::string> SearchIndex::Terms(std::string_view text) {
 
 namespace {
 
+// The n <= 8 bytes at p as the first bytes of a 64-bit word, zeros after (as
+// copying them into it gives). On little-endian processors by two loads of
+// fixed size, which need no call, overlapping where n is not a power of two.
+std::uint64_t ShortKey(const char* p, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (n >= 4) {
+      std::uint32_t low;
+      std::uint32_t high;
+      std::memcpy(&low, p, 4);
+      std::memcpy(&high, p + n - 4, 4);
+      return low | (static_cast<std::uint64_t>(high) << (8 * (n - 4)));
+    }
+    if (n == 0) return 0;
+    const auto byte = [p](std::size_t k) {
+      return static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k);
+    };
+    return byte(0) | byte(n / 2) | byte(n - 1);
+  } else {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    return w;
+  }
+}
+
 // The key of a term: its bytes when it has at most 8, else a hash of it,
 // eight bytes at a time.
 std::uint64_t TermKey(std::string_view term) {
   std::uint64_t w = 0;
-  if (term.size() <= 8) {
-    std::memcpy(&w, term.data(), term.size());
-    return w;
-  }
+  if (term.size() <= 8) return ShortKey(term.data(), term.size());
   std::uint64_t h = term.size() * 0x9E3779B97F4A7C15ull;
   std::size_t i = 0;
   for (; i + 8 <= term.size(); i += 8) {
@@ -261,9 +283,7 @@ std::uint64_t TermKey(std::string_view term) {
     h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
     h ^= h >> 31;
   }
-  w = 0;
-  std::memcpy(&w, term.data() + i, term.size() - i);
-  return h ^ w;
+  return h ^ ShortKey(term.data() + i, term.size() - i);
 }
 
 // Where a key's probing starts in a table of mask + 1 slots.
