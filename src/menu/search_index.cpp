@@ -308,7 +308,28 @@ constexpr std::size_t kFetchAhead = 8;
 
 }  // namespace
 
+void SearchIndex::ReleaseLookup() {
+  std::vector<Slot>().swap(slots_);
+  std::vector<PageWord>().swap(page_words_);
+  std::string().swap(page_long_);
+  std::vector<std::uint32_t>().swap(page_ids_);
+  std::vector<std::uint32_t>().swap(page_terms_);
+}
+
 std::uint32_t SearchIndex::TermId(std::uint64_t key, std::string_view term) {
+  if (slots_.empty()) {
+    // Released: every term placed again, in room for twice as many.
+    std::size_t room = 1024;
+    while (room < terms_.size() * 4) room *= 2;
+    slots_.resize(room);
+    for (std::uint32_t id = 0; id < terms_.size(); ++id) {
+      const std::string_view known = Term(id);
+      const std::uint64_t known_key = TermKey(known);
+      std::size_t at = SlotOf(known_key, room - 1);
+      while (slots_[at].id != 0) at = (at + 1) & (room - 1);
+      slots_[at] = {known_key, static_cast<std::uint32_t>(known.size()), id + 1};
+    }
+  }
   const auto size = static_cast<std::uint32_t>(term.size());
   std::size_t mask = slots_.size() - 1;
   for (std::size_t at = SlotOf(key, mask);; at = (at + 1) & mask) {
@@ -376,7 +397,8 @@ void SearchIndex::CountPageWords() {
   page_ids_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kFetchAhead < n)
-      Prefetch(&slots_[SlotOf(page_words_[i + kFetchAhead].key, slots_.size() - 1)]);
+      if (!slots_.empty())
+        Prefetch(&slots_[SlotOf(page_words_[i + kFetchAhead].key, slots_.size() - 1)]);
     const PageWord& word = page_words_[i];
     // A short term's bytes are its key's (copied in and out alike).
     const std::string_view term =

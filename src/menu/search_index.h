@@ -26,6 +26,11 @@ class SearchIndex {
 
   std::size_t PageCount() const { return pages_.size() / 2; }
 
+  // Frees the table that finds terms and the room kept for a page's words,
+  // for when the last page was added and the script is to be written next;
+  // a page added after it builds the table again.
+  void ReleaseLookup();
+
   // The script, ASCII only (other characters as \u escapes), so that it reads
   // the same in any character set:
   //   dTree.receive("search",{"pages":["title","link",...],

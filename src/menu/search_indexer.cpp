@@ -44,6 +44,7 @@ std::string SearchIndexer::Finish() {
   }
   changed_.notify_all();
   if (thread_.joinable()) thread_.join();
+  index_.ReleaseLookup();  // not needed to write the script, which needs room
   return index_.Script();
 }
 

@@ -115,6 +115,22 @@ TEST(SearchIndex, ScriptHoldsPagesAndDeltaCodedWeights) {
                 "\"});\n");
 }
 
+// The table that finds terms, released between pages, is built again by the
+// next page: terms known before (short and long ones) keep their postings.
+TEST(SearchIndex, ReleasedLookupIsBuiltAgain) {
+  const std::vector<std::string> texts = {"river sea extraordinarily", "sea 中文 river",
+                                          "extraordinarily new words", "new river 中文 ok"};
+  SearchIndex kept;
+  SearchIndex released;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const std::string link = "p" + std::to_string(k) + ".htm";
+    kept.AddPage(link, "", texts[k], codepage::kUtf8);
+    released.AddPage(link, "", texts[k], codepage::kUtf8);
+    released.ReleaseLookup();
+  }
+  EXPECT_EQ(released.Script(), kept.Script());
+}
+
 // The page looks words up by halving, comparing UTF-16 code units: a word
 // beyond U+FFFF (a surrogate pair there) comes before one of U+E000-U+FFFF,
 // unlike in UTF-8's byte order.
