@@ -128,8 +128,9 @@ class SearchPages : public EntryObserver {
   }
   void EndEntry() override {
     if (current_ == kNone) return;
-    bytes_ = indexer_.Add(StoredNames::LinkOf((*entries_)[current_], codepage::SystemCodePage()),
-                          std::move(bytes_));
+    indexer_.Add(StoredNames::LinkOf((*entries_)[current_], codepage::SystemCodePage()),
+                 std::move(bytes_));
+    bytes_ = std::string();
     current_ = kNone;
   }
   void Finish() override { SaveStringToFile(file_name_, indexer_.Finish()); }

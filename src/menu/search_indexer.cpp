@@ -21,20 +21,13 @@ SearchIndexer::~SearchIndexer() {
   if (thread_.joinable()) thread_.join();
 }
 
-std::string SearchIndexer::Add(std::string link, std::string bytes) {
-  std::string spare;
+void SearchIndexer::Add(std::string link, std::string bytes) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return queued_bytes_ < kMaxQueuedBytes || dropping_; });
   queued_bytes_ += bytes.size();
   queue_.push_back({std::move(link), std::move(bytes)});
-  if (!spare_.empty()) {
-    spare = std::move(spare_.back());
-    spare_.pop_back();
-    spare_bytes_ -= spare.capacity();
-  }
   lock.unlock();
   changed_.notify_all();
-  return spare;
 }
 
 std::string SearchIndexer::Finish() {
@@ -64,15 +57,6 @@ void SearchIndexer::Run() {
     changed_.notify_all();
     ExtractPageText(page.bytes, fallback_code_page_, &text, &scratch);
     index_.AddPage(page.link, text.title, text.text, link_code_page_);
-    // Kept for Add to hand back, up to as much room as the queue holds.
-    page.bytes.clear();
-    if (page.bytes.capacity() > 0) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (spare_bytes_ + page.bytes.capacity() <= kMaxQueuedBytes) {
-        spare_bytes_ += page.bytes.capacity();
-        spare_.push_back(std::move(page.bytes));
-      }
-    }
   }
 }
 

@@ -9,10 +9,6 @@
 // indexer slows the producer down instead of holding the whole help file.
 // The destructor stops the thread (dropping what is queued) when Finish was
 // not called.
-//
-// The strings of pages indexed go back to the producer (Add answers one), so
-// that pages are read into room allocated before rather than into new
-// memory on one thread that the other frees.
 
 #include <condition_variable>
 #include <cstddef>
@@ -20,7 +16,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "menu/search_index.h"
 
@@ -37,9 +32,8 @@ class SearchIndexer {
   SearchIndexer(const SearchIndexer&) = delete;
   SearchIndexer& operator=(const SearchIndexer&) = delete;
 
-  // Queues one page: its link and its bytes as stored. Answers an empty
-  // string, with room from a page indexed before when there is one.
-  std::string Add(std::string link, std::string bytes);
+  // Queues one page: its link and its bytes as stored.
+  void Add(std::string link, std::string bytes);
   // Waits until every queued page is indexed and answers the script.
   std::string Finish();
 
@@ -57,8 +51,6 @@ class SearchIndexer {
   std::condition_variable changed_;
   std::deque<Page> queue_;
   std::size_t queued_bytes_ = 0;
-  std::vector<std::string> spare_;  // emptied page strings, for Add to hand back
-  std::size_t spare_bytes_ = 0;     // their room
   bool closing_ = false;
   bool dropping_ = false;
   std::thread thread_;  // last: started when everything else is ready

@@ -148,16 +148,16 @@ TEST(SearchIndex, TermsInTheOrderOfUtf16CodeUnits) {
   }
 }
 
-// Pages handed to the indexer's thread, each in the string that Add handed
-// back (room of a page indexed before, when its thread has done one; larger
-// pages first, so that such room held longer ones): the script is the one
-// that indexing the pages in order on this thread writes.
-TEST(SearchIndexer, IndexesPagesInOrderInStringsHandedBack) {
+// Pages handed to the indexer's thread (which reads each into the strings of
+// the page before; larger pages first, a converted one among plain ones):
+// the script is the one that indexing the pages in order here writes.
+TEST(SearchIndexer, IndexesPagesInOrderOnItsThread) {
   std::vector<std::string> pages;
   for (int k = 0; k < 300; ++k) {
     std::string words;
     for (int w = 300 - k; w > 0; --w) words += "w" + std::to_string((k * 7 + w) % 97) + " ";
-    pages.push_back("<title>T" + std::to_string(k) + "</title><p>" + words + "\xD6\xD0</p>");
+    const std::string title = k % 3 == 0 ? "" : "<title>T" + std::to_string(k) + "</title>";
+    pages.push_back(title + "<p>" + words + (k % 5 == 0 ? "\xD6\xD0" : "") + "</p>");
   }
   SearchIndex direct;
   for (std::size_t k = 0; k < pages.size(); ++k) {
@@ -165,12 +165,8 @@ TEST(SearchIndexer, IndexesPagesInOrderInStringsHandedBack) {
     direct.AddPage("p" + std::to_string(k) + ".htm", text.title, text.text, codepage::kUtf8);
   }
   SearchIndexer indexer(936, codepage::kUtf8);
-  std::string room;
-  for (std::size_t k = 0; k < pages.size(); ++k) {
-    EXPECT_TRUE(room.empty());
-    room.append(pages[k]);
-    room = indexer.Add("p" + std::to_string(k) + ".htm", std::move(room));
-  }
+  for (std::size_t k = 0; k < pages.size(); ++k)
+    indexer.Add("p" + std::to_string(k) + ".htm", pages[k]);
   EXPECT_EQ(indexer.Finish(), direct.Script());
 }
 
