@@ -135,9 +135,10 @@ std::size_t DecodeReference(std::string_view text, std::size_t i, std::string& o
   return i + 1;
 }
 
-// The text between tags, with references decoded; each tag becomes a blank.
-std::string StripTags(std::string_view html, std::string* title) {
-  std::string out;
+// The text between tags, with references decoded, into out (emptied first);
+// each tag becomes a blank.
+void StripTags(std::string_view html, std::string& out, std::string* title) {
+  out.clear();
   out.reserve(html.size() / 2);
   std::size_t i = 0;
   std::size_t title_start = std::string::npos;
@@ -172,7 +173,7 @@ std::string StripTags(std::string_view html, std::string* title) {
     if (i >= html.size()) break;
     if (title && StartsWithNoCase(html, i + 1, "title")) title_start = out.size();
     if (title && title_start != std::string::npos && StartsWithNoCase(html, i + 1, "/title")) {
-      *title = std::string(TrimBlanks(std::string_view(out).substr(title_start)));
+      title->assign(TrimBlanks(std::string_view(out).substr(title_start)));
       title_start = std::string::npos;
       title = nullptr;
     }
@@ -180,26 +181,31 @@ std::string StripTags(std::string_view html, std::string* title) {
     i = end == std::string_view::npos ? html.size() : end + 1;
     out += ' ';
   }
-  return out;
 }
 
 }  // namespace
 
 PageText ExtractPageText(std::string_view html, unsigned fallback_code_page) {
+  PageText page;
+  std::string scratch;
+  ExtractPageText(html, fallback_code_page, &page, &scratch);
+  return page;
+}
+
+void ExtractPageText(std::string_view html, unsigned fallback_code_page, PageText* page,
+                     std::string* scratch) {
   unsigned code_page = codepage::CodePageForCharsetName(DeclaredCharset(html));
   if (code_page == 0) code_page = fallback_code_page;
   // The whole page is converted first, so that references can be decoded
   // straight into UTF-8 text. ASCII reads the same in every code page but
   // Johab (whose 0x5C is the won sign), so a page of ASCII is read as it is.
-  std::string converted;
   std::string_view utf8 = html;
   if (code_page != codepage::kUtf8 && (code_page == 1361 || !IsAscii(html))) {
-    converted = codepage::Convert(html, code_page, codepage::kUtf8);
-    utf8 = converted;
+    *scratch = codepage::Convert(html, code_page, codepage::kUtf8);
+    utf8 = *scratch;
   }
-  PageText page;
-  page.text = StripTags(utf8, &page.title);
-  return page;
+  page->title.clear();
+  StripTags(utf8, page->text, &page->title);
 }
 
 }  // namespace tarvolin

@@ -19,4 +19,10 @@ struct PageText {
 // (charset=...), else fallback_code_page (the help file's).
 PageText ExtractPageText(std::string_view html, unsigned fallback_code_page);
 
+// The same into *page, whose strings are reused (their room kept), and
+// with *scratch as room for a page that needs converting: for a caller that
+// reads many pages one after another.
+void ExtractPageText(std::string_view html, unsigned fallback_code_page, PageText* page,
+                     std::string* scratch);
+
 }  // namespace tarvolin

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -246,14 +247,35 @@ std::vector<std::string> SearchIndex::Terms(std::string_view text) {
 
 namespace {
 
+// The n <= 8 bytes at p as the first bytes of a 64-bit word, zeros after (as
+// copying them into it gives). On little-endian processors by two loads of
+// fixed size, which need no call, overlapping where n is not a power of two.
+std::uint64_t ShortKey(const char* p, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (n >= 4) {
+      std::uint32_t low;
+      std::uint32_t high;
+      std::memcpy(&low, p, 4);
+      std::memcpy(&high, p + n - 4, 4);
+      return low | (static_cast<std::uint64_t>(high) << (8 * (n - 4)));
+    }
+    if (n == 0) return 0;
+    const auto byte = [p](std::size_t k) {
+      return static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k);
+    };
+    return byte(0) | byte(n / 2) | byte(n - 1);
+  } else {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    return w;
+  }
+}
+
 // The key of a term: its bytes when it has at most 8, else a hash of it,
 // eight bytes at a time.
 std::uint64_t TermKey(std::string_view term) {
   std::uint64_t w = 0;
-  if (term.size() <= 8) {
-    std::memcpy(&w, term.data(), term.size());
-    return w;
-  }
+  if (term.size() <= 8) return ShortKey(term.data(), term.size());
   std::uint64_t h = term.size() * 0x9E3779B97F4A7C15ull;
   std::size_t i = 0;
   for (; i + 8 <= term.size(); i += 8) {
@@ -261,9 +283,7 @@ std::uint64_t TermKey(std::string_view term) {
     h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
     h ^= h >> 31;
   }
-  w = 0;
-  std::memcpy(&w, term.data() + i, term.size() - i);
-  return h ^ w;
+  return h ^ ShortKey(term.data() + i, term.size() - i);
 }
 
 // Where a key's probing starts in a table of mask + 1 slots.
@@ -272,23 +292,55 @@ std::size_t SlotOf(std::uint64_t key, std::size_t mask) {
   return static_cast<std::size_t>(h ^ (h >> 32)) & mask;
 }
 
+// Asks the processor to fetch the memory at p for reading soon.
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
+// Words gathered before their lookups, and how far ahead their memory is
+// fetched.
+constexpr std::size_t kPageWordBatch = 4096;
+constexpr std::size_t kFetchAhead = 8;
+
 }  // namespace
 
-std::uint32_t SearchIndex::TermId(std::string_view term) {
-  const std::uint64_t key = TermKey(term);
+void SearchIndex::ReleaseLookup() {
+  std::vector<Slot>().swap(slots_);
+  std::vector<PageWord>().swap(page_words_);
+  std::string().swap(page_long_);
+  std::vector<std::uint32_t>().swap(page_ids_);
+  std::vector<std::uint32_t>().swap(page_terms_);
+}
+
+std::uint32_t SearchIndex::TermId(std::uint64_t key, std::string_view term) {
+  if (slots_.empty()) {
+    // Released: every term placed again, in room for twice as many.
+    std::size_t room = 1024;
+    while (room < terms_.size() * 4) room *= 2;
+    slots_.resize(room);
+    for (std::uint32_t id = 0; id < terms_.size(); ++id) {
+      const std::string_view known = Term(id);
+      const std::uint64_t known_key = TermKey(known);
+      std::size_t at = SlotOf(known_key, room - 1);
+      while (slots_[at].id != 0) at = (at + 1) & (room - 1);
+      slots_[at] = {known_key, static_cast<std::uint32_t>(known.size()), id + 1};
+    }
+  }
   const auto size = static_cast<std::uint32_t>(term.size());
   std::size_t mask = slots_.size() - 1;
   for (std::size_t at = SlotOf(key, mask);; at = (at + 1) & mask) {
     Slot& slot = slots_[at];
     if (slot.id == 0) {
-      const auto id = static_cast<std::uint32_t>(last_page_.size());
+      const auto id = static_cast<std::uint32_t>(terms_.size());
       slot = {key, size, id + 1};
       term_bytes_.append(term);
       term_start_.push_back(static_cast<std::uint32_t>(term_bytes_.size()));
-      last_page_.push_back(0);
-      lists_.emplace_back();
-      page_count_.push_back(0);
-      if (last_page_.size() * 2 > slots_.size()) {
+      terms_.emplace_back();
+      if (terms_.size() * 2 > slots_.size()) {
         // Half full: twice the room, every id placed again.
         std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
@@ -316,29 +368,60 @@ void SearchIndex::AddPage(std::string_view link, std::string_view title, std::st
                        : codepage::Convert(link, link_code_page, codepage::kUtf8));
   // Counted within the page first, then one posting per term of the page.
   page_terms_.clear();
+  page_words_.clear();
+  page_long_.clear();
   ForEachTerm(text, [this](std::string_view term) {
-    const std::uint32_t id = TermId(term);
-    if (page_count_[id]++ == 0) page_terms_.push_back(id);
+    PageWord word{TermKey(term), static_cast<std::uint32_t>(term.size()), 0};
+    if (term.size() > 8) {
+      word.start = static_cast<std::uint32_t>(page_long_.size());
+      page_long_.append(term);
+    }
+    page_words_.push_back(word);
+    if (page_words_.size() == kPageWordBatch) CountPageWords();
   });
+  CountPageWords();
   for (const std::uint32_t id : page_terms_) {
-    const std::uint32_t count = page_count_[id];
-    page_count_[id] = 0;
+    Postings& term = terms_[id];
+    const std::uint32_t count = term.page_count;
+    term.page_count = 0;
     const std::uint32_t weight = count == 1 ? 0 : count < 4 ? 1 : count < 8 ? 2 : 3;
-    std::uint32_t posting = (page - last_page_[id]) * 4 + weight;
-    std::string& list = lists_[id];
-    for (; posting >= 0x80; posting >>= 7) list += static_cast<char>(0x80 | (posting & 0x7F));
-    list += static_cast<char>(posting);
-    last_page_[id] = page;
+    std::uint32_t posting = (page - term.last_page) * 4 + weight;
+    for (; posting >= 0x80; posting >>= 7) term.list += static_cast<char>(0x80 | (posting & 0x7F));
+    term.list += static_cast<char>(posting);
+    term.last_page = page;
   }
+}
+
+void SearchIndex::CountPageWords() {
+  const std::size_t n = page_words_.size();
+  page_ids_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kFetchAhead < n)
+      if (!slots_.empty())
+        Prefetch(&slots_[SlotOf(page_words_[i + kFetchAhead].key, slots_.size() - 1)]);
+    const PageWord& word = page_words_[i];
+    // A short term's bytes are its key's (copied in and out alike).
+    const std::string_view term =
+        word.size <= 8 ? std::string_view(reinterpret_cast<const char*>(&word.key), word.size)
+                       : std::string_view(page_long_).substr(word.start, word.size);
+    page_ids_[i] = TermId(word.key, term);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kFetchAhead < n) Prefetch(&terms_[page_ids_[i + kFetchAhead]]);
+    const std::uint32_t id = page_ids_[i];
+    if (terms_[id].page_count++ == 0) page_terms_.push_back(id);
+  }
+  page_words_.clear();
+  page_long_.clear();
 }
 
 std::string SearchIndex::Script() const {
   // Room for the whole script at once, so that a large one is not copied as
   // it grows: a posting's LEB128 byte of 7 bits gives at most two digits of
   // 5, and escapes are rare but for texts beyond ASCII.
-  std::size_t room = 64 + term_bytes_.size() * 2 + last_page_.size() * 4;
+  std::size_t room = 64 + term_bytes_.size() * 2 + terms_.size() * 4;
   for (const std::string& page : pages_) room += page.size() + 8;
-  for (const std::string& list : lists_) room += list.size() * 2;
+  for (const Postings& term : terms_) room += term.list.size() * 2;
   std::string out;
   out.reserve(room);
   out += "dTree.receive(\"search\",{\"pages\":[\n";
@@ -350,7 +433,7 @@ std::string SearchIndex::Script() const {
   }
   out += "],\n\"terms\":\"\\n\\\n";
   // Sorted, so that the same pages give the same file.
-  std::vector<std::uint32_t> order(last_page_.size());
+  std::vector<std::uint32_t> order(terms_.size());
   for (std::uint32_t id = 0; id < order.size(); ++id) order[id] = id;
   // In the order of their UTF-16 code units, as the page's script compares
   // strings, so that it can look a word up by halving.
@@ -363,7 +446,7 @@ std::string SearchIndex::Script() const {
     // Terms are letters and digits: they need escaping beyond ASCII only.
     AppendJsText(out, Term(id));
     out += ':';
-    const std::string& list = lists_[id];
+    const std::string& list = terms_[id].list;
     std::uint32_t posting = 0;
     int shift = 0;
     for (const char byte : list) {

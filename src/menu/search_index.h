@@ -26,6 +26,11 @@ class SearchIndex {
 
   std::size_t PageCount() const { return pages_.size() / 2; }
 
+  // Frees the table that finds terms and the room kept for a page's words,
+  // for when the last page was added and the script is to be written next;
+  // a page added after it builds the table again.
+  void ReleaseLookup();
+
   // The script, ASCII only (other characters as \u escapes), so that it reads
   // the same in any character set:
   //   dTree.receive("search",{"pages":["title","link",...],
@@ -58,8 +63,12 @@ class SearchIndex {
   static void ForEachTerm(std::string_view text, Add add);
 
   // The terms in an open-addressing table of ids (a power of two in size,
-  // probed linearly): one lookup per word of a page.
-  std::uint32_t TermId(std::string_view term);
+  // probed linearly): one lookup per word of a page. key is TermKey(term).
+  std::uint32_t TermId(std::uint64_t key, std::string_view term);
+  // Counts the words gathered in page_words_ for the page at hand. Their
+  // slots, then their records, are fetched some words ahead of use, so that
+  // the table's memory is waited for once per batch rather than per word.
+  void CountPageWords();
   std::string_view Term(std::uint32_t id) const {
     return std::string_view(term_bytes_)
         .substr(term_start_[id], term_start_[id + 1] - term_start_[id]);
@@ -76,9 +85,25 @@ class SearchIndex {
   std::vector<Slot> slots_ = std::vector<Slot>(1024);
   std::string term_bytes_;                       // every term, one after the other
   std::vector<std::uint32_t> term_start_ = {0};  // by id: where it starts; then the end
-  std::vector<std::uint32_t> last_page_;         // by id: the page of the last posting
-  std::vector<std::string> lists_;         // by id: page delta * 4 + weight, ... as LEB128 bytes
-  std::vector<std::uint32_t> page_count_;  // by id: how often the page at hand holds it
+  // What the index keeps of a term, in one record so that a word of a page
+  // touches one place in memory beside its slot: most lists are short
+  // enough to stay inside the string.
+  struct Postings {
+    std::uint32_t last_page = 0;   // the page of the last posting
+    std::uint32_t page_count = 0;  // how often the page at hand holds it
+    std::string list;              // page delta * 4 + weight, ... as LEB128 bytes
+  };
+  std::vector<Postings> terms_;  // by id
+  // A batch of the page's words, in text order: a term of at most 8 bytes
+  // is its key; a longer one lies in page_long_ from `start`.
+  struct PageWord {
+    std::uint64_t key;
+    std::uint32_t size;
+    std::uint32_t start;
+  };
+  std::vector<PageWord> page_words_;
+  std::string page_long_;
+  std::vector<std::uint32_t> page_ids_;    // by word of the batch: its id
   std::vector<std::uint32_t> page_terms_;  // ids the page at hand holds, first seen first
   std::vector<std::string> pages_;         // title, link, title, link, ... (UTF-8)
 };

@@ -37,10 +37,13 @@ std::string SearchIndexer::Finish() {
   }
   changed_.notify_all();
   if (thread_.joinable()) thread_.join();
+  index_.ReleaseLookup();  // not needed to write the script, which needs room
   return index_.Script();
 }
 
 void SearchIndexer::Run() {
+  PageText text;        // reused from page to page
+  std::string scratch;  // likewise, for pages that need converting
   for (;;) {
     Page page;
     {
@@ -52,7 +55,7 @@ void SearchIndexer::Run() {
       queued_bytes_ -= page.bytes.size();
     }
     changed_.notify_all();
-    const PageText text = ExtractPageText(page.bytes, fallback_code_page_);
+    ExtractPageText(page.bytes, fallback_code_page_, &text, &scratch);
     index_.AddPage(page.link, text.title, text.text, link_code_page_);
   }
 }

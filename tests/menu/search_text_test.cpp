@@ -8,6 +8,7 @@
 #include "menu/keyword_script.h"
 #include "menu/page_text.h"
 #include "menu/search_index.h"
+#include "menu/search_indexer.h"
 #include "menu/stored_names.h"
 #include "platform/codepage.h"
 
@@ -58,6 +59,19 @@ TEST(PageText, LeavesOutMarkupAndDecodesText) {
     EXPECT_EQ(page.title, c.title) << c.what;
     EXPECT_EQ(Collapse(page.text), c.text) << c.what;
   }
+  // Read one after another into the same strings, both ways round (a page
+  // with a title before one without, a converted page before one that is
+  // not): nothing of the page before stays.
+  PageText reused;
+  std::string scratch;
+  for (const bool backwards : {false, true}) {
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      const TextCase& c = cases[backwards ? cases.size() - 1 - k : k];
+      ExtractPageText(c.html, c.fallback, &reused, &scratch);
+      EXPECT_EQ(reused.title, c.title) << c.what;
+      EXPECT_EQ(Collapse(reused.text), c.text) << c.what;
+    }
+  }
 }
 
 TEST(SearchIndex, CutsWordsAndChinesePairs) {
@@ -101,6 +115,22 @@ TEST(SearchIndex, ScriptHoldsPagesAndDeltaCodedWeights) {
                 "\"});\n");
 }
 
+// The table that finds terms, released between pages, is built again by the
+// next page: terms known before (short and long ones) keep their postings.
+TEST(SearchIndex, ReleasedLookupIsBuiltAgain) {
+  const std::vector<std::string> texts = {"river sea extraordinarily", "sea 中文 river",
+                                          "extraordinarily new words", "new river 中文 ok"};
+  SearchIndex kept;
+  SearchIndex released;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const std::string link = "p" + std::to_string(k) + ".htm";
+    kept.AddPage(link, "", texts[k], codepage::kUtf8);
+    released.AddPage(link, "", texts[k], codepage::kUtf8);
+    released.ReleaseLookup();
+  }
+  EXPECT_EQ(released.Script(), kept.Script());
+}
+
 // The page looks words up by halving, comparing UTF-16 code units: a word
 // beyond U+FFFF (a surrogate pair there) comes before one of U+E000-U+FFFF,
 // unlike in UTF-8's byte order.
@@ -116,6 +146,28 @@ TEST(SearchIndex, TermsInTheOrderOfUtf16CodeUnits) {
     EXPECT_GT(found, at) << term;
     at = found;
   }
+}
+
+// Pages handed to the indexer's thread (which reads each into the strings of
+// the page before; larger pages first, a converted one among plain ones):
+// the script is the one that indexing the pages in order here writes.
+TEST(SearchIndexer, IndexesPagesInOrderOnItsThread) {
+  std::vector<std::string> pages;
+  for (int k = 0; k < 300; ++k) {
+    std::string words;
+    for (int w = 300 - k; w > 0; --w) words += "w" + std::to_string((k * 7 + w) % 97) + " ";
+    const std::string title = k % 3 == 0 ? "" : "<title>T" + std::to_string(k) + "</title>";
+    pages.push_back(title + "<p>" + words + (k % 5 == 0 ? "\xD6\xD0" : "") + "</p>");
+  }
+  SearchIndex direct;
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    const PageText text = ExtractPageText(pages[k], 936);
+    direct.AddPage("p" + std::to_string(k) + ".htm", text.title, text.text, codepage::kUtf8);
+  }
+  SearchIndexer indexer(936, codepage::kUtf8);
+  for (std::size_t k = 0; k < pages.size(); ++k)
+    indexer.Add("p" + std::to_string(k) + ".htm", pages[k]);
+  EXPECT_EQ(indexer.Finish(), direct.Script());
 }
 
 TEST(KeywordScript, KeepsEveryLinkSeeAlsoAndNesting) {
