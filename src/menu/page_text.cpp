@@ -10,6 +10,7 @@
 #include "common/blank_text.h"
 #include "platform/charset_table.h"
 #include "platform/codepage.h"
+#include "platform/utf.h"
 
 namespace tarvolin {
 namespace {
@@ -64,23 +65,11 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t c) {
+// Appends a character reference's code point; one that names no character
+// (NUL, a surrogate, beyond U+10FFFF) becomes U+FFFD.
+void AppendReferenced(std::string& out, std::uint32_t c) {
   if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  codepage::AppendUtf8(out, static_cast<char32_t>(c));
 }
 
 // The named references that help pages use most; others stay as written.
@@ -121,13 +110,13 @@ std::size_t DecodeReference(std::string_view text, std::size_t i, std::string& o
       c = c * (hex ? 16 : 10) + static_cast<std::uint32_t>(v < 0 ? 0 : v);
     }
     if (ok) {
-      AppendUtf8(out, c);
+      AppendReferenced(out, c);
       return semi + 1;
     }
   }
   for (const auto& [entity, c] : kEntities) {
     if (name == entity) {
-      AppendUtf8(out, c);
+      AppendReferenced(out, c);
       return semi + 1;
     }
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/utf.h"
 
 namespace tarvolin {
 namespace {
@@ -94,24 +95,6 @@ char32_t Fold(char32_t c) {
   return c;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // A UTF-8 byte's rank for ordering text as UTF-16 code units order it: the
 // lead bytes of characters beyond U+FFFF (surrogate pairs in UTF-16) come
 // before those of U+E000 to U+FFFF; all else is in byte order.
@@ -170,7 +153,7 @@ void SearchIndex::ForEachTerm(std::string_view text, Add add) {
     // A lone character of a run stays single.
     if (cjk_before != 0 && !cjk_pair_made) {
       pair.clear();
-      AppendUtf8(pair, cjk_before);
+      codepage::AppendUtf8(pair, cjk_before);
       add(std::string_view(pair));
     }
     cjk_before = 0;
@@ -221,15 +204,15 @@ void SearchIndex::ForEachTerm(std::string_view text, Add add) {
       end_word();
       if (cjk_before != 0) {
         pair.clear();
-        AppendUtf8(pair, cjk_before);
-        AppendUtf8(pair, c);
+        codepage::AppendUtf8(pair, cjk_before);
+        codepage::AppendUtf8(pair, c);
         add(std::string_view(pair));
         cjk_pair_made = true;
       }
       cjk_before = c;
     } else if (IsWordChar(c)) {
       if (cjk_before != 0) end_cjk();
-      AppendUtf8(word, c);
+      codepage::AppendUtf8(word, c);
     } else {
       end_word();
       if (cjk_before != 0) end_cjk();

@@ -19,6 +19,9 @@ namespace tarvolin::codepage {
 // byte, a cut or overlong sequence, a surrogate, a value above U+10FFFF).
 std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& code);
 
+// Appends code point cp (at most U+10FFFF) to out in UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
+
 std::u16string Utf8ToUtf16(std::string_view text, char16_t replacement = u'?');
 std::string Utf16ToUtf8(std::u16string_view text, char32_t replacement = U'?');
 
