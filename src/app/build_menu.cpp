@@ -47,20 +47,6 @@ std::string InFolder(const std::string& folder, std::string_view name) {
   return folder + kPathSeparator + NativeRelativePath(name);
 }
 
-// The help file's code page follows from the locale record of its system
-// data; without one its text is taken to be in the system code page (as the
-// readers take it).
-unsigned HelpFileCodePage(const SystemData& system) {
-  if (system.LocaleOffset() < 0) return codepage::SystemCodePage();
-  return codepage::CodePageForLocale(static_cast<std::uint32_t>(system.LocaleId()));
-}
-
-bool IsAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 // The contents file, read once, as text in the system code page: the bytes
 // before its first zero byte, converted from the help file's code page. A
 // large contents file is scanned where the reader holds it unless it needs
@@ -71,8 +57,8 @@ std::string_view ReadContentsText(ContentsReader& contents, std::string& convert
   const ByteArray& bytes = contents.ReadStream(contents.ContentsPath());
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   text = text.substr(0, text.find('\0'));
-  const unsigned from = HelpFileCodePage(contents.System());
-  if (from == codepage::SystemCodePage() || IsAscii(text)) return text;
+  const unsigned from = contents.CodePage();
+  if (from == codepage::SystemCodePage() || codepage::IsAscii(text)) return text;
   converted = codepage::Convert(text, from, codepage::SystemCodePage());
   return converted;
 }
@@ -85,24 +71,12 @@ std::string ReadKeywordText(ContentsReader& contents) {
   name = name.substr(0, name.find('\0'));
   if (name.empty()) return std::string();
   if (name.front() != '/') name.insert(0, 1, '/');
-  const unsigned code_page = HelpFileCodePage(contents.System());
+  const unsigned code_page = contents.CodePage();
   try {
     return codepage::Convert(contents.ReadStreamText(name), code_page, codepage::SystemCodePage());
   } catch (const std::exception&) {
     return std::string();  // deliberately: a help file without its index keeps its contents
   }
-}
-
-// True for an entry with the extension .htm or .html (any letter case), by
-// the contents reader's rule: the text from the last full stop, when no
-// backslash or colon follows it.
-bool IsPage(std::string_view path, unsigned code_page) {
-  const std::size_t dot = codepage::FindLastDelimiter(path, ".\\:", code_page);
-  if (dot == std::string_view::npos || path[dot] != '.') return false;
-  std::string extension(path.substr(dot));
-  for (char& c : extension)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return extension == ".HTM" || extension == ".HTML";
 }
 
 // Hands the job's decoded pages (.htm and .html) to the search indexer, on
@@ -113,9 +87,8 @@ class SearchPages : public EntryObserver {
   SearchPages(const std::vector<std::string>& entries, unsigned help_code_page,
               std::string file_name)
       : indexer_(help_code_page, codepage::SystemCodePage()), file_name_(std::move(file_name)) {
-    const unsigned code_page = codepage::SystemCodePage();
     is_page_.reserve(entries.size());
-    for (const std::string& entry : entries) is_page_.push_back(IsPage(entry, code_page));
+    for (const std::string& entry : entries) is_page_.push_back(IsHtmlPage(entry));
     entries_ = &entries;
   }
 
@@ -181,7 +154,7 @@ void DecodeJob::BuildMenu() {
 
     ContentsReader pages(help_file);
     keywords = KeywordScript(ReadKeywordText(pages), &names, codepage::SystemCodePage());
-    help_code_page = HelpFileCodePage(pages.System());
+    help_code_page = pages.CodePage();
   }
   host_.SetCursor(CursorKind::kDefault);
 

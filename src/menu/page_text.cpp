@@ -52,19 +52,6 @@ std::string DeclaredCharset(std::string_view html) {
   return LowerAscii(head.substr(i, end - i));
 }
 
-// True when no byte of text has its high bit set; eight bytes at a time.
-bool IsAscii(std::string_view text) {
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    if (w & 0x8080808080808080ull) return false;
-  }
-  for (; i < text.size(); ++i)
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-  return true;
-}
-
 // Appends a character reference's code point; one that names no character
 // (NUL, a surrogate, beyond U+10FFFF) becomes U+FFFD.
 void AppendReferenced(std::string& out, std::uint32_t c) {
@@ -189,7 +176,7 @@ void ExtractPageText(std::string_view html, unsigned fallback_code_page, PageTex
   // straight into UTF-8 text. ASCII reads the same in every code page but
   // Johab (whose 0x5C is the won sign), so a page of ASCII is read as it is.
   std::string_view utf8 = html;
-  if (code_page != codepage::kUtf8 && (code_page == 1361 || !IsAscii(html))) {
+  if (code_page != codepage::kUtf8 && (code_page == 1361 || !codepage::IsAscii(html))) {
     *scratch = codepage::Convert(html, code_page, codepage::kUtf8);
     utf8 = *scratch;
   }

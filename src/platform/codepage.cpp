@@ -1,7 +1,8 @@
 #include "platform/codepage.h"
 
-#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/charset_table.h"
 #include "platform/codepage_native.h"
@@ -113,15 +114,25 @@ std::string FromUtf16(std::u16string_view text, unsigned code_page) {
   return native::FromUtf16(text, code_page);
 }
 
+bool IsAscii(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    if (w & 0x8080808080808080ull) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
+
 std::string Convert(std::string_view text, unsigned from_code_page, unsigned to_code_page) {
   if (from_code_page == to_code_page) return std::string(text);
   // ASCII text reads the same in every code page but Johab (whose 0x5C is
   // the won sign): such text needs no conversion, which saves a large
   // contents file two passes through UTF-16.
   if (from_code_page != 1361 && to_code_page != 1361 && FindCharset(from_code_page) &&
-      FindCharset(to_code_page) && std::all_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x80;
-      }))
+      FindCharset(to_code_page) && IsAscii(text))
     return std::string(text);
   return FromUtf16(ToUtf16(text, from_code_page), to_code_page);
 }

@@ -35,6 +35,10 @@ std::string CharsetName(unsigned code_page);
 // 0x0409 -> 1252, ...); 1252 for an unknown locale.
 unsigned CodePageForLocale(std::uint32_t lcid);
 
+// True when no byte of text has its high bit set (looked at eight bytes at a
+// time: contents files and pages run to megabytes).
+bool IsAscii(std::string_view text);
+
 // Converts text between code pages; same code pages give the bytes untouched.
 std::string Convert(std::string_view text, unsigned from_code_page, unsigned to_code_page);
 

@@ -21,6 +21,11 @@ std::string UpperExtension(const std::string& path) {
 
 }  // namespace
 
+bool IsHtmlPage(const std::string& path) {
+  const std::string extension = UpperExtension(path);
+  return extension == ".HTM" || extension == ".HTML";
+}
+
 ContentsReader::ContentsReader(const std::string& file_name) : HelpFileReader(file_name) {
   CoInitialize(nullptr);
   Load('/',
@@ -29,10 +34,9 @@ ContentsReader::ContentsReader(const std::string& file_name) : HelpFileReader(fi
 
 void ContentsReader::Visit(const std::string& path, std::uint32_t type) {
   if (type == kTypeStorage) return;  // walked whatever its name, never listed
-  const std::string extension = UpperExtension(path);
-  if (extension == ".HTM" || extension == ".HTML")
+  if (IsHtmlPage(path))
     files_.push_back(path);
-  else if (extension == ".HHC")
+  else if (UpperExtension(path) == ".HHC")
     contents_path_ = path;  // the last contents file met wins
 }
 

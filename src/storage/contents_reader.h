@@ -9,6 +9,11 @@
 
 namespace tarvolin {
 
+// True for a path that the contents reader lists as a page: its extension
+// (after the last full stop, when no backslash or colon follows it) is .htm
+// or .html in any letter case.
+bool IsHtmlPage(const std::string& path);
+
 class ContentsReader : public HelpFileReader {
  public:
   // Opens the help file and lists its pages: streams whose extension

@@ -7,17 +7,6 @@
 #include "storage/system_data.h"
 
 namespace tarvolin {
-namespace {
-
-// The help file's code page follows from the locale record of its system
-// data; without one its text is taken to be in the system code page.
-unsigned HelpFileCodePage(const SystemData& system) {
-  if (system.LocaleOffset() < 0) return codepage::SystemCodePage();
-  return codepage::CodePageForLocale(static_cast<std::uint32_t>(system.LocaleId()));
-}
-
-}  // namespace
-
 HelpFileReader::HelpFileReader(const std::string& file_name)
     : system_(std::make_unique<SystemData>()),
       path_(HelpFileDiskPath(file_name)),
@@ -36,8 +25,13 @@ void HelpFileReader::Load(char separator, const Visit& visit, bool lists_every_s
   system_->LoadFromBytes(ReadStream("#SYSTEM"));
 }
 
+unsigned HelpFileReader::CodePage() const {
+  if (system_->LocaleOffset() < 0) return codepage::SystemCodePage();
+  return codepage::CodePageForLocale(static_cast<std::uint32_t>(system_->LocaleId()));
+}
+
 std::string HelpFileReader::ToSystemText(const std::string& text) const {
-  return codepage::Convert(text, HelpFileCodePage(*system_), codepage::SystemCodePage());
+  return codepage::Convert(text, CodePage(), codepage::SystemCodePage());
 }
 
 std::string HelpFileReader::GetTitle() const {

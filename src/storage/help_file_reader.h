@@ -51,6 +51,9 @@ class HelpFileReader {
   // The help file's path as the reader received it.
   const std::string& FileName() const { return file_name_; }
   const SystemData& System() const { return *system_; }
+  // The help file's code page: the one its locale record names, or the
+  // system code page without one (its texts are then taken to be in it).
+  unsigned CodePage() const;
   // The parsed help file the walk went through; its nodes stay valid as long
   // as the reader lives. Null before Load.
   const std::shared_ptr<const ChmArchive>& Archive() const { return archive_; }
