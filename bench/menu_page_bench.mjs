@@ -6,8 +6,9 @@
 //
 // menu_bench --write-page writes the page with its script, style sheet and
 // pictures; each run opens it in a fresh browser context (no remembered
-// state). Goals at 100,000 items: the first view within 500 ms of opening
-// the page; opening all, a filter that matches half the items (after the
+// state). Goals at 100,000 items: the first view (the window's first screen
+// of lines drawn, which a long page shows while it is still reading its
+// later nodes) within 500 ms of opening the page; opening all, a filter that matches half the items (after the
 // box's pause for typing) and scrolling to the end each within 100 ms.
 // With --cli and --chm the help file is decoded with -menu and searched;
 // goal: an answer within 100 ms.
@@ -71,6 +72,15 @@ const shownLines = () => d.tabs[d.tab].lines.length;
 const rows = [];
 for (let run = 0; run < Number(options.runs); run++) {
   const context = await browser.newContext({ viewport: { width: 400, height: 800 } });
+  // The number of drawn lines at every frame until the page has loaded.
+  await context.addInitScript(() => {
+    window.benchFrames = [];
+    const look = () => {
+      window.benchFrames.push([performance.now(), document.querySelectorAll('.dTreeNode').length]);
+      if (document.readyState !== 'complete') requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
   const tab = await context.newPage();
   // The renderer's main-thread CPU time, which other work on the machine
   // does not stretch the way it stretches wall time.
@@ -85,7 +95,11 @@ for (let run = 0; run < Number(options.runs); run++) {
   const loadedCpu = Math.round(await threadTime() - cpuBefore);
   const nav = await tab.evaluate(() => {
     const n = performance.getEntriesByType('navigation')[0];
-    return { load: Math.round(n.loadEventEnd), items: d.nodes.length };
+    // The first frame that showed a screen of lines.
+    const screen = Math.min(Math.ceil(window.innerHeight / dTree.lineHeight), d.tabs[0].lines.length);
+    const frame = window.benchFrames.find(([, lines]) => lines >= screen);
+    return { load: Math.round(n.loadEventEnd), firstView: Math.round(frame ? frame[0] : n.loadEventEnd),
+      items: d.nodes.length };
   });
   const openAll = await timed(tab, () => d.openAll());
   const openLines = await tab.evaluate(shownLines);
@@ -99,7 +113,8 @@ for (let run = 0; run < Number(options.runs); run++) {
   const one = await timed(tab, filterFor, 'topic 99999');
   const clear = await timed(tab, filterFor, '');
   const drawn = await tab.evaluate(drawnLines);
-  rows.push({ items: nav.items, 'first view (load event)': nav.load, 'opened (wall)': loaded,
+  rows.push({ items: nav.items, 'first view': nav.firstView, 'whole page (load event)': nav.load,
+    'opened (wall)': loaded,
     'opened (CPU)': loadedCpu,
     'open all': openAll, 'scroll to end': end, 'scroll to top': top, 'close all': closeAll,
     'filter, half': half, 'filter, one': one, 'clear filter': clear, 'lines drawn': drawn,
@@ -112,8 +127,8 @@ console.log(`menu page of ${rows[0].items} items in headless Chromium (ms; "filt
   `pause for typing; "even" matches every second topic):`);
 console.table(rows);
 const worst = key => Math.max(...rows.map(r => r[key]));
-console.log(`slowest: first view ${worst('first view (load event)')} ms (${worst('opened (CPU)')} ms of the ` +
-  `page's CPU; goal 500), open all ` +
+console.log(`slowest: first view ${worst('first view')} ms (goal 500; the whole page in ` +
+  `${worst('whole page (load event)')} ms, ${worst('opened (CPU)')} ms of the page's CPU), open all ` +
   `${worst('open all')}, filter half ${worst('filter, half')}, scroll to end ${worst('scroll to end')} ` +
   `(goal 100 each); load average ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`);
 

@@ -146,6 +146,7 @@ class dTree {
     this.message = '';     // shown in place of the lines (search answers)
     this.drawn = null;     // the lines drawn: { tab, first, last }
     this.drawPending = false;
+    this.previewFull = false; // the preview's screen is full, or none is wanted
   }
 
   // A node `id` under the node `pid` (-1 for a root). All but the first four
@@ -558,6 +559,8 @@ class dTree {
   // window shows are drawn; a scroll draws the others when they come into
   // view.
   toString() {
+    const preview = document.getElementById(this.obj + '_preview');
+    if (preview) preview.remove();
     this.linkNodes();
     this.restoreState();
     dTree.all.push(this);
@@ -571,12 +574,44 @@ class dTree {
     window.addEventListener('scroll', () => this.drawSoon(), { passive: true });
     window.addEventListener('resize', () => this.drawSoon());
     if (this.tab === 2) this.runSearch('');
-    const h = dTree.lineHeight;
-    const height = window.innerHeight || 800;
-    const lines = this.tabs[this.tab].lines;
-    const last = Math.min(lines.length, Math.ceil(height / h) + dTree.overscan);
-    const html = this.linesHtml(0, last);
+    const last = Math.min(this.tabs[this.tab].lines.length, this.screenRows() + dTree.overscan);
     this.drawn = { tab: this.tab, first: 0, last };
+    return this.menuHtml(last);
+  }
+
+  // A long page calls this between its script elements, while it is still
+  // adding nodes: the top of the tree, as far as the nodes so far make it, is
+  // written in place of the menu until the menu itself is written, so that
+  // the first screen shows before the last node has been read. The preview
+  // takes no clicks or keys (its nodes are not all there yet) and stays as it
+  // is once its screen is full: nodes come in tree order, so later ones only
+  // add lines below it.
+  preview() {
+    if (this.previewFull || document.readyState !== 'loading') return;
+    this.linkNodes();
+    this.restoreState();
+    // The other tabs show nothing before their data arrive.
+    if (this.tab !== 0 || this.wantIndex) { this.previewFull = true; return; }
+    this.contentsLines();
+    const rows = this.screenRows();
+    const shown = this.tabs[0].lines.length;
+    this.previewFull = shown > rows;
+    const old = document.getElementById(this.obj + '_preview');
+    if (old) old.remove();
+    document.write('<div id="' + this.obj + '_preview" inert>' +
+      this.menuHtml(Math.min(shown, rows)) + '</div>');
+  }
+
+  // Lines that the window holds.
+  screenRows() {
+    return Math.ceil((window.innerHeight || 800) / dTree.lineHeight);
+  }
+
+  // The tabs, the box and the list of the tab shown with its lines 0 to last
+  // (exclusive) drawn.
+  menuHtml(last) {
+    const h = dTree.lineHeight;
+    const lines = this.tabs[this.tab].lines;
     const label = dTree.placeholders[this.tab];
     return '<style>' +
       '.dtree .dTreeNode { height: ' + h + 'px; line-height: ' + h + 'px; }' +
@@ -594,7 +629,7 @@ class dTree {
       '<div id="' + this.treeId() + '" class="dtree" role="tree" onkeydown="' + this.obj + '.key(event);"' +
       ' onfocusin="' + this.obj + '.focusIn(event);">' +
       '<div style="position: relative; height: ' + (this.message ? 1 : lines.length) * h + 'px">' +
-      '<div style="position: absolute; left: 0; top: 0; min-width: 100%">' + html +
+      '<div style="position: absolute; left: 0; top: 0; min-width: 100%">' + this.linesHtml(0, last) +
       '</div></div></div>';
   }
 
@@ -730,11 +765,14 @@ class dTree {
   }
 
   saveState() {
-    if (this.savedOpen) return; // a filter's opening is not the user's
     const store = this.storeOrNull();
     if (!store) return;
+    // While a filter is set, the nodes open before it are kept: the filter's
+    // opening is not the user's. The selection is, wherever it was made.
+    const before = this.savedOpen;
+    const open = this.foldable().filter(n => (before ? before[n.index] : n.open)).map(n => n.id);
     const selected = this.selected >= 0 ? this.nodes[this.selected].id : null;
-    store.save({ open: this.foldable().filter(n => n.open).map(n => n.id), selected, tab: this.tab });
+    store.save({ open, selected, tab: this.tab });
   }
 
   // --- HTML of the contents ---

@@ -70,9 +70,11 @@ std::string TailUtf8() {
 constexpr std::int64_t kNodeLinesPerScript = 2000;
 
 // Ends the script element and opens the next; the nodes already added stay
-// in the tree object, which the tail writes out.
+// in the tree object, which the tail writes out. Until then the tree shows
+// the top of what it holds, so that a long menu's first screen appears
+// while the browser is still reading the rest.
 constexpr std::string_view kScriptBreak =
-    "//-->\r\n</script>\r\n<script type=\"text/javascript\"><!--\r\n";
+    "d.preview();\r\n//-->\r\n</script>\r\n<script type=\"text/javascript\"><!--\r\n";
 
 void AppendNumber(std::string& out, std::int64_t n) {
   char buffer[24];

@@ -296,6 +296,52 @@ test('open nodes and the selection are remembered when the page is opened again'
   await again.page.close();
 });
 
+test('a long menu shows its first screen while it loads, then one working tree in its place', async () => {
+  const frameset = decode(fixture('many'));  // 2,166 items: more than one script element
+  const page = await context.newPage();
+  // Keeps what the page writes as its preview.
+  await page.addInitScript(() => {
+    const write = document.write.bind(document);
+    window.previews = [];
+    document.write = html => {
+      if (String(html).includes('_preview')) window.previews.push(String(html));
+      write(html);
+    };
+  });
+  const view = new MenuView(page);
+  await page.goto(pathToFileURL(frameset).href);
+  await view.left().waitForSelector('#d_tree');
+  const seen = await view.left().evaluate(() => {
+    const template = document.createElement('template');
+    template.innerHTML = window.previews[window.previews.length - 1] || '';
+    const preview = template.content.firstElementChild;
+    return {
+      inert: !!preview && preview.hasAttribute('inert'),
+      lines: preview ? [...preview.querySelectorAll('.dTreeNode')].map(line => line.textContent) : [],
+      left: document.querySelectorAll('[id$="_preview"]').length,
+      trees: document.querySelectorAll('#d_tree').length,
+    };
+  });
+  assert.ok(seen.lines.length >= 20, `a screen of lines before the last node: ${seen.lines.length}`);
+  assert.ok(seen.inert, 'the preview takes no clicks or keys');
+  assert.deepEqual({ left: seen.left, trees: seen.trees }, { left: 0, trees: 1 });
+  const lines = await view.visibleLines();
+  assert.deepEqual(lines.slice(0, seen.lines.length), seen.lines, 'the tree begins as its preview did');
+  // The tree written in its place works, and an item beyond the first script
+  // element stays selected when the page is opened again.
+  await view.filter('page1424');
+  await view.expectLines(['Generated many', 'ref/tables/page1424.htm']);
+  await view.clickLink('ref/tables/page1424.htm');
+  await view.waitForBody('/ref/tables/page1424.htm');
+  view.assertNoFailures();
+  await page.close();
+
+  const again = await MenuView.open(context, frameset);
+  assert.equal(await again.left().evaluate(() => d.nodes[d.selected].name), 'ref/tables/page1424.htm');
+  again.assertNoFailures();
+  await again.page.close();
+});
+
 // --- contents layouts ------------------------------------------------------------
 
 test('child lists in lists of their own show under their own parents', async () => {

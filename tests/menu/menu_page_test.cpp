@@ -119,10 +119,10 @@ TEST(MenuPage, LongMenusSpanScriptElementsOf2000Lines) {
   for (int i = 1; i <= 4000; ++i) tree.AddChild(root, "P", "p.htm");
   const std::string page = RenderMenuPage(tree, codepage::kUtf8);
   const std::string next_script =
-      "d.add(1999,0,\"P\",\"p.htm\");\r\n//-->\r\n</script>\r\n"
+      "d.add(1999,0,\"P\",\"p.htm\");\r\nd.preview();\r\n//-->\r\n</script>\r\n"
       "<script type=\"text/javascript\"><!--\r\nd.add(2000,0,";
   EXPECT_NE(page.find(next_script), std::string::npos);
-  EXPECT_NE(page.find("d.add(3999,0,\"P\",\"p.htm\");\r\n//-->\r\n</script>\r\n"
+  EXPECT_NE(page.find("d.add(3999,0,\"P\",\"p.htm\");\r\nd.preview();\r\n//-->\r\n</script>\r\n"
                       "<script type=\"text/javascript\"><!--\r\nd.add(4000,0,"),
             std::string::npos);
   std::size_t scripts = 0;
