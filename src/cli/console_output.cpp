@@ -28,9 +28,9 @@ void PrintFileError(const std::string& file, const std::string& reason) {
   PrintError(named ? reason : file + ": " + reason);
 }
 
-std::shared_ptr<ChmReader> OpenHelpFile(const std::string& file) {
+std::shared_ptr<ChmReader> OpenHelpFile(const std::string& file, ReadPlan plan) {
   try {
-    return std::make_shared<ChmReader>(file);
+    return std::make_shared<ChmReader>(file, plan);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", OpenErrorText().c_str());
     PrintFileError(file, e.what());

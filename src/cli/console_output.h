@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "storage/help_file_reader.h"
+
 namespace tarvolin {
 class ChmReader;
 }
@@ -28,8 +30,10 @@ void PrintWarning(const std::string& text);
 void PrintFileError(const std::string& file, const std::string& reason);
 
 // Opens the help file; on failure prints "Can't read CHM format." and the
-// reason on standard error and returns nullptr.
-std::shared_ptr<ChmReader> OpenHelpFile(const std::string& file);
+// reason on standard error and returns nullptr. plan: what the command will
+// read (decoding starts at once for a command that reads everything).
+std::shared_ptr<ChmReader> OpenHelpFile(const std::string& file,
+                                        ReadPlan plan = ReadPlan::kAsNeeded);
 
 // The four lines about an opened help file: name, title, size in bytes and
 // number of internal files, with the window's labels.

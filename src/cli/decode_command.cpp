@@ -57,7 +57,8 @@ int RunDecode(const std::vector<std::string>& params) {
     PrintFileError(run.help_file, "no such file");
     return kExitCannotStart;
   }
-  const std::shared_ptr<ChmReader> reader = OpenHelpFile(run.help_file);
+  const std::shared_ptr<ChmReader> reader =
+      OpenHelpFile(run.help_file, ReadPlan::kEverythingInOrder);
   if (!reader) return kExitCannotStart;
   const TargetFolder target = PrepareTargetFolder(run);
   PrintWarning(target.warning);

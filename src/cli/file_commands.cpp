@@ -93,7 +93,7 @@ int RunList(const std::vector<std::string>& args) {
 }
 
 int RunTest(const std::vector<std::string>& args) {
-  const auto reader = OpenHelpFile(args.at(0));
+  const auto reader = OpenHelpFile(args.at(0), ReadPlan::kEverythingInOrder);
   if (!reader) return kExitCannotStart;
   std::size_t checked = 0;
   std::size_t failed = 0;

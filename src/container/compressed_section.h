@@ -59,6 +59,10 @@ class CompressedSection {
   // its own offset in the table moved by the same amount.
   std::shared_ptr<const DecodedSpan> IntervalAt(std::uint64_t offset) const;
 
+  // For a reader that will read the whole section in order: its first
+  // intervals are decoded on the other core from now on.
+  void StartDecodingAhead() const { ahead_->StartAtFirst(); }
+
  private:
   // A decoder with the buffer it reads its input from.
   struct Worker;

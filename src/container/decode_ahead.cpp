@@ -41,6 +41,17 @@ void DecodeAhead::Want(std::uint64_t k) {
   }
 }
 
+void DecodeAhead::StartAtFirst() {
+  std::lock_guard lock(mutex_);
+  if (last_ != UINT64_MAX || count_ == 0) return;  // reading has begun: Want leads from here
+  // As if the first interval had been read in order, except that it is
+  // decoded ahead too.
+  last_ = 0;
+  next_ = 0;
+  in_order_ = true;
+  StartOrWakeHelperLocked();
+}
+
 void DecodeAhead::StartOrWakeHelperLocked() {
   if (!helper_.joinable() && !stopping_ && !helper_failed_) {
     try {

@@ -48,6 +48,11 @@ class DecodeAhead {
   // Throws what stopped the helper, once; the reader may go on reading.
   void Want(std::uint64_t k);
 
+  // The reader announces that it will read every interval in order from the
+  // first: the helper starts on them now, while the reader still prepares
+  // (a job that walks the help file's directory before its first read).
+  void StartAtFirst();
+
  private:
   void Run();
   void StartOrWakeHelperLocked();

@@ -24,7 +24,7 @@ std::string ArrayToString(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-ChmReader::ChmReader(const std::string& file_name) : HelpFileReader(file_name) {
+ChmReader::ChmReader(const std::string& file_name, ReadPlan plan) : HelpFileReader(file_name) {
   // COM is initialised by the program at start; this needs no apartment.
   Load(
       '\\',
@@ -34,7 +34,7 @@ ChmReader::ChmReader(const std::string& file_name) : HelpFileReader(file_name) {
         if (nodes_.empty()) nodes_.reserve(files_.capacity());
         nodes_.push_back(node);
       },
-      true);
+      true, plan);
 }
 
 }  // namespace tarvolin

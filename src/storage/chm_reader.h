@@ -29,7 +29,7 @@ class ChmReader : public HelpFileReader {
   // entry starting with a backslash, in walk order) and reads its system data.
   // Throws StorageError when the file cannot be opened or walked or has no
   // #SYSTEM; a reader that fails to build leaves nothing behind.
-  explicit ChmReader(const std::string& file_name);
+  explicit ChmReader(const std::string& file_name, ReadPlan plan = ReadPlan::kAsNeeded);
 
   // The node in Archive() of each of Files(), in the same order: the job
   // reads an entry through it, not by its path again.

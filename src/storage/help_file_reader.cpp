@@ -14,8 +14,11 @@ HelpFileReader::HelpFileReader(const std::string& file_name)
 
 HelpFileReader::~HelpFileReader() = default;
 
-void HelpFileReader::Load(char separator, const Visit& visit, bool lists_every_stream) {
+void HelpFileReader::Load(char separator, const Visit& visit, bool lists_every_stream,
+                          ReadPlan plan) {
   archive_ = OpenArchive(path_);
+  if (plan == ReadPlan::kEverythingInOrder && archive_->compressed() != nullptr)
+    archive_->compressed()->StartDecodingAhead();
   // Sized once instead of grown: growing copies the list, and on a help file
   // of many files the copies weigh in the program's peak memory.
   if (lists_every_stream) files_.reserve(archive_->stream_count());

@@ -30,6 +30,11 @@ namespace tarvolin {
 class ChmArchive;
 class SystemData;
 
+// What a reader's user will read. A job that reads every file in order has
+// the compressed data decoded on the other core from the moment the help
+// file is opened, while the reader still walks its directory.
+enum class ReadPlan { kAsNeeded, kEverythingInOrder };
+
 class HelpFileReader {
  public:
   virtual ~HelpFileReader();
@@ -69,7 +74,8 @@ class HelpFileReader {
   // its system data. lists_every_stream: visit adds every stream to files_,
   // which is then sized for them before the walk. Throws StorageError when
   // the file cannot be opened or has no #SYSTEM.
-  void Load(char separator, const Visit& visit, bool lists_every_stream = false);
+  void Load(char separator, const Visit& visit, bool lists_every_stream = false,
+            ReadPlan plan = ReadPlan::kAsNeeded);
   // Text of the help file converted to the system code page.
   std::string ToSystemText(const std::string& text) const;
 

@@ -73,6 +73,31 @@ TEST(DecodeAhead, ReadsInOrderDecodeEachIntervalOnceOnBothThreads) {
   EXPECT_EQ(threads.size(), 2u) << "the helper and the reader both decode";
 }
 
+// A reader that announces reading everything in order has the first
+// intervals decoded before it reads any; once it has read, the call changes
+// nothing.
+TEST(DecodeAhead, AnnouncedReadingStartsAtTheFirstIntervalBeforeAnyRead) {
+  Decodes decodes;
+  DecodeAhead ahead(12, [&](std::uint64_t k) { decodes(k); });
+  ahead.StartAtFirst();
+  for (int wait = 0; wait < 500 && decodes.Count(DecodeAhead::kAhead) == 0; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  {
+    std::lock_guard lock(decodes.mutex);
+    ASSERT_FALSE(decodes.count.empty());
+    EXPECT_EQ(decodes.count.begin()->first, 0u);
+    EXPECT_EQ(decodes.count.rbegin()->first, DecodeAhead::kAhead) << "no further than its bound";
+  }
+  for (std::uint64_t k = 0; k < 12; ++k) {
+    ahead.Want(k);
+    if (decodes.Count(k) == 0) decodes(k);
+  }
+  ahead.StartAtFirst();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (std::uint64_t k = 0; k < 12; ++k) EXPECT_EQ(decodes.Count(k), 1) << k;
+}
+
 TEST(DecodeAhead, ReadsOutOfOrderStartNothingAndNothingRunsPastTheEnd) {
   Decodes decodes;
   {
