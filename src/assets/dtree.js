@@ -581,7 +581,7 @@ class dTree {
 
   // A long page calls this between its script elements, while it is still
   // adding nodes: the top of the tree, as far as the nodes so far make it, is
-  // written in place of the menu until the menu itself is written, so that
+  // shown in place of the menu until the menu itself is written, so that
   // the first screen shows before the last node has been read. The preview
   // takes no clicks or keys (its nodes are not all there yet) and stays as it
   // is once its screen is full: nodes come in tree order, so later ones only
@@ -598,8 +598,13 @@ class dTree {
     this.previewFull = shown > rows;
     const old = document.getElementById(this.obj + '_preview');
     if (old) old.remove();
-    document.write('<div id="' + this.obj + '_preview" inert>' +
-      this.menuHtml(Math.min(shown, rows)) + '</div>');
+    // Beside the script element that called, so that the browser goes on
+    // reading the page as it was, unlike after a document.write.
+    const script = document.currentScript;
+    if (script) {
+      script.insertAdjacentHTML('afterend', '<div id="' + this.obj + '_preview" inert>' +
+        this.menuHtml(Math.min(shown, rows)) + '</div>');
+    }
   }
 
   // Lines that the window holds.

@@ -299,14 +299,16 @@ test('open nodes and the selection are remembered when the page is opened again'
 test('a long menu shows its first screen while it loads, then one working tree in its place', async () => {
   const frameset = decode(fixture('many'));  // 2,166 items: more than one script element
   const page = await context.newPage();
-  // Keeps what the page writes as its preview.
+  // Keeps each preview as the page shows it.
   await page.addInitScript(() => {
-    const write = document.write.bind(document);
     window.previews = [];
-    document.write = html => {
-      if (String(html).includes('_preview')) window.previews.push(String(html));
-      write(html);
-    };
+    new MutationObserver(records => {
+      for (const record of records) {
+        for (const node of record.addedNodes) {
+          if (node.id && node.id.endsWith('_preview')) window.previews.push(node.outerHTML);
+        }
+      }
+    }).observe(document, { childList: true, subtree: true });
   });
   const view = new MenuView(page);
   await page.goto(pathToFileURL(frameset).href);
