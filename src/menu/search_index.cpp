@@ -140,11 +140,7 @@ void AppendJsString(std::string& out, std::string_view text) {
 }  // namespace
 
 template <typename Add>
-void SearchIndex::ForEachTerm(std::string_view text, Add add) {
-  std::string word;
-  char32_t cjk_before = 0;  // the CJK character before, in a run of them
-  bool cjk_pair_made = false;
-  std::string pair;
+void SearchIndex::TermCutter::Feed(std::string_view text, Add add) {
   auto end_word = [&] {
     if (!word.empty() && word.size() <= kMaxTermBytes) add(std::string_view(word));
     word.clear();
@@ -177,9 +173,9 @@ void SearchIndex::ForEachTerm(std::string_view text, Add add) {
             break;
           }
         }
-        if (word.empty() &&
-            (end == text.size() || kAsciiClass[static_cast<unsigned char>(text[end])] == kOther)) {
-          const std::size_t size = end - i;
+        const std::size_t size = end - i;
+        if (word.empty() && end < text.size() &&
+            kAsciiClass[static_cast<unsigned char>(text[end])] == kOther) {
           if (size <= kMaxTermBytes && !upper) {
             add(text.substr(i, size));
           } else if (size <= kMaxTermBytes) {
@@ -190,8 +186,16 @@ void SearchIndex::ForEachTerm(std::string_view text, Add add) {
           i = end;
           continue;
         }
-        // The word goes on beyond ASCII, or began there.
-        for (; i < end; ++i) word += LowerAscii(text[i]);
+        // The word goes on beyond ASCII, began there, or may go on in the
+        // next piece. Beyond kMaxTermBytes it is no term, however long.
+        if (word.size() <= kMaxTermBytes) {
+          const std::size_t kept = std::min(size, kMaxTermBytes + 1 - word.size());
+          const std::size_t at = word.size();
+          word.append(text.substr(i, kept));
+          if (upper)
+            for (std::size_t k = at; k < word.size(); ++k) word[k] = LowerAscii(word[k]);
+        }
+        i = end;
         continue;
       }
       ++i;
@@ -218,13 +222,19 @@ void SearchIndex::ForEachTerm(std::string_view text, Add add) {
       if (cjk_before != 0) end_cjk();
     }
   }
-  end_word();
-  end_cjk();
+}
+
+template <typename Add>
+void SearchIndex::TermCutter::End(Add add) {
+  Feed(" ", add);  // a blank ends what is being read as the text's end does
 }
 
 std::vector<std::string> SearchIndex::Terms(std::string_view text) {
   std::vector<std::string> terms;
-  ForEachTerm(text, [&terms](std::string_view term) { terms.emplace_back(term); });
+  const auto add = [&terms](std::string_view term) { terms.emplace_back(term); };
+  TermCutter cutter;
+  cutter.Feed(text, add);
+  cutter.End(add);
   return terms;
 }
 
@@ -342,10 +352,25 @@ std::uint32_t SearchIndex::TermId(std::uint64_t key, std::string_view term) {
   }
 }
 
+inline void SearchIndex::AddPageWord(std::string_view term) {
+  PageWord word{TermKey(term), static_cast<std::uint32_t>(term.size()), 0};
+  if (term.size() > 8) {
+    word.start = static_cast<std::uint32_t>(page_long_.size());
+    page_long_.append(term);
+  }
+  page_words_.push_back(word);
+  if (page_words_.size() == kPageWordBatch) CountPageWords();
+}
+
 void SearchIndex::AddPage(std::string_view link, std::string_view title, std::string_view text,
                           unsigned link_code_page) {
-  const auto page = static_cast<std::uint32_t>(pages_.size() / 2);
-  pages_.emplace_back(title);
+  BeginPage(link, link_code_page);
+  AddText(text);
+  EndPage(title);
+}
+
+void SearchIndex::BeginPage(std::string_view link, unsigned link_code_page) {
+  pages_.emplace_back();  // the title, when the page ends
   pages_.push_back(link_code_page == codepage::kUtf8
                        ? std::string(link)
                        : codepage::Convert(link, link_code_page, codepage::kUtf8));
@@ -353,16 +378,24 @@ void SearchIndex::AddPage(std::string_view link, std::string_view title, std::st
   page_terms_.clear();
   page_words_.clear();
   page_long_.clear();
-  ForEachTerm(text, [this](std::string_view term) {
-    PageWord word{TermKey(term), static_cast<std::uint32_t>(term.size()), 0};
-    if (term.size() > 8) {
-      word.start = static_cast<std::uint32_t>(page_long_.size());
-      page_long_.append(term);
-    }
-    page_words_.push_back(word);
-    if (page_words_.size() == kPageWordBatch) CountPageWords();
-  });
+  cutter_.word.clear();
+  cutter_.cjk_before = 0;
+  cutter_.cjk_pair_made = false;
+}
+
+void SearchIndex::AddText(std::string_view piece) {
+  cutter_.Feed(piece, [this](std::string_view term) { AddPageWord(term); });
+}
+
+void SearchIndex::AddBlank() {
+  cutter_.Feed(" ", [this](std::string_view term) { AddPageWord(term); });
+}
+
+void SearchIndex::EndPage(std::string_view title) {
+  cutter_.End([this](std::string_view term) { AddPageWord(term); });
   CountPageWords();
+  const auto page = static_cast<std::uint32_t>(pages_.size() / 2 - 1);
+  pages_[2 * page] = title;
   for (const std::uint32_t id : page_terms_) {
     Postings& term = terms_[id];
     const std::uint32_t count = term.page_count;

@@ -24,6 +24,14 @@ class SearchIndex {
   void AddPage(std::string_view link, std::string_view title, std::string_view text,
                unsigned link_code_page);
 
+  // The same for a page whose text comes in pieces: BeginPage, then AddText
+  // and AddBlank in text order (the pieces join as one text; a blank is a
+  // ' '), then EndPage with the title.
+  void BeginPage(std::string_view link, unsigned link_code_page);
+  void AddText(std::string_view piece);
+  void AddBlank();
+  void EndPage(std::string_view title);
+
   std::size_t PageCount() const { return pages_.size() / 2; }
 
   // Frees the table that finds terms and the room kept for a page's words,
@@ -58,9 +66,22 @@ class SearchIndex {
   static std::vector<std::string> Terms(std::string_view text);
 
  private:
-  // Hands each term of text to add as a view that lasts until the next call.
-  template <typename Add>
-  static void ForEachTerm(std::string_view text, Add add);
+  // Cuts text into terms, handing each to add as a view that lasts until the
+  // next call. The text may come in pieces: a word that reaches the end of a
+  // piece waits for the next one (or End) to show whether it goes on.
+  struct TermCutter {
+    template <typename Add>
+    void Feed(std::string_view text, Add add);
+    template <typename Add>
+    void End(Add add);
+
+    std::string word;         // the word being read, lowered, when not handed over whole
+    char32_t cjk_before = 0;  // the CJK character before, in a run of them
+    bool cjk_pair_made = false;
+    std::string pair;
+  };
+  // Adds a term of the page at hand.
+  void AddPageWord(std::string_view term);
 
   // The terms in an open-addressing table of ids (a power of two in size,
   // probed linearly): one lookup per word of a page. key is TermKey(term).
@@ -106,6 +127,7 @@ class SearchIndex {
   std::vector<std::uint32_t> page_ids_;    // by word of the batch: its id
   std::vector<std::uint32_t> page_terms_;  // ids the page at hand holds, first seen first
   std::vector<std::string> pages_;         // title, link, title, link, ... (UTF-8)
+  TermCutter cutter_;                      // for the page at hand
 };
 
 }  // namespace tarvolin

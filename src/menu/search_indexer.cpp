@@ -1,10 +1,25 @@
 #include "menu/search_indexer.h"
 
+#include <string_view>
 #include <utility>
 
 #include "menu/page_text.h"
 
 namespace tarvolin {
+namespace {
+
+// Hands a page's text to the index piece by piece.
+class IndexSink final : public PageTextSink {
+ public:
+  explicit IndexSink(SearchIndex* index) : index_(index) {}
+  void Text(std::string_view piece) override { index_->AddText(piece); }
+  void Blank() override { index_->AddBlank(); }
+
+ private:
+  SearchIndex* index_;
+};
+
+}  // namespace
 
 SearchIndexer::SearchIndexer(unsigned fallback_code_page, unsigned link_code_page)
     : fallback_code_page_(fallback_code_page),
@@ -49,8 +64,10 @@ std::string SearchIndexer::Finish() {
 }
 
 void SearchIndexer::Run() {
-  PageText text;        // reused from page to page
-  std::string scratch;  // likewise, for pages that need converting
+  IndexSink sink(&index_);
+  std::string title;    // reused from page to page
+  PageText text;        // likewise, for pages that need converting
+  std::string scratch;  // likewise
   std::deque<Page> batch;
   for (;;) {
     {
@@ -63,8 +80,16 @@ void SearchIndexer::Run() {
       batch.swap(queue_);
     }
     for (Page& page : batch) {
-      ExtractPageText(page.bytes, fallback_code_page_, &text, &scratch);
-      index_.AddPage(page.link, text.title, text.text, link_code_page_);
+      // Most pages are read straight into the index; the others are
+      // converted to UTF-8 text first.
+      index_.BeginPage(page.link, link_code_page_);
+      if (ScanPageText(page.bytes, fallback_code_page_, sink, &title)) {
+        index_.EndPage(title);
+      } else {
+        ExtractPageText(page.bytes, fallback_code_page_, &text, &scratch);
+        index_.AddText(text.text);
+        index_.EndPage(text.title);
+      }
       const std::size_t size = page.bytes.size();
       page = Page();  // its room goes now, not with the whole batch
       bool wake = false;

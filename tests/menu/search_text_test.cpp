@@ -74,6 +74,65 @@ TEST(PageText, LeavesOutMarkupAndDecodesText) {
   }
 }
 
+// Hands a page's pieces to an index, as the indexer does.
+class PieceSink final : public PageTextSink {
+ public:
+  explicit PieceSink(SearchIndex* index) : index_(index) {}
+  void Text(std::string_view piece) override { index_->AddText(piece); }
+  void Blank() override { index_->AddBlank(); }
+
+ private:
+  SearchIndex* index_;
+};
+
+// A page read piece by piece into the index gives the index that its whole
+// text gives, where words and characters meet at the pieces' edges; a page
+// that needs converting (or may cut a character at a comment) is refused.
+TEST(PageText, ScannedPiecesIndexAsTheWholeText) {
+  struct ScanCase {
+    const char* what;
+    std::string html;
+    unsigned fallback;
+    bool scanned;
+  };
+  const std::string long_half(20, 'q');
+  const std::vector<ScanCase> cases = {
+      {"a comment joins a word", "<p>ab<!-- x -->cd Up<!---->PER</p>", 1252, true},
+      {"references inside and after words",
+       "x&#65;y &amp;z Q&#x4E2D;&#25991;&#20154;R &copy;2&trade; &bogus;w &#xD800;v", 1252, true},
+      {"a word at a tag, at the end, before a reference", "<b>one</b>two<i>three&nbsp;four",
+       codepage::kUtf8, true},
+      {"a long word cut by a comment", long_half + "<!---->" + long_half + "q x", 1252, true},
+      {"a word of 40 across references",
+       std::string(39, 'a') + "&#66; " + std::string(40, 'c') + "&#67;", 1252, true},
+      {"a title with markup and a script",
+       "<TITLE> T&lt;1&gt; <b>bold</b><script>no</script><!-- c -->x </Title><p>text", 1252, true},
+      {"Chinese runs across tags", "中文<b>华人</b>民 <i>中</i>", codepage::kUtf8, true},
+      {"UTF-8 without comments", "<p>Ärger &amp; ΣΟΦΙΑ</p>x\xE4<b>y</b>", codepage::kUtf8, true},
+      {"UTF-8 with a comment", "<p>\xC3<!---->\xA4rger</p>", codepage::kUtf8, false},
+      {"a declared character set", "<meta charset=gb2312><title>\xD6\xD0</title>\xD6\xD0\xCE\xC4",
+       codepage::kUtf8, false},
+      {"the help file's code page", "<p>\xC4rger</p>", 1252, false},
+      {"ASCII in Johab", "<p>a\\b</p>", 1361, false},
+      {"a script never closed", "a<script>b c", 1252, true},
+      {"a tag cut short", "text<b", 1252, true},
+  };
+  for (const ScanCase& c : cases) {
+    const PageText page = ExtractPageText(c.html, c.fallback);
+    SearchIndex whole;
+    whole.AddPage("p.htm", page.title, page.text, codepage::kUtf8);
+    SearchIndex pieces;
+    PieceSink sink(&pieces);
+    std::string title = "left from before";
+    pieces.BeginPage("p.htm", codepage::kUtf8);
+    EXPECT_EQ(ScanPageText(c.html, c.fallback, sink, &title), c.scanned) << c.what;
+    if (!c.scanned) continue;
+    pieces.EndPage(title);
+    EXPECT_EQ(title, page.title) << c.what;
+    EXPECT_EQ(pieces.Script(), whole.Script()) << c.what;
+  }
+}
+
 TEST(SearchIndex, CutsWordsAndChinesePairs) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {"Hello, WORLD_1 x", {"hello", "world_1", "x"}},
