@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -27,6 +28,28 @@ constexpr std::array<unsigned char, 256> kAsciiClass = [] {
   }
   return table;
 }();
+
+// Eight bytes of text read as a little-endian word, sorted as kAsciiClass
+// sorts them, all at once: the high bit of each byte set where it is an ASCII
+// letter, digit or '_' (word), and where it is a capital (capitals).
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = kEachByte * 0x80;
+struct EightKinds {
+  std::uint64_t word;
+  std::uint64_t capitals;
+};
+inline EightKinds KindsOfEight(std::uint64_t bytes) {
+  const std::uint64_t low = bytes & ~kHighBits;  // each byte's low 7 bits
+  // Per byte, low + (128 - c) stays below 256 and has its high bit set
+  // exactly when low >= c.
+  const auto at_least = [low](std::uint64_t c) { return low + kEachByte * (128 - c); };
+  const std::uint64_t capitals = at_least('A') & ~at_least('Z' + 1);
+  const std::uint64_t small = at_least('a') & ~at_least('z' + 1);
+  const std::uint64_t digits = at_least('0') & ~at_least('9' + 1);
+  const std::uint64_t underscores = ~((low ^ (kEachByte * '_')) + kEachByte * 0x7F);
+  const std::uint64_t ascii = ~bytes & kHighBits;
+  return {(capitals | small | digits | underscores) & ascii, capitals & ascii};
+}
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
@@ -165,7 +188,27 @@ void SearchIndex::TermCutter::Feed(std::string_view text, Add add) {
         if (cjk_before != 0) end_cjk();
         std::size_t end = i;
         bool upper = false;
-        for (; end < text.size(); ++end) {
+        bool ended = false;
+        if constexpr (std::endian::native == std::endian::little) {
+          // Eight bytes at a time while eight are left.
+          for (; end + 8 <= text.size(); end += 8) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, text.data() + end, 8);
+            const EightKinds kinds = KindsOfEight(bytes);
+            const std::uint64_t stops = ~kinds.word & kHighBits;
+            if (stops == 0) {
+              upper = upper || kinds.capitals != 0;
+              continue;
+            }
+            // The bits below the first stop's high bit cover the bytes before.
+            const std::uint64_t before = (stops & (0 - stops)) - 1;
+            upper = upper || (kinds.capitals & before) != 0;
+            end += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+            ended = true;
+            break;
+          }
+        }
+        for (; !ended && end < text.size(); ++end) {
           const unsigned char kind = kAsciiClass[static_cast<unsigned char>(text[end])];
           if (kind == kUpper) {
             upper = true;
@@ -353,7 +396,8 @@ std::uint32_t SearchIndex::TermId(std::uint64_t key, std::string_view term) {
 }
 
 inline void SearchIndex::AddPageWord(std::string_view term) {
-  PageWord word{TermKey(term), static_cast<std::uint32_t>(term.size()), 0};
+  PageWord word{term.size() <= 8 ? ShortKey(term.data(), term.size()) : TermKey(term),
+                static_cast<std::uint32_t>(term.size()), 0};
   if (term.size() > 8) {
     word.start = static_cast<std::uint32_t>(page_long_.size());
     page_long_.append(term);

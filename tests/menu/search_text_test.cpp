@@ -145,6 +145,12 @@ TEST(SearchIndex, CutsWordsAndChinesePairs) {
       {std::string(41, 'a') + " ok", {"ok"}},        // overlong runs are no words
       {std::string(40, 'A') + " " + std::string(41, 'B'), {std::string(40, 'a')}},
       {"\xFF bad", {"bad"}},
+      // The edges of each range of word bytes, words longer than eight bytes
+      // and a byte beyond ASCII inside a run.
+      {"az@AZ[_`09/:{x AbCdEfGhIjKlMnOp\x7F"
+       "end",
+       {"az", "az", "_", "09", "x", "abcdefghijklmnop", "end"}},
+      {"Straße_und_Weg ok", {"straße_und_weg", "ok"}},
   };
   for (const auto& [text, terms] : cases) EXPECT_EQ(SearchIndex::Terms(text), terms) << text;
 }
