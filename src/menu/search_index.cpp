@@ -131,6 +131,16 @@ int Utf16Rank(char c) {
 // UTF-8 text as the inside of a JavaScript string literal in ASCII.
 void AppendJsText(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
+    // Runs of ASCII that stands as it is (all of most terms) in one go.
+    std::size_t plain = i;
+    while (plain < text.size() && text[plain] >= 0x20 && text[plain] < 0x7F && text[plain] != '"' &&
+           text[plain] != '\\' && text[plain] != '<')
+      ++plain;
+    if (plain > i) {
+      out.append(text.substr(i, plain - i));
+      i = plain;
+      continue;
+    }
     const char32_t c = NextChar(text, i);
     if (c == '"' || c == '\\') {
       out += '\\';
@@ -497,10 +507,20 @@ std::string SearchIndex::Script() const {
   for (std::uint32_t id = 0; id < order.size(); ++id) order[id] = id;
   // In the order of their UTF-16 code units, as the page's script compares
   // strings, so that it can look a word up by halving.
+  // Bytes that are equal rank equally, so the terms are compared where they
+  // first differ.
   std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-    return std::lexicographical_compare(Term(a).begin(), Term(a).end(), Term(b).begin(),
-                                        Term(b).end(),
-                                        [](char x, char y) { return Utf16Rank(x) < Utf16Rank(y); });
+    std::string_view x = Term(a);
+    std::string_view y = Term(b);
+    for (;;) {
+      const auto [at_x, at_y] = std::mismatch(x.begin(), x.end(), y.begin(), y.end());
+      if (at_x == x.end() || at_y == y.end()) return at_x == x.end() && at_y != y.end();
+      const int rank_x = Utf16Rank(*at_x);
+      const int rank_y = Utf16Rank(*at_y);
+      if (rank_x != rank_y) return rank_x < rank_y;
+      x = x.substr(static_cast<std::size_t>(at_x - x.begin()) + 1);
+      y = y.substr(static_cast<std::size_t>(at_y - y.begin()) + 1);
+    }
   });
   for (const std::uint32_t id : order) {
     // Terms are letters and digits: they need escaping beyond ASCII only.
