@@ -358,50 +358,60 @@ void SearchIndex::ReleaseLookup() {
   std::vector<Slot>().swap(slots_);
   std::vector<PageWord>().swap(page_words_);
   std::string().swap(page_long_);
-  std::vector<std::uint32_t>().swap(page_ids_);
-  std::vector<std::uint32_t>().swap(page_terms_);
+  std::vector<std::size_t>().swap(page_slots_);
 }
 
-std::uint32_t SearchIndex::TermId(std::uint64_t key, std::string_view term) {
-  if (slots_.empty()) {
-    // Released: every term placed again, in room for twice as many.
-    std::size_t room = 1024;
-    while (room < terms_.size() * 4) room *= 2;
-    slots_.resize(room);
+void SearchIndex::PlaceSlots(std::size_t room) {
+  std::vector<Slot> old(room);
+  old.swap(slots_);
+  const std::size_t mask = room - 1;
+  if (old.empty()) {
+    // Released: every term placed again.
     for (std::uint32_t id = 0; id < terms_.size(); ++id) {
       const std::string_view known = Term(id);
       const std::uint64_t known_key = TermKey(known);
-      std::size_t at = SlotOf(known_key, room - 1);
-      while (slots_[at].id != 0) at = (at + 1) & (room - 1);
-      slots_[at] = {known_key, static_cast<std::uint32_t>(known.size()), id + 1};
+      std::size_t at = SlotOf(known_key, mask);
+      while (slots_[at].id != 0) at = (at + 1) & mask;
+      slots_[at] = {known_key, id + 1, static_cast<std::uint16_t>(known.size()), 0};
     }
+    return;
   }
-  const auto size = static_cast<std::uint32_t>(term.size());
-  std::size_t mask = slots_.size() - 1;
+  for (const Slot& moved : old) {
+    if (moved.id == 0) continue;
+    std::size_t to = SlotOf(moved.key, mask);
+    while (slots_[to].id != 0) to = (to + 1) & mask;
+    slots_[to] = moved;
+  }
+  // The page's terms are found again where they went.
+  for (std::size_t& at : page_slots_) {
+    const Slot& moved = old[at];
+    at = SlotOf(moved.key, mask);
+    while (slots_[at].id != moved.id) at = (at + 1) & mask;
+  }
+}
+
+std::size_t SearchIndex::NewTerm(std::size_t at, std::uint64_t key, std::string_view term) {
+  const auto id = static_cast<std::uint32_t>(terms_.size());
+  slots_[at] = {key, id + 1, static_cast<std::uint16_t>(term.size()), 0};
+  term_bytes_.append(term);
+  term_start_.push_back(static_cast<std::uint32_t>(term_bytes_.size()));
+  terms_.emplace_back();
+  if (terms_.size() * 2 > slots_.size()) {
+    // Half full: twice the room.
+    PlaceSlots(slots_.size() * 2);
+    const std::size_t mask = slots_.size() - 1;
+    for (at = SlotOf(key, mask); slots_[at].id != id + 1;) at = (at + 1) & mask;
+  }
+  return at;
+}
+
+inline std::size_t SearchIndex::FindSlot(std::uint64_t key, std::string_view term) {
+  const auto size = static_cast<std::uint16_t>(term.size());
+  const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = SlotOf(key, mask);; at = (at + 1) & mask) {
-    Slot& slot = slots_[at];
-    if (slot.id == 0) {
-      const auto id = static_cast<std::uint32_t>(terms_.size());
-      slot = {key, size, id + 1};
-      term_bytes_.append(term);
-      term_start_.push_back(static_cast<std::uint32_t>(term_bytes_.size()));
-      terms_.emplace_back();
-      if (terms_.size() * 2 > slots_.size()) {
-        // Half full: twice the room, every id placed again.
-        std::vector<Slot> old(slots_.size() * 2);
-        old.swap(slots_);
-        mask = slots_.size() - 1;
-        for (const Slot& moved : old) {
-          if (moved.id == 0) continue;
-          std::size_t to = SlotOf(moved.key, mask);
-          while (slots_[to].id != 0) to = (to + 1) & mask;
-          slots_[to] = moved;
-        }
-      }
-      return id;
-    }
-    if (slot.key == key && slot.size == size && (size <= 8 || Term(slot.id - 1) == term))
-      return slot.id - 1;
+    const Slot& slot = slots_[at];
+    if (slot.id == 0) return NewTerm(at, key, term);
+    if (slot.key == key && slot.size == size && (size <= 8 || Term(slot.id - 1) == term)) return at;
   }
 }
 
@@ -429,7 +439,7 @@ void SearchIndex::BeginPage(std::string_view link, unsigned link_code_page) {
                        ? std::string(link)
                        : codepage::Convert(link, link_code_page, codepage::kUtf8));
   // Counted within the page first, then one posting per term of the page.
-  page_terms_.clear();
+  page_slots_.clear();
   page_words_.clear();
   page_long_.clear();
   cutter_.word.clear();
@@ -450,10 +460,13 @@ void SearchIndex::EndPage(std::string_view title) {
   CountPageWords();
   const auto page = static_cast<std::uint32_t>(pages_.size() / 2 - 1);
   pages_[2 * page] = title;
-  for (const std::uint32_t id : page_terms_) {
-    Postings& term = terms_[id];
-    const std::uint32_t count = term.page_count;
-    term.page_count = 0;
+  const std::size_t n = page_slots_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k + kFetchAhead < n) Prefetch(&terms_[slots_[page_slots_[k + kFetchAhead]].id - 1]);
+    Slot& slot = slots_[page_slots_[k]];
+    Postings& term = terms_[slot.id - 1];
+    const std::uint32_t count = slot.page_count;
+    slot.page_count = 0;
     const std::uint32_t weight = count == 1 ? 0 : count < 4 ? 1 : count < 8 ? 2 : 3;
     std::uint32_t posting = (page - term.last_page) * 4 + weight;
     for (; posting >= 0x80; posting >>= 7) term.list += static_cast<char>(0x80 | (posting & 0x7F));
@@ -463,23 +476,20 @@ void SearchIndex::EndPage(std::string_view title) {
 }
 
 void SearchIndex::CountPageWords() {
+  if (slots_.empty()) PlaceSlots(std::bit_ceil(std::max<std::size_t>(1024, terms_.size() * 4)));
   const std::size_t n = page_words_.size();
-  page_ids_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kFetchAhead < n)
-      if (!slots_.empty())
-        Prefetch(&slots_[SlotOf(page_words_[i + kFetchAhead].key, slots_.size() - 1)]);
+      Prefetch(&slots_[SlotOf(page_words_[i + kFetchAhead].key, slots_.size() - 1)]);
     const PageWord& word = page_words_[i];
     // A short term's bytes are its key's (copied in and out alike).
     const std::string_view term =
         word.size <= 8 ? std::string_view(reinterpret_cast<const char*>(&word.key), word.size)
                        : std::string_view(page_long_).substr(word.start, word.size);
-    page_ids_[i] = TermId(word.key, term);
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + kFetchAhead < n) Prefetch(&terms_[page_ids_[i + kFetchAhead]]);
-    const std::uint32_t id = page_ids_[i];
-    if (terms_[id].page_count++ == 0) page_terms_.push_back(id);
+    const std::size_t at = FindSlot(word.key, term);
+    Slot& slot = slots_[at];
+    if (slot.page_count == 0) page_slots_.push_back(at);
+    if (slot.page_count < 0xFFFF) ++slot.page_count;
   }
   page_words_.clear();
   page_long_.clear();

@@ -196,6 +196,20 @@ TEST(SearchIndex, ReleasedLookupIsBuiltAgain) {
   EXPECT_EQ(released.Script(), kept.Script());
 }
 
+// A page with more new terms than the table has room for: the table grows
+// while the page is read, and terms counted before it grew count on.
+TEST(SearchIndex, TableGrowsWithinAPage) {
+  std::string text = "w0 w1 ";
+  for (int k = 0; k < 3000; ++k) text += "w" + std::to_string(k) + " ";
+  text += "w0 w0 w1 w2999 w2999";
+  SearchIndex index;
+  index.AddPage("a.htm", "", text, codepage::kUtf8);
+  index.AddPage("b.htm", "", "w1", codepage::kUtf8);
+  const std::string script = index.Script();
+  for (const char* line : {"\nw0:2\\n", "\nw1:14\\n", "\nw2:0\\n", "\nw2999:1\\n"})
+    EXPECT_NE(script.find(line), std::string::npos) << line;
+}
+
 // The page looks words up by halving, comparing UTF-16 code units: a word
 // beyond U+FFFF (a surrogate pair there) comes before one of U+E000-U+FFFF,
 // unlike in UTF-8's byte order.
