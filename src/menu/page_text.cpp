@@ -163,7 +163,7 @@ void StripTags(std::string_view html, Sink& sink, std::string* title) {
       i += size;
       continue;
     }
-    if (html.compare(i, 4, "<!--") == 0) {
+    if (html.size() - i >= 4 && html[i + 1] == '!' && html[i + 2] == '-' && html[i + 3] == '-') {
       const std::size_t end = html.find("-->", i + 4);
       i = end == std::string_view::npos ? html.size() : end + 3;
       continue;

@@ -278,8 +278,26 @@ void SearchIndex::TermCutter::Feed(std::string_view text, Add add) {
 }
 
 template <typename Add>
+void SearchIndex::TermCutter::Break(Add add) {
+  // As Feed(" ") does.
+  if (!word.empty()) {
+    if (word.size() <= kMaxTermBytes) add(std::string_view(word));
+    word.clear();
+  }
+  if (cjk_before != 0) {
+    if (!cjk_pair_made) {
+      pair.clear();
+      codepage::AppendUtf8(pair, cjk_before);
+      add(std::string_view(pair));
+    }
+    cjk_before = 0;
+    cjk_pair_made = false;
+  }
+}
+
+template <typename Add>
 void SearchIndex::TermCutter::End(Add add) {
-  Feed(" ", add);  // a blank ends what is being read as the text's end does
+  Break(add);  // the text's end ends what is being read as a blank does
 }
 
 std::vector<std::string> SearchIndex::Terms(std::string_view text) {
@@ -336,6 +354,19 @@ std::uint64_t TermKey(std::string_view term) {
 std::size_t SlotOf(std::uint64_t key, std::size_t mask) {
   const std::uint64_t h = key * 0x94D049BB133111EBull;
   return static_cast<std::size_t>(h ^ (h >> 32)) & mask;
+}
+
+// True when the n > 8 bytes at a and b are the same, compared eight at a
+// time (the last eight overlapping) without a call.
+bool SameLongTerm(const char* a, const char* b, std::size_t n) {
+  const auto eight = [](const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  for (std::size_t i = 0; i + 8 < n; i += 8)
+    if (eight(a + i) != eight(b + i)) return false;
+  return eight(a + n - 8) == eight(b + n - 8);
 }
 
 // Asks the processor to fetch the memory at p for reading soon.
@@ -411,19 +442,24 @@ inline std::size_t SearchIndex::FindSlot(std::uint64_t key, std::string_view ter
   for (std::size_t at = SlotOf(key, mask);; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
     if (slot.id == 0) return NewTerm(at, key, term);
-    if (slot.key == key && slot.size == size && (size <= 8 || Term(slot.id - 1) == term)) return at;
+    if (slot.key == key && slot.size == size &&
+        (size <= 8 ||
+         SameLongTerm(term_bytes_.data() + term_start_[slot.id - 1], term.data(), size)))
+      return at;
   }
 }
 
 inline void SearchIndex::AddPageWord(std::string_view term) {
-  PageWord word{term.size() <= 8 ? ShortKey(term.data(), term.size()) : TermKey(term),
-                static_cast<std::uint32_t>(term.size()), 0};
-  if (term.size() > 8) {
+  PageWord& word = page_words_[page_word_count_];
+  word.size = static_cast<std::uint32_t>(term.size());
+  if (term.size() <= 8) {
+    word.key = ShortKey(term.data(), term.size());
+  } else {
+    word.key = TermKey(term);
     word.start = static_cast<std::uint32_t>(page_long_.size());
     page_long_.append(term);
   }
-  page_words_.push_back(word);
-  if (page_words_.size() == kPageWordBatch) CountPageWords();
+  if (++page_word_count_ == kPageWordBatch) CountPageWords();
 }
 
 void SearchIndex::AddPage(std::string_view link, std::string_view title, std::string_view text,
@@ -440,7 +476,8 @@ void SearchIndex::BeginPage(std::string_view link, unsigned link_code_page) {
                        : codepage::Convert(link, link_code_page, codepage::kUtf8));
   // Counted within the page first, then one posting per term of the page.
   page_slots_.clear();
-  page_words_.clear();
+  page_words_.resize(kPageWordBatch);
+  page_word_count_ = 0;
   page_long_.clear();
   cutter_.word.clear();
   cutter_.cjk_before = 0;
@@ -452,7 +489,7 @@ void SearchIndex::AddText(std::string_view piece) {
 }
 
 void SearchIndex::AddBlank() {
-  cutter_.Feed(" ", [this](std::string_view term) { AddPageWord(term); });
+  cutter_.Break([this](std::string_view term) { AddPageWord(term); });
 }
 
 void SearchIndex::EndPage(std::string_view title) {
@@ -477,7 +514,7 @@ void SearchIndex::EndPage(std::string_view title) {
 
 void SearchIndex::CountPageWords() {
   if (slots_.empty()) PlaceSlots(std::bit_ceil(std::max<std::size_t>(1024, terms_.size() * 4)));
-  const std::size_t n = page_words_.size();
+  const std::size_t n = page_word_count_;
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kFetchAhead < n)
       Prefetch(&slots_[SlotOf(page_words_[i + kFetchAhead].key, slots_.size() - 1)]);
@@ -491,7 +528,7 @@ void SearchIndex::CountPageWords() {
     if (slot.page_count == 0) page_slots_.push_back(at);
     if (slot.page_count < 0xFFFF) ++slot.page_count;
   }
-  page_words_.clear();
+  page_word_count_ = 0;
   page_long_.clear();
 }
 

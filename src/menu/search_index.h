@@ -72,6 +72,9 @@ class SearchIndex {
   struct TermCutter {
     template <typename Add>
     void Feed(std::string_view text, Add add);
+    // A blank between pieces.
+    template <typename Add>
+    void Break(Add add);
     template <typename Add>
     void End(Add add);
 
@@ -129,7 +132,8 @@ class SearchIndex {
     std::uint32_t size;
     std::uint32_t start;
   };
-  std::vector<PageWord> page_words_;
+  std::vector<PageWord> page_words_;  // kPageWordBatch of them, from BeginPage
+  std::size_t page_word_count_ = 0;   // how many hold words
   std::string page_long_;
   std::vector<std::size_t> page_slots_;  // the slots of the page's terms, first seen first
   std::vector<std::string> pages_;       // title, link, title, link, ... (UTF-8)
