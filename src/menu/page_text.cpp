@@ -168,19 +168,26 @@ void StripTags(std::string_view html, Sink& sink, std::string* title) {
       i = end == std::string_view::npos ? html.size() : end + 3;
       continue;
     }
-    // Scripts and styles hold no readable text: skip to their end tag.
-    for (std::string_view raw : {std::string_view("script"), std::string_view("style")}) {
-      if (StartsWithNoCase(html, i + 1, raw)) {
-        const std::string end_tag = "</" + std::string(raw);
-        std::size_t k = i + 1;
-        while (k < html.size() && !StartsWithNoCase(html, k, end_tag)) ++k;
-        i = k;
-        break;
+    // Scripts and styles hold no readable text: skip to their end tag. (The
+    // names are compared only when the tag's first letter can begin them.)
+    const auto next_is = [&html, &i](char lower) {
+      return i + 1 < html.size() && Lower(html[i + 1]) == lower;
+    };
+    if (next_is('s')) {
+      for (std::string_view raw : {std::string_view("script"), std::string_view("style")}) {
+        if (StartsWithNoCase(html, i + 1, raw)) {
+          const std::string end_tag = "</" + std::string(raw);
+          std::size_t k = i + 1;
+          while (k < html.size() && !StartsWithNoCase(html, k, end_tag)) ++k;
+          i = k;
+          break;
+        }
       }
     }
     if (i >= html.size()) break;
-    if (title && StartsWithNoCase(html, i + 1, "title")) title_start = i;
-    if (title && title_start != std::string::npos && StartsWithNoCase(html, i + 1, "/title")) {
+    if (title && next_is('t') && StartsWithNoCase(html, i + 1, "title")) title_start = i;
+    if (title && title_start != std::string::npos && next_is('/') &&
+        StartsWithNoCase(html, i + 1, "/title")) {
       // What lies between is whole tags, references and text, so that it
       // reads alone as it reads here.
       *title = TitleText(html.substr(title_start, i - title_start));

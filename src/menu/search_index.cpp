@@ -190,70 +190,83 @@ void SearchIndex::TermCutter::Feed(std::string_view text, Add add) {
   };
   for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
+    if (byte >= 0x80) {
+      // Beyond ASCII: below.
+    } else if (kAsciiClass[byte] == kOther) {
+      // Blanks and punctuation end the word and the CJK run; a run of them
+      // is passed over at once.
+      end_word();
+      if (cjk_before != 0) end_cjk();
+      for (++i; i < text.size() && kAsciiClass[static_cast<unsigned char>(text[i])] == kOther;) ++i;
+      continue;
+    } else {
       // ASCII, the bulk of most pages: a whole word of ASCII letters and
       // digits is handed over as it stands in the text, without a copy, or
       // lowered into a buffer on the stack when it has capitals.
-      if (kAsciiClass[byte] != kOther) {
-        if (cjk_before != 0) end_cjk();
-        std::size_t end = i;
-        bool upper = false;
-        bool ended = false;
-        if constexpr (std::endian::native == std::endian::little) {
-          // Eight bytes at a time while eight are left.
-          for (; end + 8 <= text.size(); end += 8) {
-            std::uint64_t bytes;
-            std::memcpy(&bytes, text.data() + end, 8);
-            const EightKinds kinds = KindsOfEight(bytes);
-            const std::uint64_t stops = ~kinds.word & kHighBits;
-            if (stops == 0) {
-              upper = upper || kinds.capitals != 0;
-              continue;
-            }
-            // The bits below the first stop's high bit cover the bytes before.
-            const std::uint64_t before = (stops & (0 - stops)) - 1;
-            upper = upper || (kinds.capitals & before) != 0;
-            end += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-            ended = true;
-            break;
+      if (cjk_before != 0) end_cjk();
+      std::size_t end = i;
+      bool upper = false;
+      int stop = -1;                    // the class of the byte that ends the run, when known
+      std::uint64_t first_lowered = 0;  // the run's first eight bytes, lowered
+      if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time while eight are left.
+        for (; end + 8 <= text.size(); end += 8) {
+          std::uint64_t bytes;
+          std::memcpy(&bytes, text.data() + end, 8);
+          const EightKinds kinds = KindsOfEight(bytes);
+          if (end == i) first_lowered = bytes | (kinds.capitals >> 2);
+          const std::uint64_t stops = ~kinds.word & kHighBits;
+          if (stops == 0) {
+            upper = upper || kinds.capitals != 0;
+            continue;
           }
+          // The bits below the first stop's high bit cover the bytes before;
+          // the stop is beyond ASCII when its high bit is set in the text.
+          const std::uint64_t first_stop = stops & (0 - stops);
+          upper = upper || (kinds.capitals & (first_stop - 1)) != 0;
+          stop = (bytes & first_stop) != 0 ? kBeyond : kOther;
+          end += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+          break;
         }
-        for (; !ended && end < text.size(); ++end) {
+      }
+      if (stop < 0) {
+        for (; end < text.size(); ++end) {
           const unsigned char kind = kAsciiClass[static_cast<unsigned char>(text[end])];
           if (kind == kUpper) {
             upper = true;
           } else if (kind != kLower) {
+            stop = kind;
             break;
           }
         }
-        const std::size_t size = end - i;
-        if (word.empty() && end < text.size() &&
-            kAsciiClass[static_cast<unsigned char>(text[end])] == kOther) {
-          if (size <= kMaxTermBytes && !upper) {
-            add(text.substr(i, size));
-          } else if (size <= kMaxTermBytes) {
-            char lowered[kMaxTermBytes];
+      }
+      const std::size_t size = end - i;
+      if (stop == kOther && word.empty()) {
+        if (size <= kMaxTermBytes && !upper) {
+          add(text.substr(i, size));
+        } else if (size <= kMaxTermBytes) {
+          char lowered[kMaxTermBytes];
+          if (size < 8 && first_lowered != 0) {
+            std::memcpy(lowered, &first_lowered, 8);
+          } else {
             for (std::size_t k = 0; k < size; ++k) lowered[k] = LowerAscii(text[i + k]);
-            add(std::string_view(lowered, size));
           }
-          i = end;
-          continue;
+          add(std::string_view(lowered, size));
         }
-        // The word goes on beyond ASCII, began there, or may go on in the
-        // next piece. Beyond kMaxTermBytes it is no term, however long.
-        if (word.size() <= kMaxTermBytes) {
-          const std::size_t kept = std::min(size, kMaxTermBytes + 1 - word.size());
-          const std::size_t at = word.size();
-          word.append(text.substr(i, kept));
-          if (upper)
-            for (std::size_t k = at; k < word.size(); ++k) word[k] = LowerAscii(word[k]);
-        }
-        i = end;
+        // The blank or punctuation after it ends nothing more.
+        i = end + 1;
         continue;
       }
-      ++i;
-      end_word();
-      if (cjk_before != 0) end_cjk();
+      // The word goes on beyond ASCII, began there, or may go on in the
+      // next piece. Beyond kMaxTermBytes it is no term, however long.
+      if (word.size() <= kMaxTermBytes) {
+        const std::size_t kept = std::min(size, kMaxTermBytes + 1 - word.size());
+        const std::size_t at = word.size();
+        word.append(text.substr(i, kept));
+        if (upper)
+          for (std::size_t k = at; k < word.size(); ++k) word[k] = LowerAscii(word[k]);
+      }
+      i = end;
       continue;
     }
     const char32_t c = Fold(NextChar(text, i));
