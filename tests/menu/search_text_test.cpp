@@ -228,8 +228,10 @@ TEST(SearchIndex, TermsInTheOrderOfUtf16CodeUnits) {
 }
 
 // Pages handed to the indexer's thread (which reads each into the strings of
-// the page before; larger pages first, a converted one among plain ones):
-// the script is the one that indexing the pages in order here writes.
+// the page before; larger pages first, a converted one among plain ones, and
+// pages large enough to fill the queue more than once, so that the producer
+// waits for room): the script is the one that indexing the pages in order
+// here writes.
 TEST(SearchIndexer, IndexesPagesInOrderOnItsThread) {
   std::vector<std::string> pages;
   for (int k = 0; k < 300; ++k) {
@@ -237,6 +239,7 @@ TEST(SearchIndexer, IndexesPagesInOrderOnItsThread) {
     for (int w = 300 - k; w > 0; --w) words += "w" + std::to_string((k * 7 + w) % 97) + " ";
     const std::string title = k % 3 == 0 ? "" : "<title>T" + std::to_string(k) + "</title>";
     pages.push_back(title + "<p>" + words + (k % 5 == 0 ? "\xD6\xD0" : "") + "</p>");
+    if (k % 50 == 25) pages.push_back("<p>" + std::string(SearchIndexer::kMaxQueuedBytes / 3, 'x'));
   }
   SearchIndex direct;
   for (std::size_t k = 0; k < pages.size(); ++k) {
@@ -247,6 +250,10 @@ TEST(SearchIndexer, IndexesPagesInOrderOnItsThread) {
   for (std::size_t k = 0; k < pages.size(); ++k)
     indexer.Add("p" + std::to_string(k) + ".htm", pages[k]);
   EXPECT_EQ(indexer.Finish(), direct.Script());
+  // Dropped without Finish (a cancelled job), with the queue full: the
+  // destructor stops the thread.
+  SearchIndexer dropped(936, codepage::kUtf8);
+  for (std::size_t k = 0; k < pages.size(); ++k) dropped.Add("p.htm", pages[k]);
 }
 
 TEST(KeywordScript, KeepsEveryLinkSeeAlsoAndNesting) {
