@@ -172,8 +172,8 @@ void AppendJsString(std::string& out, std::string_view text) {
 
 }  // namespace
 
-template <typename Add>
-void SearchIndex::TermCutter::Feed(std::string_view text, Add add) {
+template <typename Add, typename AddShort>
+void SearchIndex::TermCutter::Feed(std::string_view text, Add add, AddShort add_short) {
   auto end_word = [&] {
     if (!word.empty() && word.size() <= kMaxTermBytes) add(std::string_view(word));
     word.clear();
@@ -242,15 +242,14 @@ void SearchIndex::TermCutter::Feed(std::string_view text, Add add) {
       }
       const std::size_t size = end - i;
       if (stop == kOther && word.empty()) {
-        if (size <= kMaxTermBytes && !upper) {
+        if (size < 8 && first_lowered != 0) {
+          // Its key is at hand from the eight bytes read.
+          add_short(first_lowered & ((std::uint64_t{1} << (8 * size)) - 1), size);
+        } else if (size <= kMaxTermBytes && !upper) {
           add(text.substr(i, size));
         } else if (size <= kMaxTermBytes) {
           char lowered[kMaxTermBytes];
-          if (size < 8 && first_lowered != 0) {
-            std::memcpy(lowered, &first_lowered, 8);
-          } else {
-            for (std::size_t k = 0; k < size; ++k) lowered[k] = LowerAscii(text[i + k]);
-          }
+          for (std::size_t k = 0; k < size; ++k) lowered[k] = LowerAscii(text[i + k]);
           add(std::string_view(lowered, size));
         }
         // The blank or punctuation after it ends nothing more.
@@ -317,7 +316,9 @@ std::vector<std::string> SearchIndex::Terms(std::string_view text) {
   std::vector<std::string> terms;
   const auto add = [&terms](std::string_view term) { terms.emplace_back(term); };
   TermCutter cutter;
-  cutter.Feed(text, add);
+  cutter.Feed(text, add, [&terms](std::uint64_t key, std::size_t size) {
+    terms.emplace_back(reinterpret_cast<const char*>(&key), size);
+  });
   cutter.End(add);
   return terms;
 }
@@ -475,6 +476,13 @@ inline void SearchIndex::AddPageWord(std::string_view term) {
   if (++page_word_count_ == kPageWordBatch) CountPageWords();
 }
 
+inline void SearchIndex::AddShortPageWord(std::uint64_t key, std::size_t size) {
+  PageWord& word = page_words_[page_word_count_];
+  word.key = key;
+  word.size = static_cast<std::uint32_t>(size);
+  if (++page_word_count_ == kPageWordBatch) CountPageWords();
+}
+
 void SearchIndex::AddPage(std::string_view link, std::string_view title, std::string_view text,
                           unsigned link_code_page) {
   BeginPage(link, link_code_page);
@@ -498,7 +506,9 @@ void SearchIndex::BeginPage(std::string_view link, unsigned link_code_page) {
 }
 
 void SearchIndex::AddText(std::string_view piece) {
-  cutter_.Feed(piece, [this](std::string_view term) { AddPageWord(term); });
+  cutter_.Feed(
+      piece, [this](std::string_view term) { AddPageWord(term); },
+      [this](std::uint64_t key, std::size_t size) { AddShortPageWord(key, size); });
 }
 
 void SearchIndex::AddBlank() {

@@ -70,8 +70,10 @@ class SearchIndex {
   // next call. The text may come in pieces: a word that reaches the end of a
   // piece waits for the next one (or End) to show whether it goes on.
   struct TermCutter {
-    template <typename Add>
-    void Feed(std::string_view text, Add add);
+    // add_short(key, size) takes an ASCII term of fewer than 8 bytes as its
+    // key (its bytes, zeros after), read as a little-endian word.
+    template <typename Add, typename AddShort>
+    void Feed(std::string_view text, Add add, AddShort add_short);
     // A blank between pieces.
     template <typename Add>
     void Break(Add add);
@@ -85,6 +87,7 @@ class SearchIndex {
   };
   // Adds a term of the page at hand.
   void AddPageWord(std::string_view term);
+  void AddShortPageWord(std::uint64_t key, std::size_t size);
 
   // The terms in an open-addressing table (a power of two in size, probed
   // linearly): one lookup per word of a page. key is TermKey(term). Answers
