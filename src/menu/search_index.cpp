@@ -597,6 +597,11 @@ std::string SearchIndex::Script() const {
     AppendJsText(out, Term(id));
     out += ':';
     const std::string& list = terms_[id].list;
+    // Written through a pointer into room made first: a byte of 7 bits
+    // gives at most two digits.
+    const std::size_t at = out.size();
+    out.resize(at + list.size() * 2);
+    char* digit = out.data() + at;
     std::uint32_t posting = 0;
     int shift = 0;
     for (const char byte : list) {
@@ -604,11 +609,12 @@ std::string SearchIndex::Script() const {
       posting |= static_cast<std::uint32_t>(b & 0x7F) << shift;
       shift += 7;
       if (b & 0x80) continue;
-      for (; posting >= 32; posting >>= 5) out += kMoreDigits[posting & 31];
-      out += kLastDigits[posting];
+      for (; posting >= 32; posting >>= 5) *digit++ = kMoreDigits[posting & 31];
+      *digit++ = kLastDigits[posting];
       posting = 0;
       shift = 0;
     }
+    out.resize(static_cast<std::size_t>(digit - out.data()));
     out += "\\n\\\n";
   }
   out += "\"});\n";
