@@ -52,10 +52,11 @@ std::string DeclaredCharset(std::string_view html) {
   return LowerAscii(head.substr(i, end - i));
 }
 
-// Appends a character reference's code point; one that names no character
-// (NUL, a surrogate, beyond U+10FFFF) becomes U+FFFD.
-void AppendReferenced(std::string& out, std::uint32_t c) {
+// A character reference's code point as UTF-8 into out; one that names no
+// character (NUL, a surrogate, beyond U+10FFFF) becomes U+FFFD.
+void SetReferenced(std::string& out, std::uint32_t c) {
   if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+  out.clear();
   codepage::AppendUtf8(out, static_cast<char32_t>(c));
 }
 
@@ -75,12 +76,13 @@ constexpr std::array<std::pair<std::string_view, std::uint32_t>, 12> kEntities =
     {"hellip", 0x2026},
 }};
 
-// Decodes the character reference at text[i] == '&' into out; returns the
-// position after it, or i + 1 (and a plain '&') when it is none.
-std::size_t DecodeReference(std::string_view text, std::size_t i, std::string& out) {
+// Decodes the character reference at text[i] == '&' into *decoded (a plain
+// "&" when it is none); returns the position after it, or i + 1 when it is
+// none.
+std::size_t DecodeReference(std::string_view text, std::size_t i, std::string* decoded) {
   const std::size_t semi = text.find(';', i + 1);
   if (semi == std::string_view::npos || semi - i > 10) {
-    out += '&';
+    decoded->assign(1, '&');
     return i + 1;
   }
   const std::string_view name = text.substr(i + 1, semi - i - 1);
@@ -97,66 +99,117 @@ std::size_t DecodeReference(std::string_view text, std::size_t i, std::string& o
       c = c * (hex ? 16 : 10) + static_cast<std::uint32_t>(v < 0 ? 0 : v);
     }
     if (ok) {
-      AppendReferenced(out, c);
+      SetReferenced(*decoded, c);
       return semi + 1;
     }
   }
   for (const auto& [entity, c] : kEntities) {
     if (name == entity) {
-      AppendReferenced(out, c);
+      SetReferenced(*decoded, c);
       return semi + 1;
     }
   }
-  out += '&';
+  decoded->assign(1, '&');
   return i + 1;
 }
 
-// The text between tags, with references decoded, into out (emptied first);
-// each tag becomes a blank.
-void StripTags(std::string_view html, std::string& out, std::string* title) {
-  out.clear();
-  out.reserve(html.size() / 2);
+// The text into a string.
+class StringSink final : public PageTextSink {
+ public:
+  explicit StringSink(std::string* out) : out_(out) {}
+  void Text(std::string_view piece) override { out_->append(piece); }
+  void Blank() override { *out_ += ' '; }
+
+ private:
+  std::string* out_;
+};
+
+template <typename Sink>
+void StripTags(std::string_view html, Sink& sink, std::string* title);
+
+// The title's text from html[from] (its start tag) to its end tag.
+std::string TitleText(std::string_view html) {
+  std::string text;
+  StringSink sink(&text);
+  StripTags(html, sink, nullptr);
+  return std::string(TrimBlanks(text));
+}
+
+// The text between tags, with references decoded, handed to sink piece by
+// piece: each tag is a blank, a comment nothing (the text on its two sides
+// joins). The title is the text from its start tag to its end tag.
+template <typename Sink>
+void StripTags(std::string_view html, Sink& sink, std::string* title) {
+  std::string decoded;
   std::size_t i = 0;
-  std::size_t title_start = std::string::npos;
+  std::size_t title_start = std::string::npos;  // where its start tag begins
   while (i < html.size()) {
     const char c = html[i];
     if (c == '&') {
-      i = DecodeReference(html, i, out);
+      i = DecodeReference(html, i, &decoded);
+      sink.Text(decoded);
       continue;
     }
     if (c != '<') {
-      std::size_t end = i + 1;
-      while (end < html.size() && html[end] != '<' && html[end] != '&') ++end;
-      out.append(html.substr(i, end - i));
-      i = end;
+      // The run up to the next tag or reference: a tag is found by memchr,
+      // and a reference (rare) is looked for before it.
+      const char* begin = html.data() + i;
+      const std::size_t left = html.size() - i;
+      const void* lt = std::memchr(begin, '<', left);
+      std::size_t size = lt ? static_cast<std::size_t>(static_cast<const char*>(lt) - begin) : left;
+      if (const void* amp = std::memchr(begin, '&', size))
+        size = static_cast<std::size_t>(static_cast<const char*>(amp) - begin);
+      sink.Text(html.substr(i, size));
+      i += size;
       continue;
     }
-    if (html.compare(i, 4, "<!--") == 0) {
+    if (html.size() - i >= 4 && html[i + 1] == '!' && html[i + 2] == '-' && html[i + 3] == '-') {
       const std::size_t end = html.find("-->", i + 4);
       i = end == std::string_view::npos ? html.size() : end + 3;
       continue;
     }
-    // Scripts and styles hold no readable text: skip to their end tag.
-    for (std::string_view raw : {std::string_view("script"), std::string_view("style")}) {
-      if (StartsWithNoCase(html, i + 1, raw)) {
-        const std::string end_tag = "</" + std::string(raw);
-        std::size_t k = i + 1;
-        while (k < html.size() && !StartsWithNoCase(html, k, end_tag)) ++k;
-        i = k;
-        break;
+    // Scripts and styles hold no readable text: skip to their end tag. (The
+    // names are compared only when the tag's first letter can begin them.)
+    const auto next_is = [&html, &i](char lower) {
+      return i + 1 < html.size() && Lower(html[i + 1]) == lower;
+    };
+    if (next_is('s')) {
+      for (std::string_view raw : {std::string_view("script"), std::string_view("style")}) {
+        if (StartsWithNoCase(html, i + 1, raw)) {
+          const std::string end_tag = "</" + std::string(raw);
+          std::size_t k = i + 1;
+          while (k < html.size() && !StartsWithNoCase(html, k, end_tag)) ++k;
+          i = k;
+          break;
+        }
       }
     }
     if (i >= html.size()) break;
-    if (title && StartsWithNoCase(html, i + 1, "title")) title_start = out.size();
-    if (title && title_start != std::string::npos && StartsWithNoCase(html, i + 1, "/title")) {
-      title->assign(TrimBlanks(std::string_view(out).substr(title_start)));
+    if (title && next_is('t') && StartsWithNoCase(html, i + 1, "title")) title_start = i;
+    if (title && title_start != std::string::npos && next_is('/') &&
+        StartsWithNoCase(html, i + 1, "/title")) {
+      // What lies between is whole tags, references and text, so that it
+      // reads alone as it reads here.
+      *title = TitleText(html.substr(title_start, i - title_start));
       title_start = std::string::npos;
       title = nullptr;
     }
     const std::size_t end = html.find('>', i + 1);
     i = end == std::string_view::npos ? html.size() : end + 1;
-    out += ' ';
+    sink.Blank();
   }
+}
+
+// The code page that the page is read in.
+unsigned PageCodePage(std::string_view html, unsigned fallback_code_page) {
+  const unsigned code_page = codepage::CodePageForCharsetName(DeclaredCharset(html));
+  return code_page == 0 ? fallback_code_page : code_page;
+}
+
+// ASCII reads the same in every code page but Johab (whose 0x5C is the won
+// sign), so a page of ASCII is read as it is.
+bool NeedsConverting(unsigned code_page, bool ascii) {
+  return code_page != codepage::kUtf8 && (code_page == 1361 || !ascii);
 }
 
 }  // namespace
@@ -170,18 +223,31 @@ PageText ExtractPageText(std::string_view html, unsigned fallback_code_page) {
 
 void ExtractPageText(std::string_view html, unsigned fallback_code_page, PageText* page,
                      std::string* scratch) {
-  unsigned code_page = codepage::CodePageForCharsetName(DeclaredCharset(html));
-  if (code_page == 0) code_page = fallback_code_page;
+  const unsigned code_page = PageCodePage(html, fallback_code_page);
   // The whole page is converted first, so that references can be decoded
-  // straight into UTF-8 text. ASCII reads the same in every code page but
-  // Johab (whose 0x5C is the won sign), so a page of ASCII is read as it is.
+  // straight into UTF-8 text.
   std::string_view utf8 = html;
-  if (code_page != codepage::kUtf8 && (code_page == 1361 || !codepage::IsAscii(html))) {
+  if (NeedsConverting(code_page, codepage::IsAscii(html))) {
     *scratch = codepage::Convert(html, code_page, codepage::kUtf8);
     utf8 = *scratch;
   }
   page->title.clear();
-  StripTags(utf8, page->text, &page->title);
+  page->text.clear();
+  page->text.reserve(utf8.size() / 2);
+  StringSink sink(&page->text);
+  StripTags(utf8, sink, &page->title);
+}
+
+bool ScanPageText(std::string_view html, unsigned fallback_code_page, PageTextSink& sink,
+                  std::string* title) {
+  const bool ascii = codepage::IsAscii(html);
+  if (NeedsConverting(PageCodePage(html, fallback_code_page), ascii)) return false;
+  // A comment joins the text on its two sides, where a character of several
+  // bytes could be cut in two pieces: such pages are read whole.
+  if (!ascii && html.find("<!--") != std::string_view::npos) return false;
+  title->clear();
+  StripTags(html, sink, title);
+  return true;
 }
 
 }  // namespace tarvolin

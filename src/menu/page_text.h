@@ -25,4 +25,24 @@ PageText ExtractPageText(std::string_view html, unsigned fallback_code_page);
 void ExtractPageText(std::string_view html, unsigned fallback_code_page, PageText* page,
                      std::string* scratch);
 
+// Takes a page's text piece by piece, as ScanPageText reads it.
+class PageTextSink {
+ public:
+  // The next piece of text, UTF-8; it joins the piece before as one text.
+  virtual void Text(std::string_view piece) = 0;
+  // A tag: a blank between the pieces.
+  virtual void Blank() = 0;
+
+ protected:
+  ~PageTextSink() = default;
+};
+
+// The text of a page that reads as UTF-8 as it stands (no conversion from
+// its character set needed), handed to sink without building it in one
+// string, the title into *title: the pieces joined, blanks as ' ', are
+// ExtractPageText's text. Returns false, handing nothing, for a page that
+// must take ExtractPageText's way.
+bool ScanPageText(std::string_view html, unsigned fallback_code_page, PageTextSink& sink,
+                  std::string* title);
+
 }  // namespace tarvolin

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -27,6 +28,28 @@ constexpr std::array<unsigned char, 256> kAsciiClass = [] {
   }
   return table;
 }();
+
+// Eight bytes of text read as a little-endian word, sorted as kAsciiClass
+// sorts them, all at once: the high bit of each byte set where it is an ASCII
+// letter, digit or '_' (word), and where it is a capital (capitals).
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = kEachByte * 0x80;
+struct EightKinds {
+  std::uint64_t word;
+  std::uint64_t capitals;
+};
+inline EightKinds KindsOfEight(std::uint64_t bytes) {
+  const std::uint64_t low = bytes & ~kHighBits;  // each byte's low 7 bits
+  // Per byte, low + (128 - c) stays below 256 and has its high bit set
+  // exactly when low >= c.
+  const auto at_least = [low](std::uint64_t c) { return low + kEachByte * (128 - c); };
+  const std::uint64_t capitals = at_least('A') & ~at_least('Z' + 1);
+  const std::uint64_t small = at_least('a') & ~at_least('z' + 1);
+  const std::uint64_t digits = at_least('0') & ~at_least('9' + 1);
+  const std::uint64_t underscores = ~((low ^ (kEachByte * '_')) + kEachByte * 0x7F);
+  const std::uint64_t ascii = ~bytes & kHighBits;
+  return {(capitals | small | digits | underscores) & ascii, capitals & ascii};
+}
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
@@ -108,6 +131,16 @@ int Utf16Rank(char c) {
 // UTF-8 text as the inside of a JavaScript string literal in ASCII.
 void AppendJsText(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
+    // Runs of ASCII that stands as it is (all of most terms) in one go.
+    std::size_t plain = i;
+    while (plain < text.size() && text[plain] >= 0x20 && text[plain] < 0x7F && text[plain] != '"' &&
+           text[plain] != '\\' && text[plain] != '<')
+      ++plain;
+    if (plain > i) {
+      out.append(text.substr(i, plain - i));
+      i = plain;
+      continue;
+    }
     const char32_t c = NextChar(text, i);
     if (c == '"' || c == '\\') {
       out += '\\';
@@ -139,12 +172,8 @@ void AppendJsString(std::string& out, std::string_view text) {
 
 }  // namespace
 
-template <typename Add>
-void SearchIndex::ForEachTerm(std::string_view text, Add add) {
-  std::string word;
-  char32_t cjk_before = 0;  // the CJK character before, in a run of them
-  bool cjk_pair_made = false;
-  std::string pair;
+template <typename Add, typename AddShort>
+void SearchIndex::TermCutter::Feed(std::string_view text, Add add, AddShort add_short) {
   auto end_word = [&] {
     if (!word.empty() && word.size() <= kMaxTermBytes) add(std::string_view(word));
     word.clear();
@@ -161,42 +190,82 @@ void SearchIndex::ForEachTerm(std::string_view text, Add add) {
   };
   for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
+    if (byte >= 0x80) {
+      // Beyond ASCII: below.
+    } else if (kAsciiClass[byte] == kOther) {
+      // Blanks and punctuation end the word and the CJK run; a run of them
+      // is passed over at once.
+      end_word();
+      if (cjk_before != 0) end_cjk();
+      for (++i; i < text.size() && kAsciiClass[static_cast<unsigned char>(text[i])] == kOther;) ++i;
+      continue;
+    } else {
       // ASCII, the bulk of most pages: a whole word of ASCII letters and
       // digits is handed over as it stands in the text, without a copy, or
       // lowered into a buffer on the stack when it has capitals.
-      if (kAsciiClass[byte] != kOther) {
-        if (cjk_before != 0) end_cjk();
-        std::size_t end = i;
-        bool upper = false;
+      if (cjk_before != 0) end_cjk();
+      std::size_t end = i;
+      bool upper = false;
+      int stop = -1;                    // the class of the byte that ends the run, when known
+      std::uint64_t first_lowered = 0;  // the run's first eight bytes, lowered
+      if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time while eight are left.
+        for (; end + 8 <= text.size(); end += 8) {
+          std::uint64_t bytes;
+          std::memcpy(&bytes, text.data() + end, 8);
+          const EightKinds kinds = KindsOfEight(bytes);
+          if (end == i) first_lowered = bytes | (kinds.capitals >> 2);
+          const std::uint64_t stops = ~kinds.word & kHighBits;
+          if (stops == 0) {
+            upper = upper || kinds.capitals != 0;
+            continue;
+          }
+          // The bits below the first stop's high bit cover the bytes before;
+          // the stop is beyond ASCII when its high bit is set in the text.
+          const std::uint64_t first_stop = stops & (0 - stops);
+          upper = upper || (kinds.capitals & (first_stop - 1)) != 0;
+          stop = (bytes & first_stop) != 0 ? kBeyond : kOther;
+          end += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+          break;
+        }
+      }
+      if (stop < 0) {
         for (; end < text.size(); ++end) {
           const unsigned char kind = kAsciiClass[static_cast<unsigned char>(text[end])];
           if (kind == kUpper) {
             upper = true;
           } else if (kind != kLower) {
+            stop = kind;
             break;
           }
         }
-        if (word.empty() &&
-            (end == text.size() || kAsciiClass[static_cast<unsigned char>(text[end])] == kOther)) {
-          const std::size_t size = end - i;
-          if (size <= kMaxTermBytes && !upper) {
-            add(text.substr(i, size));
-          } else if (size <= kMaxTermBytes) {
-            char lowered[kMaxTermBytes];
-            for (std::size_t k = 0; k < size; ++k) lowered[k] = LowerAscii(text[i + k]);
-            add(std::string_view(lowered, size));
-          }
-          i = end;
-          continue;
+      }
+      const std::size_t size = end - i;
+      if (stop == kOther && word.empty()) {
+        if (size < 8 && first_lowered != 0) {
+          // Its key is at hand from the eight bytes read.
+          add_short(first_lowered & ((std::uint64_t{1} << (8 * size)) - 1), size);
+        } else if (size <= kMaxTermBytes && !upper) {
+          add(text.substr(i, size));
+        } else if (size <= kMaxTermBytes) {
+          char lowered[kMaxTermBytes];
+          for (std::size_t k = 0; k < size; ++k) lowered[k] = LowerAscii(text[i + k]);
+          add(std::string_view(lowered, size));
         }
-        // The word goes on beyond ASCII, or began there.
-        for (; i < end; ++i) word += LowerAscii(text[i]);
+        // The blank or punctuation after it ends nothing more.
+        i = end + 1;
         continue;
       }
-      ++i;
-      end_word();
-      if (cjk_before != 0) end_cjk();
+      // The word goes on beyond ASCII, began there, or may go on in the
+      // next piece. Beyond kMaxTermBytes it is no term, however long.
+      if (word.size() <= kMaxTermBytes) {
+        const std::size_t kept = std::min(size, kMaxTermBytes + 1 - word.size());
+        const std::size_t at = word.size();
+        word.append(text.substr(i, kept));
+        if (upper)
+          for (std::size_t k = at; k < word.size(); ++k) word[k] = LowerAscii(word[k]);
+      }
+      i = end;
       continue;
     }
     const char32_t c = Fold(NextChar(text, i));
@@ -218,13 +287,39 @@ void SearchIndex::ForEachTerm(std::string_view text, Add add) {
       if (cjk_before != 0) end_cjk();
     }
   }
-  end_word();
-  end_cjk();
+}
+
+template <typename Add>
+void SearchIndex::TermCutter::Break(Add add) {
+  // As Feed(" ") does.
+  if (!word.empty()) {
+    if (word.size() <= kMaxTermBytes) add(std::string_view(word));
+    word.clear();
+  }
+  if (cjk_before != 0) {
+    if (!cjk_pair_made) {
+      pair.clear();
+      codepage::AppendUtf8(pair, cjk_before);
+      add(std::string_view(pair));
+    }
+    cjk_before = 0;
+    cjk_pair_made = false;
+  }
+}
+
+template <typename Add>
+void SearchIndex::TermCutter::End(Add add) {
+  Break(add);  // the text's end ends what is being read as a blank does
 }
 
 std::vector<std::string> SearchIndex::Terms(std::string_view text) {
   std::vector<std::string> terms;
-  ForEachTerm(text, [&terms](std::string_view term) { terms.emplace_back(term); });
+  const auto add = [&terms](std::string_view term) { terms.emplace_back(term); };
+  TermCutter cutter;
+  cutter.Feed(text, add, [&terms](std::uint64_t key, std::size_t size) {
+    terms.emplace_back(reinterpret_cast<const char*>(&key), size);
+  });
+  cutter.End(add);
   return terms;
 }
 
@@ -275,6 +370,19 @@ std::size_t SlotOf(std::uint64_t key, std::size_t mask) {
   return static_cast<std::size_t>(h ^ (h >> 32)) & mask;
 }
 
+// True when the n > 8 bytes at a and b are the same, compared eight at a
+// time (the last eight overlapping) without a call.
+bool SameLongTerm(const char* a, const char* b, std::size_t n) {
+  const auto eight = [](const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  for (std::size_t i = 0; i + 8 < n; i += 8)
+    if (eight(a + i) != eight(b + i)) return false;
+  return eight(a + n - 8) == eight(b + n - 8);
+}
+
 // Asks the processor to fetch the memory at p for reading soon.
 inline void Prefetch(const void* p) {
 #if defined(__GNUC__) || defined(__clang__)
@@ -295,78 +403,130 @@ void SearchIndex::ReleaseLookup() {
   std::vector<Slot>().swap(slots_);
   std::vector<PageWord>().swap(page_words_);
   std::string().swap(page_long_);
-  std::vector<std::uint32_t>().swap(page_ids_);
-  std::vector<std::uint32_t>().swap(page_terms_);
+  std::vector<std::size_t>().swap(page_slots_);
 }
 
-std::uint32_t SearchIndex::TermId(std::uint64_t key, std::string_view term) {
-  if (slots_.empty()) {
-    // Released: every term placed again, in room for twice as many.
-    std::size_t room = 1024;
-    while (room < terms_.size() * 4) room *= 2;
-    slots_.resize(room);
+void SearchIndex::PlaceSlots(std::size_t room) {
+  std::vector<Slot> old(room);
+  old.swap(slots_);
+  const std::size_t mask = room - 1;
+  if (old.empty()) {
+    // Released: every term placed again.
     for (std::uint32_t id = 0; id < terms_.size(); ++id) {
       const std::string_view known = Term(id);
       const std::uint64_t known_key = TermKey(known);
-      std::size_t at = SlotOf(known_key, room - 1);
-      while (slots_[at].id != 0) at = (at + 1) & (room - 1);
-      slots_[at] = {known_key, static_cast<std::uint32_t>(known.size()), id + 1};
+      std::size_t at = SlotOf(known_key, mask);
+      while (slots_[at].id != 0) at = (at + 1) & mask;
+      slots_[at] = {known_key, id + 1, static_cast<std::uint16_t>(known.size()), 0};
     }
+    return;
   }
-  const auto size = static_cast<std::uint32_t>(term.size());
-  std::size_t mask = slots_.size() - 1;
+  for (const Slot& moved : old) {
+    if (moved.id == 0) continue;
+    std::size_t to = SlotOf(moved.key, mask);
+    while (slots_[to].id != 0) to = (to + 1) & mask;
+    slots_[to] = moved;
+  }
+  // The page's terms are found again where they went.
+  for (std::size_t& at : page_slots_) {
+    const Slot& moved = old[at];
+    at = SlotOf(moved.key, mask);
+    while (slots_[at].id != moved.id) at = (at + 1) & mask;
+  }
+}
+
+std::size_t SearchIndex::NewTerm(std::size_t at, std::uint64_t key, std::string_view term) {
+  const auto id = static_cast<std::uint32_t>(terms_.size());
+  slots_[at] = {key, id + 1, static_cast<std::uint16_t>(term.size()), 0};
+  term_bytes_.append(term);
+  term_start_.push_back(static_cast<std::uint32_t>(term_bytes_.size()));
+  terms_.emplace_back();
+  if (terms_.size() * 2 > slots_.size()) {
+    // Half full: twice the room.
+    PlaceSlots(slots_.size() * 2);
+    const std::size_t mask = slots_.size() - 1;
+    for (at = SlotOf(key, mask); slots_[at].id != id + 1;) at = (at + 1) & mask;
+  }
+  return at;
+}
+
+inline std::size_t SearchIndex::FindSlot(std::uint64_t key, std::string_view term) {
+  const auto size = static_cast<std::uint16_t>(term.size());
+  const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = SlotOf(key, mask);; at = (at + 1) & mask) {
-    Slot& slot = slots_[at];
-    if (slot.id == 0) {
-      const auto id = static_cast<std::uint32_t>(terms_.size());
-      slot = {key, size, id + 1};
-      term_bytes_.append(term);
-      term_start_.push_back(static_cast<std::uint32_t>(term_bytes_.size()));
-      terms_.emplace_back();
-      if (terms_.size() * 2 > slots_.size()) {
-        // Half full: twice the room, every id placed again.
-        std::vector<Slot> old(slots_.size() * 2);
-        old.swap(slots_);
-        mask = slots_.size() - 1;
-        for (const Slot& moved : old) {
-          if (moved.id == 0) continue;
-          std::size_t to = SlotOf(moved.key, mask);
-          while (slots_[to].id != 0) to = (to + 1) & mask;
-          slots_[to] = moved;
-        }
-      }
-      return id;
-    }
-    if (slot.key == key && slot.size == size && (size <= 8 || Term(slot.id - 1) == term))
-      return slot.id - 1;
+    const Slot& slot = slots_[at];
+    if (slot.id == 0) return NewTerm(at, key, term);
+    if (slot.key == key && slot.size == size &&
+        (size <= 8 ||
+         SameLongTerm(term_bytes_.data() + term_start_[slot.id - 1], term.data(), size)))
+      return at;
   }
+}
+
+inline void SearchIndex::AddPageWord(std::string_view term) {
+  PageWord& word = page_words_[page_word_count_];
+  word.size = static_cast<std::uint32_t>(term.size());
+  if (term.size() <= 8) {
+    word.key = ShortKey(term.data(), term.size());
+  } else {
+    word.key = TermKey(term);
+    word.start = static_cast<std::uint32_t>(page_long_.size());
+    page_long_.append(term);
+  }
+  if (++page_word_count_ == kPageWordBatch) CountPageWords();
+}
+
+inline void SearchIndex::AddShortPageWord(std::uint64_t key, std::size_t size) {
+  PageWord& word = page_words_[page_word_count_];
+  word.key = key;
+  word.size = static_cast<std::uint32_t>(size);
+  if (++page_word_count_ == kPageWordBatch) CountPageWords();
 }
 
 void SearchIndex::AddPage(std::string_view link, std::string_view title, std::string_view text,
                           unsigned link_code_page) {
-  const auto page = static_cast<std::uint32_t>(pages_.size() / 2);
-  pages_.emplace_back(title);
+  BeginPage(link, link_code_page);
+  AddText(text);
+  EndPage(title);
+}
+
+void SearchIndex::BeginPage(std::string_view link, unsigned link_code_page) {
+  pages_.emplace_back();  // the title, when the page ends
   pages_.push_back(link_code_page == codepage::kUtf8
                        ? std::string(link)
                        : codepage::Convert(link, link_code_page, codepage::kUtf8));
   // Counted within the page first, then one posting per term of the page.
-  page_terms_.clear();
-  page_words_.clear();
+  page_slots_.clear();
+  page_words_.resize(kPageWordBatch);
+  page_word_count_ = 0;
   page_long_.clear();
-  ForEachTerm(text, [this](std::string_view term) {
-    PageWord word{TermKey(term), static_cast<std::uint32_t>(term.size()), 0};
-    if (term.size() > 8) {
-      word.start = static_cast<std::uint32_t>(page_long_.size());
-      page_long_.append(term);
-    }
-    page_words_.push_back(word);
-    if (page_words_.size() == kPageWordBatch) CountPageWords();
-  });
+  cutter_.word.clear();
+  cutter_.cjk_before = 0;
+  cutter_.cjk_pair_made = false;
+}
+
+void SearchIndex::AddText(std::string_view piece) {
+  cutter_.Feed(
+      piece, [this](std::string_view term) { AddPageWord(term); },
+      [this](std::uint64_t key, std::size_t size) { AddShortPageWord(key, size); });
+}
+
+void SearchIndex::AddBlank() {
+  cutter_.Break([this](std::string_view term) { AddPageWord(term); });
+}
+
+void SearchIndex::EndPage(std::string_view title) {
+  cutter_.End([this](std::string_view term) { AddPageWord(term); });
   CountPageWords();
-  for (const std::uint32_t id : page_terms_) {
-    Postings& term = terms_[id];
-    const std::uint32_t count = term.page_count;
-    term.page_count = 0;
+  const auto page = static_cast<std::uint32_t>(pages_.size() / 2 - 1);
+  pages_[2 * page] = title;
+  const std::size_t n = page_slots_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k + kFetchAhead < n) Prefetch(&terms_[slots_[page_slots_[k + kFetchAhead]].id - 1]);
+    Slot& slot = slots_[page_slots_[k]];
+    Postings& term = terms_[slot.id - 1];
+    const std::uint32_t count = slot.page_count;
+    slot.page_count = 0;
     const std::uint32_t weight = count == 1 ? 0 : count < 4 ? 1 : count < 8 ? 2 : 3;
     std::uint32_t posting = (page - term.last_page) * 4 + weight;
     for (; posting >= 0x80; posting >>= 7) term.list += static_cast<char>(0x80 | (posting & 0x7F));
@@ -376,25 +536,22 @@ void SearchIndex::AddPage(std::string_view link, std::string_view title, std::st
 }
 
 void SearchIndex::CountPageWords() {
-  const std::size_t n = page_words_.size();
-  page_ids_.resize(n);
+  if (slots_.empty()) PlaceSlots(std::bit_ceil(std::max<std::size_t>(1024, terms_.size() * 4)));
+  const std::size_t n = page_word_count_;
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kFetchAhead < n)
-      if (!slots_.empty())
-        Prefetch(&slots_[SlotOf(page_words_[i + kFetchAhead].key, slots_.size() - 1)]);
+      Prefetch(&slots_[SlotOf(page_words_[i + kFetchAhead].key, slots_.size() - 1)]);
     const PageWord& word = page_words_[i];
     // A short term's bytes are its key's (copied in and out alike).
     const std::string_view term =
         word.size <= 8 ? std::string_view(reinterpret_cast<const char*>(&word.key), word.size)
                        : std::string_view(page_long_).substr(word.start, word.size);
-    page_ids_[i] = TermId(word.key, term);
+    const std::size_t at = FindSlot(word.key, term);
+    Slot& slot = slots_[at];
+    if (slot.page_count == 0) page_slots_.push_back(at);
+    if (slot.page_count < 0xFFFF) ++slot.page_count;
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + kFetchAhead < n) Prefetch(&terms_[page_ids_[i + kFetchAhead]]);
-    const std::uint32_t id = page_ids_[i];
-    if (terms_[id].page_count++ == 0) page_terms_.push_back(id);
-  }
-  page_words_.clear();
+  page_word_count_ = 0;
   page_long_.clear();
 }
 
@@ -420,16 +577,31 @@ std::string SearchIndex::Script() const {
   for (std::uint32_t id = 0; id < order.size(); ++id) order[id] = id;
   // In the order of their UTF-16 code units, as the page's script compares
   // strings, so that it can look a word up by halving.
+  // Bytes that are equal rank equally, so the terms are compared where they
+  // first differ.
   std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-    return std::lexicographical_compare(Term(a).begin(), Term(a).end(), Term(b).begin(),
-                                        Term(b).end(),
-                                        [](char x, char y) { return Utf16Rank(x) < Utf16Rank(y); });
+    std::string_view x = Term(a);
+    std::string_view y = Term(b);
+    for (;;) {
+      const auto [at_x, at_y] = std::mismatch(x.begin(), x.end(), y.begin(), y.end());
+      if (at_x == x.end() || at_y == y.end()) return at_x == x.end() && at_y != y.end();
+      const int rank_x = Utf16Rank(*at_x);
+      const int rank_y = Utf16Rank(*at_y);
+      if (rank_x != rank_y) return rank_x < rank_y;
+      x = x.substr(static_cast<std::size_t>(at_x - x.begin()) + 1);
+      y = y.substr(static_cast<std::size_t>(at_y - y.begin()) + 1);
+    }
   });
   for (const std::uint32_t id : order) {
     // Terms are letters and digits: they need escaping beyond ASCII only.
     AppendJsText(out, Term(id));
     out += ':';
     const std::string& list = terms_[id].list;
+    // Written through a pointer into room made first: a byte of 7 bits
+    // gives at most two digits.
+    const std::size_t at = out.size();
+    out.resize(at + list.size() * 2);
+    char* digit = out.data() + at;
     std::uint32_t posting = 0;
     int shift = 0;
     for (const char byte : list) {
@@ -437,11 +609,12 @@ std::string SearchIndex::Script() const {
       posting |= static_cast<std::uint32_t>(b & 0x7F) << shift;
       shift += 7;
       if (b & 0x80) continue;
-      for (; posting >= 32; posting >>= 5) out += kMoreDigits[posting & 31];
-      out += kLastDigits[posting];
+      for (; posting >= 32; posting >>= 5) *digit++ = kMoreDigits[posting & 31];
+      *digit++ = kLastDigits[posting];
       posting = 0;
       shift = 0;
     }
+    out.resize(static_cast<std::size_t>(digit - out.data()));
     out += "\\n\\\n";
   }
   out += "\"});\n";

@@ -24,6 +24,14 @@ class SearchIndex {
   void AddPage(std::string_view link, std::string_view title, std::string_view text,
                unsigned link_code_page);
 
+  // The same for a page whose text comes in pieces: BeginPage, then AddText
+  // and AddBlank in text order (the pieces join as one text; a blank is a
+  // ' '), then EndPage with the title.
+  void BeginPage(std::string_view link, unsigned link_code_page);
+  void AddText(std::string_view piece);
+  void AddBlank();
+  void EndPage(std::string_view title);
+
   std::size_t PageCount() const { return pages_.size() / 2; }
 
   // Frees the table that finds terms and the room kept for a page's words,
@@ -58,16 +66,41 @@ class SearchIndex {
   static std::vector<std::string> Terms(std::string_view text);
 
  private:
-  // Hands each term of text to add as a view that lasts until the next call.
-  template <typename Add>
-  static void ForEachTerm(std::string_view text, Add add);
+  // Cuts text into terms, handing each to add as a view that lasts until the
+  // next call. The text may come in pieces: a word that reaches the end of a
+  // piece waits for the next one (or End) to show whether it goes on.
+  struct TermCutter {
+    // add_short(key, size) takes an ASCII term of fewer than 8 bytes as its
+    // key (its bytes, zeros after), read as a little-endian word.
+    template <typename Add, typename AddShort>
+    void Feed(std::string_view text, Add add, AddShort add_short);
+    // A blank between pieces.
+    template <typename Add>
+    void Break(Add add);
+    template <typename Add>
+    void End(Add add);
 
-  // The terms in an open-addressing table of ids (a power of two in size,
-  // probed linearly): one lookup per word of a page. key is TermKey(term).
-  std::uint32_t TermId(std::uint64_t key, std::string_view term);
-  // Counts the words gathered in page_words_ for the page at hand. Their
-  // slots, then their records, are fetched some words ahead of use, so that
-  // the table's memory is waited for once per batch rather than per word.
+    std::string word;         // the word being read, lowered, when not handed over whole
+    char32_t cjk_before = 0;  // the CJK character before, in a run of them
+    bool cjk_pair_made = false;
+    std::string pair;
+  };
+  // Adds a term of the page at hand.
+  void AddPageWord(std::string_view term);
+  void AddShortPageWord(std::uint64_t key, std::size_t size);
+
+  // The terms in an open-addressing table (a power of two in size, probed
+  // linearly): one lookup per word of a page. key is TermKey(term). Answers
+  // the term's slot, adding the term when it is new.
+  std::size_t FindSlot(std::uint64_t key, std::string_view term);
+  // Adds a term in the empty slot at `at`; answers its slot (elsewhere when
+  // the table grew).
+  std::size_t NewTerm(std::size_t at, std::uint64_t key, std::string_view term);
+  // Places every slot in a table of `room` slots, the page's too.
+  void PlaceSlots(std::size_t room);
+  // Counts the words gathered in page_words_ for the page at hand, in their
+  // slots. The slots are fetched some words ahead of use, so that the
+  // table's memory is waited for once per batch rather than per word.
   void CountPageWords();
   std::string_view Term(std::uint32_t id) const {
     return std::string_view(term_bytes_)
@@ -77,21 +110,22 @@ class SearchIndex {
   // A term of at most 8 bytes is its own key (its bytes, zeros after: terms
   // hold no zero bytes), compared without reading the term; a longer one is
   // keyed by its hash and compared with the term.
+  // The slot counts how often the page at hand holds its term (up to
+  // 0xFFFF), so that a word of a page touches its slot only.
   struct Slot {
     std::uint64_t key = 0;
-    std::uint32_t size = 0;  // the term's size in bytes
-    std::uint32_t id = 0;    // id + 1; 0 for an empty slot
+    std::uint32_t id = 0;          // id + 1; 0 for an empty slot
+    std::uint16_t size = 0;        // the term's size in bytes
+    std::uint16_t page_count = 0;  // how often the page at hand holds it
   };
   std::vector<Slot> slots_ = std::vector<Slot>(1024);
   std::string term_bytes_;                       // every term, one after the other
   std::vector<std::uint32_t> term_start_ = {0};  // by id: where it starts; then the end
-  // What the index keeps of a term, in one record so that a word of a page
-  // touches one place in memory beside its slot: most lists are short
-  // enough to stay inside the string.
+  // What the index keeps of a term: most lists are short enough to stay
+  // inside the string.
   struct Postings {
-    std::uint32_t last_page = 0;   // the page of the last posting
-    std::uint32_t page_count = 0;  // how often the page at hand holds it
-    std::string list;              // page delta * 4 + weight, ... as LEB128 bytes
+    std::uint32_t last_page = 0;  // the page of the last posting
+    std::string list;             // page delta * 4 + weight, ... as LEB128 bytes
   };
   std::vector<Postings> terms_;  // by id
   // A batch of the page's words, in text order: a term of at most 8 bytes
@@ -101,11 +135,12 @@ class SearchIndex {
     std::uint32_t size;
     std::uint32_t start;
   };
-  std::vector<PageWord> page_words_;
+  std::vector<PageWord> page_words_;  // kPageWordBatch of them, from BeginPage
+  std::size_t page_word_count_ = 0;   // how many hold words
   std::string page_long_;
-  std::vector<std::uint32_t> page_ids_;    // by word of the batch: its id
-  std::vector<std::uint32_t> page_terms_;  // ids the page at hand holds, first seen first
-  std::vector<std::string> pages_;         // title, link, title, link, ... (UTF-8)
+  std::vector<std::size_t> page_slots_;  // the slots of the page's terms, first seen first
+  std::vector<std::string> pages_;       // title, link, title, link, ... (UTF-8)
+  TermCutter cutter_;                    // for the page at hand
 };
 
 }  // namespace tarvolin

@@ -1,10 +1,25 @@
 #include "menu/search_indexer.h"
 
+#include <string_view>
 #include <utility>
 
 #include "menu/page_text.h"
 
 namespace tarvolin {
+namespace {
+
+// Hands a page's text to the index piece by piece.
+class IndexSink final : public PageTextSink {
+ public:
+  explicit IndexSink(SearchIndex* index) : index_(index) {}
+  void Text(std::string_view piece) override { index_->AddText(piece); }
+  void Blank() override { index_->AddBlank(); }
+
+ private:
+  SearchIndex* index_;
+};
+
+}  // namespace
 
 SearchIndexer::SearchIndexer(unsigned fallback_code_page, unsigned link_code_page)
     : fallback_code_page_(fallback_code_page),
@@ -17,46 +32,77 @@ SearchIndexer::~SearchIndexer() {
     closing_ = true;
     dropping_ = true;
   }
-  changed_.notify_all();
+  has_room_.notify_all();
+  has_pages_.notify_all();
   if (thread_.joinable()) thread_.join();
 }
 
 void SearchIndexer::Add(std::string link, std::string bytes) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return queued_bytes_ < kMaxQueuedBytes || dropping_; });
+  if (queued_bytes_ >= kMaxQueuedBytes) {
+    producer_waiting_ = true;
+    has_room_.wait(lock, [this] { return !producer_waiting_ || dropping_; });
+  }
   queued_bytes_ += bytes.size();
   queue_.push_back({std::move(link), std::move(bytes)});
+  const bool wake = indexer_waiting_ && queued_bytes_ >= kWakeBytes;
+  if (wake) indexer_waiting_ = false;
   lock.unlock();
-  changed_.notify_all();
+  if (wake) has_pages_.notify_one();
 }
 
 std::string SearchIndexer::Finish() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     closing_ = true;
+    indexer_waiting_ = false;
   }
-  changed_.notify_all();
+  has_pages_.notify_one();
   if (thread_.joinable()) thread_.join();
   index_.ReleaseLookup();  // not needed to write the script, which needs room
   return index_.Script();
 }
 
 void SearchIndexer::Run() {
-  PageText text;        // reused from page to page
-  std::string scratch;  // likewise, for pages that need converting
+  IndexSink sink(&index_);
+  std::string title;    // reused from page to page
+  PageText text;        // likewise, for pages that need converting
+  std::string scratch;  // likewise
+  std::deque<Page> batch;
   for (;;) {
-    Page page;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
+      if (queue_.empty() && !closing_) {
+        indexer_waiting_ = true;
+        has_pages_.wait(lock, [this] { return !indexer_waiting_ || closing_; });
+      }
       if (dropping_ || queue_.empty()) return;
-      page = std::move(queue_.front());
-      queue_.pop_front();
-      queued_bytes_ -= page.bytes.size();
+      batch.swap(queue_);
     }
-    changed_.notify_all();
-    ExtractPageText(page.bytes, fallback_code_page_, &text, &scratch);
-    index_.AddPage(page.link, text.title, text.text, link_code_page_);
+    for (Page& page : batch) {
+      // Most pages are read straight into the index; the others are
+      // converted to UTF-8 text first.
+      index_.BeginPage(page.link, link_code_page_);
+      if (ScanPageText(page.bytes, fallback_code_page_, sink, &title)) {
+        index_.EndPage(title);
+      } else {
+        ExtractPageText(page.bytes, fallback_code_page_, &text, &scratch);
+        index_.AddText(text.text);
+        index_.EndPage(text.title);
+      }
+      const std::size_t size = page.bytes.size();
+      page = Page();  // its room goes now, not with the whole batch
+      bool wake = false;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queued_bytes_ -= size;
+        wake = producer_waiting_ && queued_bytes_ <= kLowWaterBytes;
+        if (wake) producer_waiting_ = false;
+        if (dropping_) return;
+      }
+      if (wake) has_room_.notify_one();
+    }
+    batch.clear();
   }
 }
 

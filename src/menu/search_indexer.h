@@ -7,6 +7,11 @@
 // Pages are indexed in the order they were added. The queue holds at most
 // kMaxQueuedBytes of page bytes: Add waits while it is full, so a slow
 // indexer slows the producer down instead of holding the whole help file.
+// Pages change hands in batches, so that the two threads wake each other
+// seldom rather than once per page: the indexer takes every queued page at
+// once and is woken only when kWakeBytes are queued (or at Finish); a
+// producer that found the queue full is woken only when it has drained to
+// kLowWaterBytes.
 // The destructor stops the thread (dropping what is queued) when Finish was
 // not called.
 
@@ -24,6 +29,8 @@ namespace tarvolin {
 class SearchIndexer {
  public:
   static constexpr std::size_t kMaxQueuedBytes = 1 << 20;
+  static constexpr std::size_t kLowWaterBytes = kMaxQueuedBytes / 4;
+  static constexpr std::size_t kWakeBytes = kMaxQueuedBytes / 4;
 
   // fallback_code_page: the help file's, for pages that declare none;
   // link_code_page: the code page of the links (the system's).
@@ -48,9 +55,13 @@ class SearchIndexer {
   const unsigned link_code_page_;
   SearchIndex index_;  // indexer thread only, until Finish has joined it
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable has_room_;   // for a waiting producer
+  std::condition_variable has_pages_;  // for a waiting indexer
   std::deque<Page> queue_;
+  // The bytes of the pages queued or taken but not yet indexed.
   std::size_t queued_bytes_ = 0;
+  bool producer_waiting_ = false;
+  bool indexer_waiting_ = false;
   bool closing_ = false;
   bool dropping_ = false;
   std::thread thread_;  // last: started when everything else is ready

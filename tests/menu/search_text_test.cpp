@@ -74,6 +74,65 @@ TEST(PageText, LeavesOutMarkupAndDecodesText) {
   }
 }
 
+// Hands a page's pieces to an index, as the indexer does.
+class PieceSink final : public PageTextSink {
+ public:
+  explicit PieceSink(SearchIndex* index) : index_(index) {}
+  void Text(std::string_view piece) override { index_->AddText(piece); }
+  void Blank() override { index_->AddBlank(); }
+
+ private:
+  SearchIndex* index_;
+};
+
+// A page read piece by piece into the index gives the index that its whole
+// text gives, where words and characters meet at the pieces' edges; a page
+// that needs converting (or may cut a character at a comment) is refused.
+TEST(PageText, ScannedPiecesIndexAsTheWholeText) {
+  struct ScanCase {
+    const char* what;
+    std::string html;
+    unsigned fallback;
+    bool scanned;
+  };
+  const std::string long_half(20, 'q');
+  const std::vector<ScanCase> cases = {
+      {"a comment joins a word", "<p>ab<!-- x -->cd Up<!---->PER</p>", 1252, true},
+      {"references inside and after words",
+       "x&#65;y &amp;z Q&#x4E2D;&#25991;&#20154;R &copy;2&trade; &bogus;w &#xD800;v", 1252, true},
+      {"a word at a tag, at the end, before a reference", "<b>one</b>two<i>three&nbsp;four",
+       codepage::kUtf8, true},
+      {"a long word cut by a comment", long_half + "<!---->" + long_half + "q x", 1252, true},
+      {"a word of 40 across references",
+       std::string(39, 'a') + "&#66; " + std::string(40, 'c') + "&#67;", 1252, true},
+      {"a title with markup and a script",
+       "<TITLE> T&lt;1&gt; <b>bold</b><script>no</script><!-- c -->x </Title><p>text", 1252, true},
+      {"Chinese runs across tags", "中文<b>华人</b>民 <i>中</i>", codepage::kUtf8, true},
+      {"UTF-8 without comments", "<p>Ärger &amp; ΣΟΦΙΑ</p>x\xE4<b>y</b>", codepage::kUtf8, true},
+      {"UTF-8 with a comment", "<p>\xC3<!---->\xA4rger</p>", codepage::kUtf8, false},
+      {"a declared character set", "<meta charset=gb2312><title>\xD6\xD0</title>\xD6\xD0\xCE\xC4",
+       codepage::kUtf8, false},
+      {"the help file's code page", "<p>\xC4rger</p>", 1252, false},
+      {"ASCII in Johab", "<p>a\\b</p>", 1361, false},
+      {"a script never closed", "a<script>b c", 1252, true},
+      {"a tag cut short", "text<b", 1252, true},
+  };
+  for (const ScanCase& c : cases) {
+    const PageText page = ExtractPageText(c.html, c.fallback);
+    SearchIndex whole;
+    whole.AddPage("p.htm", page.title, page.text, codepage::kUtf8);
+    SearchIndex pieces;
+    PieceSink sink(&pieces);
+    std::string title = "left from before";
+    pieces.BeginPage("p.htm", codepage::kUtf8);
+    EXPECT_EQ(ScanPageText(c.html, c.fallback, sink, &title), c.scanned) << c.what;
+    if (!c.scanned) continue;
+    pieces.EndPage(title);
+    EXPECT_EQ(title, page.title) << c.what;
+    EXPECT_EQ(pieces.Script(), whole.Script()) << c.what;
+  }
+}
+
 TEST(SearchIndex, CutsWordsAndChinesePairs) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {"Hello, WORLD_1 x", {"hello", "world_1", "x"}},
@@ -86,6 +145,12 @@ TEST(SearchIndex, CutsWordsAndChinesePairs) {
       {std::string(41, 'a') + " ok", {"ok"}},        // overlong runs are no words
       {std::string(40, 'A') + " " + std::string(41, 'B'), {std::string(40, 'a')}},
       {"\xFF bad", {"bad"}},
+      // The edges of each range of word bytes, words longer than eight bytes
+      // and a byte beyond ASCII inside a run.
+      {"az@AZ[_`09/:{x AbCdEfGhIjKlMnOp\x7F"
+       "end",
+       {"az", "az", "_", "09", "x", "abcdefghijklmnop", "end"}},
+      {"Straße_und_Weg ok", {"straße_und_weg", "ok"}},
   };
   for (const auto& [text, terms] : cases) EXPECT_EQ(SearchIndex::Terms(text), terms) << text;
 }
@@ -131,6 +196,20 @@ TEST(SearchIndex, ReleasedLookupIsBuiltAgain) {
   EXPECT_EQ(released.Script(), kept.Script());
 }
 
+// A page with more new terms than the table has room for: the table grows
+// while the page is read, and terms counted before it grew count on.
+TEST(SearchIndex, TableGrowsWithinAPage) {
+  std::string text = "w0 w1 ";
+  for (int k = 0; k < 3000; ++k) text += "w" + std::to_string(k) + " ";
+  text += "w0 w0 w1 w2999 w2999";
+  SearchIndex index;
+  index.AddPage("a.htm", "", text, codepage::kUtf8);
+  index.AddPage("b.htm", "", "w1", codepage::kUtf8);
+  const std::string script = index.Script();
+  for (const char* line : {"\nw0:2\\n", "\nw1:14\\n", "\nw2:0\\n", "\nw2999:1\\n"})
+    EXPECT_NE(script.find(line), std::string::npos) << line;
+}
+
 // The page looks words up by halving, comparing UTF-16 code units: a word
 // beyond U+FFFF (a surrogate pair there) comes before one of U+E000-U+FFFF,
 // unlike in UTF-8's byte order.
@@ -149,8 +228,10 @@ TEST(SearchIndex, TermsInTheOrderOfUtf16CodeUnits) {
 }
 
 // Pages handed to the indexer's thread (which reads each into the strings of
-// the page before; larger pages first, a converted one among plain ones):
-// the script is the one that indexing the pages in order here writes.
+// the page before; larger pages first, a converted one among plain ones, and
+// pages large enough to fill the queue more than once, so that the producer
+// waits for room): the script is the one that indexing the pages in order
+// here writes.
 TEST(SearchIndexer, IndexesPagesInOrderOnItsThread) {
   std::vector<std::string> pages;
   for (int k = 0; k < 300; ++k) {
@@ -158,6 +239,7 @@ TEST(SearchIndexer, IndexesPagesInOrderOnItsThread) {
     for (int w = 300 - k; w > 0; --w) words += "w" + std::to_string((k * 7 + w) % 97) + " ";
     const std::string title = k % 3 == 0 ? "" : "<title>T" + std::to_string(k) + "</title>";
     pages.push_back(title + "<p>" + words + (k % 5 == 0 ? "\xD6\xD0" : "") + "</p>");
+    if (k % 50 == 25) pages.push_back("<p>" + std::string(SearchIndexer::kMaxQueuedBytes / 3, 'x'));
   }
   SearchIndex direct;
   for (std::size_t k = 0; k < pages.size(); ++k) {
@@ -168,6 +250,10 @@ TEST(SearchIndexer, IndexesPagesInOrderOnItsThread) {
   for (std::size_t k = 0; k < pages.size(); ++k)
     indexer.Add("p" + std::to_string(k) + ".htm", pages[k]);
   EXPECT_EQ(indexer.Finish(), direct.Script());
+  // Dropped without Finish (a cancelled job), with the queue full: the
+  // destructor stops the thread.
+  SearchIndexer dropped(936, codepage::kUtf8);
+  for (std::size_t k = 0; k < pages.size(); ++k) dropped.Add("p.htm", pages[k]);
 }
 
 TEST(KeywordScript, KeepsEveryLinkSeeAlsoAndNesting) {
