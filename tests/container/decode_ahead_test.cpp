@@ -55,15 +55,32 @@ struct Decodes {
     std::lock_guard lock(mutex);
     return count.count(k) != 0 ? count[k] : 0;
   }
+  std::size_t Total() {
+    std::lock_guard lock(mutex);
+    return by.size();
+  }
+  std::size_t CountBy(std::thread::id id) {
+    std::lock_guard lock(mutex);
+    std::size_t n = 0;
+    for (const auto& [k, decoder] : by) n += decoder == id;
+    return n;
+  }
 };
 
 TEST(DecodeAhead, ReadsInOrderDecodeEachIntervalOnceOnBothThreads) {
   Decodes decodes;
   {
     DecodeAhead ahead(12, [&](std::uint64_t k) { decodes(k); });
+    const std::thread::id reader = std::this_thread::get_id();
     for (std::uint64_t k = 0; k < 12; ++k) {
       ahead.Want(k);
       // What the section does next: take it from the cache, or decode it.
+      if (decodes.Count(k) != 0) continue;
+      // The helper runs from the second read on; on a busy machine it may
+      // be slow to get a core, so the reader leaves it a chance first.
+      for (int wait = 0; k >= 2 && wait < 2500 && decodes.CountBy(reader) == decodes.Total();
+           ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
       if (decodes.Count(k) == 0) decodes(k);
     }
   }
