@@ -763,18 +763,117 @@ TEST(StartUpTest, ClosingTheWindowDuringACommandLineJobEndsWithStatus1AndSaysWha
   TempDir dir;
   // Large enough that the job still runs when the window closes.
   const std::string help = WriteManyPagesHelpFile((dir / "big.chm").string(), 60000);
-  WindowFixture f({help, (dir / "out").string()});
-  ASSERT_TRUE(WaitUntil([&] { return CountFiles(dir / "out" / "big") >= 20; }));
-  ASSERT_TRUE(f.window->Busy()) << "the job ended before the window could be closed";
-  ::testing::internal::CaptureStderr();
-  EXPECT_TRUE(f.window->close());
-  const int status = f.window->EndStatus(0);
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, 1);
-  const std::size_t written = CountFiles(dir / "out" / "big");
-  EXPECT_LT(written, 60001u);
-  EXPECT_EQ(said,
-            "tarvolin: interrupted: " + std::to_string(written) + " of 60001 files written\n");
+  // The job started once the window has shown, or before (as the program
+  // starts it).
+  for (const bool early : {false, true}) {
+    SCOPED_TRACE(early ? "started before the window showed" : "started after");
+    const fs::path out = dir / (early ? "early" : "late");
+    RecordingDesktop desktop;
+    gui::MainWindow window({help, out.string()}, desktop.Make());
+    if (early) window.StartCommandLineEarly();
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return CountFiles(out / "big") >= 20; }));
+    ASSERT_TRUE(window.Busy()) << "the job ended before the window could be closed";
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(window.close());
+    const int status = window.EndStatus(0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    const std::size_t written = CountFiles(out / "big");
+    EXPECT_LT(written, 60001u);
+    EXPECT_EQ(said,
+              "tarvolin: interrupted: " + std::to_string(written) + " of 60001 files written\n");
+  }
+}
+
+// What a command-line run leaves: the same whether it began before the
+// window was first shown or after. Begun early, a run whose help file opens
+// is busy before the window shows; one whose file is missing or unreadable
+// waits for the window, so that its message box comes after it.
+struct StartUpOutcome {
+  int status = 0;
+  QString page, focus, title;
+  std::size_t files = 0;
+  QStringList messages;
+  std::string out, err;  // the folder's path as DIR
+  bool operator==(const StartUpOutcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const StartUpOutcome& r) {
+  return o << "status=" << r.status << " page=" << r.page.toStdString()
+           << " focus=" << r.focus.toStdString() << " title=" << r.title.toStdString()
+           << " files=" << r.files << " messages=" << r.messages.join('/').toStdString() << " out=["
+           << r.out << "] err=[" << r.err << "]";
+}
+
+std::string WithoutFolder(std::string text, const std::string& folder) {
+  for (std::size_t at; (at = text.find(folder)) != std::string::npos;) {
+    text.replace(at, folder.size(), "DIR");
+  }
+  return text;
+}
+
+TEST(StartUpTest, ARunBegunBeforeTheWindowShowsEndsAsOneBegunAfter) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<std::string>(const fs::path& dir)> params;
+    bool starts_early;  // the job runs before the window shows
+    int timeout_ms;     // RunUntilEnd's; 500 for a window that stays open
+  };
+  const Case cases[] = {
+      {"all written, with the menu",
+       [](const fs::path& dir) {
+         return std::vector<std::string>{"-menu", SampleFile(), (dir / "made").string()};
+       },
+       true, 60000},
+      {"failed entries",
+       [](const fs::path& dir) {
+         return std::vector<std::string>{ChmFile("hostile"), dir.string()};
+       },
+       true, 60000},
+      {"the menu fails",
+       [](const fs::path& dir) {
+         WriteFileBytes(dir / "tarvolin-sample", "in the way");
+         return std::vector<std::string>{"-menu", SampleFile(), dir.string()};
+       },
+       true, 60000},
+      {"the reader rejects the file",
+       [](const fs::path&) {
+         return std::vector<std::string>{std::string(TARVOLIN_TEST_DATA) + "/README.md"};
+       },
+       false, 500},
+      {"no such file",
+       [](const fs::path& dir) { return std::vector<std::string>{(dir / "none.chm").string()}; },
+       false, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartUpOutcome outcomes[2];
+    for (const bool early : {false, true}) {
+      TempDir dir;
+      const std::vector<std::string> params = c.params(dir.path());
+      RecordingDesktop desktop;
+      gui::MainWindow window(params, desktop.Make());
+      ::testing::internal::CaptureStdout();
+      ::testing::internal::CaptureStderr();
+      if (early) {
+        window.StartCommandLineEarly();
+        EXPECT_EQ(window.Busy(), c.starts_early);
+        EXPECT_TRUE(desktop.messages.isEmpty());
+      }
+      window.show();
+      StartUpOutcome& r = outcomes[early ? 1 : 0];
+      r.status = RunUntilEnd(c.timeout_ms);
+      r.out = WithoutFolder(::testing::internal::GetCapturedStdout(), dir.path().string());
+      r.err = WithoutFolder(::testing::internal::GetCapturedStderr(), dir.path().string());
+      r.page = window.Widgets().pages->currentWidget()->objectName();
+      r.focus = window.focusWidget() != nullptr ? window.focusWidget()->objectName() : QString();
+      r.title = window.windowTitle();
+      r.files = CountFiles(dir.path());
+      r.messages = desktop.messages;
+    }
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+  }
 }
 
 // The help file's walk lets the window take events: closing it then, before
