@@ -404,6 +404,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   // The program gives every window its icon; a window made without one
   // draws its own, once it is needed.
   if (QGuiApplication::windowIcon().isNull()) setWindowIcon(AppIcon());
+  DrawWindowPictures(widgets_);
   banners_->NextBanner();
   widgets_.pages->setCurrentWidget(widgets_.open.page);
   widgets_.open.open->setFocus();

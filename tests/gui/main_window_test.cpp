@@ -110,6 +110,13 @@ TEST(MainWindowTest, HasItsSizeBorderPagesAndTexts) {
     EXPECT_TRUE(value->FullText().isEmpty());
   }
   EXPECT_EQ(window.focusWidget(), w.open.open);
+  // The pictures, drawn when the window first showed, fill their labels.
+  const QLabel* pictures[] = {w.top.logo, w.about.symbol, w.top.banner};
+  for (const QLabel* picture : pictures) {
+    SCOPED_TRACE(picture->objectName().toStdString());
+    EXPECT_EQ(picture->pixmap().deviceIndependentSize().toSize(), picture->size());
+  }
+  EXPECT_FALSE(window.windowIcon().isNull());
 }
 
 TEST(MainWindowTest, EveryCaptionFitsItsLabel) {
