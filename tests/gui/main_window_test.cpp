@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPalette>
 #include <QProcess>
 #include <QProgressBar>
@@ -34,6 +35,7 @@
 #include "gui/desktop.h"
 #include "gui/elided_label.h"
 #include "gui/folder_edit.h"
+#include "gui/pictures.h"
 #include "gui/qt_text.h"
 #include "gui/qt_translations.h"
 #include "gui/window_host.h"
@@ -78,6 +80,55 @@ std::ostream& operator<<(std::ostream& out, const Enabled& e) {
 }
 
 // --- The window as built ---
+
+// The application icon, drawn size by size when asked for, answers as an
+// icon made of all its drawn sizes at once does: sizes, fitted sizes,
+// pixmaps in every mode and state at normal and double density, painting.
+TEST(PicturesTest, TheAppIconAnswersAsOneMadeOfItsDrawnSizes) {
+  QIcon made;
+  for (int side : {16, 24, 32, 48, 64, 128, 256}) {
+    made.addPixmap(gui::DrawPicture(gui::Picture::kAppIcon, QSize(side, side), 1.0));
+  }
+  const QIcon icon = gui::AppIcon();
+  const QSize sizes[] = {{1, 1},   {16, 16},   {20, 20},   {31, 31},   {32, 32}, {33, 33},
+                         {64, 64}, {100, 100}, {256, 256}, {300, 300}, {20, 40}, {48, 24}};
+  for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+    for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
+      SCOPED_TRACE(std::to_string(mode) + "/" + std::to_string(state));
+      EXPECT_EQ(icon.availableSizes(mode, state), made.availableSizes(mode, state));
+      for (const QSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        EXPECT_EQ(icon.actualSize(size, mode, state), made.actualSize(size, mode, state));
+        for (const qreal ratio : {1.0, 2.0}) {
+          const QPixmap ours = icon.pixmap(size, ratio, mode, state);
+          const QPixmap theirs = made.pixmap(size, ratio, mode, state);
+          EXPECT_EQ(ours.devicePixelRatio(), theirs.devicePixelRatio());
+          EXPECT_TRUE(ours.toImage() == theirs.toImage()) << "ratio " << ratio;
+        }
+      }
+    }
+  }
+  for (const qreal ratio : {1.0, 2.0}) {
+    QImage ours(QSize(40, 40) * ratio, QImage::Format_ARGB32_Premultiplied);
+    ours.setDevicePixelRatio(ratio);
+    ours.fill(Qt::transparent);
+    QImage theirs = ours;
+    QPainter(&ours).drawPixmap(0, 0, icon.pixmap(QSize(40, 40), ratio));
+    {
+      QPainter painter(&ours);
+      icon.paint(&painter, QRect(2, 3, 30, 30));
+    }
+    {
+      QPainter painter(&theirs);
+      painter.drawPixmap(0, 0, made.pixmap(QSize(40, 40), ratio));
+    }
+    {
+      QPainter painter(&theirs);
+      made.paint(&painter, QRect(2, 3, 30, 30));
+    }
+    EXPECT_TRUE(ours == theirs) << "ratio " << ratio;
+  }
+}
 
 TEST(MainWindowTest, HasItsSizeBorderPagesAndTexts) {
   WindowFixture f;
