@@ -63,9 +63,9 @@ int main(int argc, char** argv) {
 
   tarvolin::gui::MainWindow window(options.params, tarvolin::gui::Desktop::System());
   if (options.kind == StartupOptions::Kind::kOpen) window.OpenAtStart(options.file);
-  // A command-line job decodes while the icon, Qt's translations and the
-  // window's first paint are being made; it hands nothing to the window
-  // before the event loop runs.
+  // A command-line job decodes while Qt's translations are loaded and the
+  // window is shown and first drawn, pictures included; it hands nothing to
+  // the window before the event loop runs.
   window.StartCommandLineEarly();
   QApplication::setWindowIcon(tarvolin::gui::AppIcon());
   tarvolin::gui::InstallQtTranslations(app);

@@ -302,6 +302,9 @@ bool MainWindow::OpenNamedAtStart(const std::string& file) {
 void MainWindow::StartCommandLineEarly() {
   if (shown_ || !open_at_start_.empty() || params_.empty()) return;
   const CommandLineRun run = ReadCommandLine(params_);
+  // A job with the menu builds it on this thread first: begun now, it would
+  // keep the window from being drawn, and it would gain nothing.
+  if (run.create_menu) return;
   // Nobody can close the window yet, so the opening cannot be interrupted.
   if (!OpenHelpFile(run.help_file, false)) return;
   command_line_started_early_ = true;

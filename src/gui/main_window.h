@@ -57,10 +57,11 @@ class MainWindow final : public QWidget {
   void OpenAtStart(std::string file) { open_at_start_ = std::move(file); }
   // Begins the command-line run now, before the window is first shown, so
   // that the job decodes while the window is being drawn. It opens the help
-  // file and starts the job only when the file opens without a word to say;
-  // a missing or unreadable file, a --open file or no file at all is left to
-  // the run that follows the first show, so that the window is there when
-  // it says why. Call it once, before show().
+  // file and starts the job only when the file opens without a word to say
+  // and no menu is asked for; a missing or unreadable file, a run with the
+  // menu (built on this thread before anything is decoded), a --open file or
+  // no file at all is left to the run that follows the first show, so that
+  // the window is there first. Call it once, before show().
   void StartCommandLineEarly();
   // The program's exit status once the event loop has ended with
   // loop_status. When the window was closed during a command-line run (its

@@ -846,8 +846,9 @@ TEST(StartUpTest, ClosingTheWindowDuringACommandLineJobEndsWithStatus1AndSaysWha
 
 // What a command-line run leaves: the same whether it began before the
 // window was first shown or after. Begun early, a run whose help file opens
-// is busy before the window shows; one whose file is missing or unreadable
-// waits for the window, so that its message box comes after it.
+// is busy before the window shows; one with the menu, or whose file is
+// missing or unreadable, waits for the window, so that the menu's step and
+// the message box come after it.
 struct StartUpOutcome {
   int status = 0;
   QString page, focus, title;
@@ -879,11 +880,16 @@ TEST(StartUpTest, ARunBegunBeforeTheWindowShowsEndsAsOneBegunAfter) {
     int timeout_ms;     // RunUntilEnd's; 500 for a window that stays open
   };
   const Case cases[] = {
+      {"all written",
+       [](const fs::path& dir) {
+         return std::vector<std::string>{SampleFile(), (dir / "made").string()};
+       },
+       true, 60000},
       {"all written, with the menu",
        [](const fs::path& dir) {
          return std::vector<std::string>{"-menu", SampleFile(), (dir / "made").string()};
        },
-       true, 60000},
+       false, 60000},
       {"failed entries",
        [](const fs::path& dir) {
          return std::vector<std::string>{ChmFile("hostile"), dir.string()};
@@ -894,7 +900,7 @@ TEST(StartUpTest, ARunBegunBeforeTheWindowShowsEndsAsOneBegunAfter) {
          WriteFileBytes(dir / "tarvolin-sample", "in the way");
          return std::vector<std::string>{"-menu", SampleFile(), dir.string()};
        },
-       true, 60000},
+       false, 60000},
       {"the reader rejects the file",
        [](const fs::path&) {
          return std::vector<std::string>{std::string(TARVOLIN_TEST_DATA) + "/README.md"};
