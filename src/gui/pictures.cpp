@@ -97,7 +97,8 @@ class AppIconEngine final : public QIconEngine {
   }
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-    const qreal ratio = painter->device()->devicePixelRatio();
+    const QPaintDevice* device = painter->device();
+    const qreal ratio = device != nullptr ? device->devicePixelRatio() : qApp->devicePixelRatio();
     painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
   }
 
