@@ -1,5 +1,5 @@
 // The window program driven through its real window, actions and widgets
-// under the offscreen platform (Parts 4.1 and 4.2, issue 9).
+// under the offscreen platform.
 
 #include <gtest/gtest.h>
 
