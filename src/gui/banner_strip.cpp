@@ -18,9 +18,6 @@ BannerStrip::BannerStrip(ClickLabel& image, const Desktop& desktop)
     : image_(image),
       desktop_(desktop),
       index_(static_cast<int>(QRandomGenerator::global()->bounded(kCount))) {
-  const qreal ratio = image_.devicePixelRatioF();
-  pictures_[0] = DrawPicture(Picture::kBanner0, kBannerSize, ratio);
-  pictures_[1] = DrawPicture(Picture::kBanner1, kBannerSize, ratio);
   image_.setToolTip(Link(0));
   image_.OnClick([this] { Clicked(); });
   timer_.setObjectName(QStringLiteral("Timer1"));
@@ -33,7 +30,13 @@ QString BannerStrip::Link(int i) { return FromUtf8(i == 0 ? site::kEditorUrl : s
 
 void BannerStrip::NextBanner() {
   index_ = index_ + 1 >= kCount ? 0 : index_ + 1;
-  image_.setPixmap(pictures_[static_cast<std::size_t>(index_)]);
+  QPixmap& picture = pictures_[static_cast<std::size_t>(index_)];
+  // Each banner is drawn when it is first shown.
+  if (picture.isNull()) {
+    picture = DrawPicture(index_ == 0 ? Picture::kBanner0 : Picture::kBanner1, kBannerSize,
+                          image_.devicePixelRatioF());
+  }
+  image_.setPixmap(picture);
   image_.setToolTip(Link(index_));
   image_.update();
 }

@@ -40,7 +40,7 @@ class BannerStrip final : public QObject {
 
   ClickLabel& image_;
   const Desktop& desktop_;
-  std::array<QPixmap, kCount> pictures_;
+  std::array<QPixmap, kCount> pictures_;  // each drawn when first shown
   int index_;
   QTimer timer_;
 };

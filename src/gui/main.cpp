@@ -59,12 +59,16 @@ int main(int argc, char** argv) {
   if (AnsweredWithoutWindow(options, status)) return status;
   // No display name: Qt would add it to every window's title.
   QApplication::setApplicationName(QStringLiteral("tarvolin"));
-  QApplication::setWindowIcon(tarvolin::gui::AppIcon());
   QGuiApplication::setDesktopFileName(QStringLiteral("tarvolin"));
-  tarvolin::gui::InstallQtTranslations(app);
 
   tarvolin::gui::MainWindow window(options.params, tarvolin::gui::Desktop::System());
   if (options.kind == StartupOptions::Kind::kOpen) window.OpenAtStart(options.file);
+  // A command-line job decodes while Qt's translations are loaded and the
+  // window is shown and first drawn, pictures included; it hands nothing to
+  // the window before the event loop runs.
+  window.StartCommandLineEarly();
+  QApplication::setWindowIcon(tarvolin::gui::AppIcon());
+  tarvolin::gui::InstallQtTranslations(app);
   window.show();
   return window.EndStatus(QApplication::exec());
 }

@@ -133,7 +133,6 @@ MainWindow::~MainWindow() {
 void MainWindow::SetUpWindow() {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(FromUtf8(texts::kAppTitle));
-  setWindowIcon(AppIcon());
   // A single border: not resizable, no maximise button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -191,7 +190,9 @@ void MainWindow::UpdateActions() {
 
 // --- Opening a help file ---
 
-bool MainWindow::OpenChmFile(const std::string& file_name) {
+bool MainWindow::OpenChmFile(const std::string& file_name) { return OpenHelpFile(file_name, true); }
+
+bool MainWindow::OpenHelpFile(const std::string& file_name, bool say_why) {
   if (!HelpFileExists(file_name)) return false;
   // A running job keeps its reader (the action is disabled then; a drop or
   // a call from elsewhere ends here).
@@ -214,8 +215,10 @@ bool MainWindow::OpenChmFile(const std::string& file_name) {
       reader_.reset();
       opened = false;
       cursor.Restore();
-      desktop_.show_message(this, MessageKind::kError, FromUtf8(texts::kOpenErrorCaption),
-                            FromSystem(OpenErrorText()));
+      if (say_why) {
+        desktop_.show_message(this, MessageKind::kError, FromUtf8(texts::kOpenErrorCaption),
+                              FromSystem(OpenErrorText()));
+      }
     }
   }
   opening_ = false;
@@ -296,7 +299,22 @@ bool MainWindow::OpenNamedAtStart(const std::string& file) {
   return false;
 }
 
+void MainWindow::StartCommandLineEarly() {
+  if (shown_ || !open_at_start_.empty() || params_.empty()) return;
+  const CommandLineRun run = ReadCommandLine(params_);
+  // A job with the menu builds it on this thread first: begun now, it would
+  // keep the window from being drawn, and it would gain nothing.
+  if (run.create_menu) return;
+  // Nobody can close the window yet, so the opening cannot be interrupted.
+  if (!OpenHelpFile(run.help_file, false)) return;
+  command_line_started_early_ = true;
+  widgets_.encode.create_menu->setChecked(run.create_menu);
+  command_line_running_ = true;
+  StartCommandLineJob(run);
+}
+
 void MainWindow::RunCommandLine() {
+  if (command_line_started_early_) return;
   if (!open_at_start_.empty()) {
     OpenNamedAtStart(open_at_start_);
     return;
@@ -313,6 +331,10 @@ void MainWindow::RunCommandLine() {
     return;
   }
   if (closed_) return;
+  StartCommandLineJob(run);
+}
+
+void MainWindow::StartCommandLineJob(const CommandLineRun& run) {
   PrintWarning(IgnoredParametersWarning(run));
   std::string output_dir = ToSystem(widgets_.encode.folder->Text());
   if (!run.target.empty()) {
@@ -382,9 +404,19 @@ void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  // The program gives every window its icon; a window made without one
+  // draws its own, once it is needed.
+  if (QGuiApplication::windowIcon().isNull()) setWindowIcon(AppIcon());
+  DrawWindowPictures(widgets_);
   banners_->NextBanner();
   widgets_.pages->setCurrentWidget(widgets_.open.page);
   widgets_.open.open->setFocus();
+  if (command_line_started_early_) {
+    // The help file is open: the decode page, as a run that begins now
+    // leaves it.
+    widgets_.pages->setCurrentWidget(widgets_.encode.page);
+    return;
+  }
   // After the window has been shown and painted.
   QMetaObject::invokeMethod(
       this, [this] { RunCommandLine(); }, Qt::QueuedConnection);

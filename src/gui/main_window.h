@@ -28,7 +28,8 @@
 
 namespace tarvolin {
 class ChmReader;
-}
+struct CommandLineRun;
+}  // namespace tarvolin
 
 namespace tarvolin::gui {
 
@@ -54,6 +55,14 @@ class MainWindow final : public QWidget {
   // command-line run (tarvolin --open FILE); says on standard error when no
   // file is there.
   void OpenAtStart(std::string file) { open_at_start_ = std::move(file); }
+  // Begins the command-line run now, before the window is first shown, so
+  // that the job decodes while the window is being drawn. It opens the help
+  // file and starts the job only when the file opens without a word to say
+  // and no menu is asked for; a missing or unreadable file, a run with the
+  // menu (built on this thread before anything is decoded), a --open file or
+  // no file at all is left to the run that follows the first show, so that
+  // the window is there first. Call it once, before show().
+  void StartCommandLineEarly();
   // The program's exit status once the event loop has ended with
   // loop_status. When the window was closed during a command-line run (its
   // help file being opened, or its job running), waits for the job, prints
@@ -92,7 +101,11 @@ class MainWindow final : public QWidget {
   void OpenFolderExecute();
   void HelpExecute();
   void RunCommandLine();
+  // The part of the run that follows the opening of its help file.
+  void StartCommandLineJob(const CommandLineRun& run);
   bool OpenNamedAtStart(const std::string& file);
+  // OpenChmFile; says why only when say_why is set.
+  bool OpenHelpFile(const std::string& file_name, bool say_why);
   void StartJob(const std::string& output_dir, bool create_menu);
 
   void ShowHelpFile(const std::string& file_name, std::uint64_t size);
@@ -117,6 +130,8 @@ class MainWindow final : public QWidget {
   // A command-line run has begun opening its help file and has not ended;
   // the window was closed during it.
   bool command_line_running_ = false;
+  // The run began before the window was first shown (StartCommandLineEarly).
+  bool command_line_started_early_ = false;
   bool closed_during_job_ = false;
   bool closed_ = false;
   std::string open_at_start_;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "common/version.h"
 #include "gui/about_texts.h"
@@ -92,13 +93,6 @@ QFrame* AddPage(QTabWidget& pages, const char* page_name, const char* panel_name
   return panel;
 }
 
-ClickLabel* Picture(QWidget* parent, const char* name, Place place, gui::Picture picture) {
-  auto* label = Put(new ClickLabel(parent), name, place);
-  label->setPixmap(
-      DrawPicture(picture, QSize(place.width, place.height), parent->devicePixelRatioF()));
-  return label;
-}
-
 ClickLabel* Link(QWidget* parent, const char* name, std::string_view text, Place place,
                  std::string_view hint) {
   auto* label = Put(new ClickLabel(parent), name, place);
@@ -118,7 +112,7 @@ TopStrip BuildTopStrip(QWidget& window) {
   TopStrip strip;
   auto* top = Panel(&window, "TopPanel", {0, 0, kClientWidth, 65}, QFrame::Panel, QFrame::Raised);
   auto* logo_panel = Panel(top, "Panel5", {4, 4, 154, 57}, QFrame::WinPanel, QFrame::Sunken);
-  strip.logo = Picture(logo_panel, "Image1", {2, 2, 150, 53}, gui::Picture::kLogo);
+  strip.logo = Put(new ClickLabel(logo_panel), "Image1", {2, 2, 150, 53});
   strip.logo->setToolTip(FromUtf8(site::kMakerUrl));
   auto* banner_panel = Panel(top, "Panel6", {208, 4, 154, 57}, QFrame::WinPanel, QFrame::Sunken);
   // No picture of its own: the banner strip paints into it.
@@ -176,9 +170,7 @@ AboutPage BuildAboutPage(QTabWidget& pages) {
   AboutPage page;
   QFrame* panel = AddPage(pages, "tabAbout", "Panel4", texts::kTabAbout, &page.page);
   panel->setFont(WindowFont(QStringLiteral("Tahoma")));
-  auto* symbol = Put(new QLabel(panel), "Image2", {8, 14, 32, 32});
-  symbol->setPixmap(
-      DrawPicture(gui::Picture::kQuestion, QSize(32, 32), panel->devicePixelRatioF()));
+  page.symbol = Put(new QLabel(panel), "Image2", {8, 14, 32, 32});
   Caption(panel, "Label4", texts::kProductLine, {47, 14, 128, 13});
   const std::string version =
       std::string(texts::kVersionWord) + Version() + " (" + std::string(texts::kReleaseDate) + ")";
@@ -213,6 +205,14 @@ WindowWidgets BuildWindowLayout(QWidget& window, const Desktop& desktop) {
   widgets.encode = BuildEncodePage(*widgets.pages, desktop);
   widgets.about = BuildAboutPage(*widgets.pages);
   return widgets;
+}
+
+void DrawWindowPictures(const WindowWidgets& widgets) {
+  for (const auto& [label, picture] :
+       {std::pair<QLabel*, gui::Picture>{widgets.top.logo, gui::Picture::kLogo},
+        {widgets.about.symbol, gui::Picture::kQuestion}}) {
+    label->setPixmap(DrawPicture(picture, label->size(), label->devicePixelRatioF()));
+  }
 }
 
 }  // namespace tarvolin::gui

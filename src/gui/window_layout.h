@@ -60,6 +60,7 @@ struct EncodePage {
 
 struct AboutPage {
   QWidget* page = nullptr;      // tabAbout
+  QLabel* symbol = nullptr;     // Image2, the question mark
   QLabel* usage = nullptr;      // Label2
   ClickLabel* site = nullptr;   // Label7
   ClickLabel* forum = nullptr;  // Label8
@@ -74,7 +75,12 @@ struct WindowWidgets {
 };
 
 // Builds every component into window and sets the window's fixed size and
-// font. The desktop table is borrowed by the folder box.
+// font. The desktop table is borrowed by the folder box. The pictures are
+// left to DrawWindowPictures.
 WindowWidgets BuildWindowLayout(QWidget& window, const Desktop& desktop);
+// Draws the logo and the About page's symbol at their labels' pixel density.
+// The window does so when it is first shown: a command-line job that starts
+// before then does not wait for them.
+void DrawWindowPictures(const WindowWidgets& widgets);
 
 }  // namespace tarvolin::gui

@@ -1,5 +1,5 @@
 // The window program driven through its real window, actions and widgets
-// under the offscreen platform (Parts 4.1 and 4.2, issue 9).
+// under the offscreen platform.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPalette>
 #include <QProcess>
 #include <QProgressBar>
@@ -34,6 +35,7 @@
 #include "gui/desktop.h"
 #include "gui/elided_label.h"
 #include "gui/folder_edit.h"
+#include "gui/pictures.h"
 #include "gui/qt_text.h"
 #include "gui/qt_translations.h"
 #include "gui/window_host.h"
@@ -79,6 +81,55 @@ std::ostream& operator<<(std::ostream& out, const Enabled& e) {
 
 // --- The window as built ---
 
+// The application icon, drawn size by size when asked for, answers as an
+// icon made of all its drawn sizes at once does: sizes, fitted sizes,
+// pixmaps in every mode and state at normal and double density, painting.
+TEST(PicturesTest, TheAppIconAnswersAsOneMadeOfItsDrawnSizes) {
+  QIcon made;
+  for (int side : {16, 24, 32, 48, 64, 128, 256}) {
+    made.addPixmap(gui::DrawPicture(gui::Picture::kAppIcon, QSize(side, side), 1.0));
+  }
+  const QIcon icon = gui::AppIcon();
+  const QSize sizes[] = {{1, 1},   {16, 16},   {20, 20},   {31, 31},   {32, 32}, {33, 33},
+                         {64, 64}, {100, 100}, {256, 256}, {300, 300}, {20, 40}, {48, 24}};
+  for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+    for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
+      SCOPED_TRACE(std::to_string(mode) + "/" + std::to_string(state));
+      EXPECT_EQ(icon.availableSizes(mode, state), made.availableSizes(mode, state));
+      for (const QSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        EXPECT_EQ(icon.actualSize(size, mode, state), made.actualSize(size, mode, state));
+        for (const qreal ratio : {1.0, 2.0}) {
+          const QPixmap ours = icon.pixmap(size, ratio, mode, state);
+          const QPixmap theirs = made.pixmap(size, ratio, mode, state);
+          EXPECT_EQ(ours.devicePixelRatio(), theirs.devicePixelRatio());
+          EXPECT_TRUE(ours.toImage() == theirs.toImage()) << "ratio " << ratio;
+        }
+      }
+    }
+  }
+  for (const qreal ratio : {1.0, 2.0}) {
+    QImage ours(QSize(40, 40) * ratio, QImage::Format_ARGB32_Premultiplied);
+    ours.setDevicePixelRatio(ratio);
+    ours.fill(Qt::transparent);
+    QImage theirs = ours;
+    QPainter(&ours).drawPixmap(0, 0, icon.pixmap(QSize(40, 40), ratio));
+    {
+      QPainter painter(&ours);
+      icon.paint(&painter, QRect(2, 3, 30, 30));
+    }
+    {
+      QPainter painter(&theirs);
+      painter.drawPixmap(0, 0, made.pixmap(QSize(40, 40), ratio));
+    }
+    {
+      QPainter painter(&theirs);
+      made.paint(&painter, QRect(2, 3, 30, 30));
+    }
+    EXPECT_TRUE(ours == theirs) << "ratio " << ratio;
+  }
+}
+
 TEST(MainWindowTest, HasItsSizeBorderPagesAndTexts) {
   WindowFixture f;
   gui::MainWindow& window = *f.window;
@@ -110,6 +161,13 @@ TEST(MainWindowTest, HasItsSizeBorderPagesAndTexts) {
     EXPECT_TRUE(value->FullText().isEmpty());
   }
   EXPECT_EQ(window.focusWidget(), w.open.open);
+  // The pictures, drawn when the window first showed, fill their labels.
+  const QLabel* pictures[] = {w.top.logo, w.about.symbol, w.top.banner};
+  for (const QLabel* picture : pictures) {
+    SCOPED_TRACE(picture->objectName().toStdString());
+    EXPECT_EQ(picture->pixmap().deviceIndependentSize().toSize(), picture->size());
+  }
+  EXPECT_FALSE(window.windowIcon().isNull());
 }
 
 TEST(MainWindowTest, EveryCaptionFitsItsLabel) {
@@ -763,18 +821,123 @@ TEST(StartUpTest, ClosingTheWindowDuringACommandLineJobEndsWithStatus1AndSaysWha
   TempDir dir;
   // Large enough that the job still runs when the window closes.
   const std::string help = WriteManyPagesHelpFile((dir / "big.chm").string(), 60000);
-  WindowFixture f({help, (dir / "out").string()});
-  ASSERT_TRUE(WaitUntil([&] { return CountFiles(dir / "out" / "big") >= 20; }));
-  ASSERT_TRUE(f.window->Busy()) << "the job ended before the window could be closed";
-  ::testing::internal::CaptureStderr();
-  EXPECT_TRUE(f.window->close());
-  const int status = f.window->EndStatus(0);
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, 1);
-  const std::size_t written = CountFiles(dir / "out" / "big");
-  EXPECT_LT(written, 60001u);
-  EXPECT_EQ(said,
-            "tarvolin: interrupted: " + std::to_string(written) + " of 60001 files written\n");
+  // The job started once the window has shown, or before (as the program
+  // starts it).
+  for (const bool early : {false, true}) {
+    SCOPED_TRACE(early ? "started before the window showed" : "started after");
+    const fs::path out = dir / (early ? "early" : "late");
+    RecordingDesktop desktop;
+    gui::MainWindow window({help, out.string()}, desktop.Make());
+    if (early) window.StartCommandLineEarly();
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return CountFiles(out / "big") >= 20; }));
+    ASSERT_TRUE(window.Busy()) << "the job ended before the window could be closed";
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(window.close());
+    const int status = window.EndStatus(0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    const std::size_t written = CountFiles(out / "big");
+    EXPECT_LT(written, 60001u);
+    EXPECT_EQ(said,
+              "tarvolin: interrupted: " + std::to_string(written) + " of 60001 files written\n");
+  }
+}
+
+// What a command-line run leaves: the same whether it began before the
+// window was first shown or after. Begun early, a run whose help file opens
+// is busy before the window shows; one with the menu, or whose file is
+// missing or unreadable, waits for the window, so that the menu's step and
+// the message box come after it.
+struct StartUpOutcome {
+  int status = 0;
+  QString page, focus, title;
+  std::size_t files = 0;
+  QStringList messages;
+  std::string out, err;  // the folder's path as DIR
+  bool operator==(const StartUpOutcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const StartUpOutcome& r) {
+  return o << "status=" << r.status << " page=" << r.page.toStdString()
+           << " focus=" << r.focus.toStdString() << " title=" << r.title.toStdString()
+           << " files=" << r.files << " messages=" << r.messages.join('/').toStdString() << " out=["
+           << r.out << "] err=[" << r.err << "]";
+}
+
+std::string WithoutFolder(std::string text, const std::string& folder) {
+  for (std::size_t at; (at = text.find(folder)) != std::string::npos;) {
+    text.replace(at, folder.size(), "DIR");
+  }
+  return text;
+}
+
+TEST(StartUpTest, ARunBegunBeforeTheWindowShowsEndsAsOneBegunAfter) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<std::string>(const fs::path& dir)> params;
+    bool starts_early;  // the job runs before the window shows
+    int timeout_ms;     // RunUntilEnd's; 500 for a window that stays open
+  };
+  const Case cases[] = {
+      {"all written",
+       [](const fs::path& dir) {
+         return std::vector<std::string>{SampleFile(), (dir / "made").string()};
+       },
+       true, 60000},
+      {"all written, with the menu",
+       [](const fs::path& dir) {
+         return std::vector<std::string>{"-menu", SampleFile(), (dir / "made").string()};
+       },
+       false, 60000},
+      {"failed entries",
+       [](const fs::path& dir) {
+         return std::vector<std::string>{ChmFile("hostile"), dir.string()};
+       },
+       true, 60000},
+      {"the menu fails",
+       [](const fs::path& dir) {
+         WriteFileBytes(dir / "tarvolin-sample", "in the way");
+         return std::vector<std::string>{"-menu", SampleFile(), dir.string()};
+       },
+       false, 60000},
+      {"the reader rejects the file",
+       [](const fs::path&) {
+         return std::vector<std::string>{std::string(TARVOLIN_TEST_DATA) + "/README.md"};
+       },
+       false, 500},
+      {"no such file",
+       [](const fs::path& dir) { return std::vector<std::string>{(dir / "none.chm").string()}; },
+       false, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartUpOutcome outcomes[2];
+    for (const bool early : {false, true}) {
+      TempDir dir;
+      const std::vector<std::string> params = c.params(dir.path());
+      RecordingDesktop desktop;
+      gui::MainWindow window(params, desktop.Make());
+      ::testing::internal::CaptureStdout();
+      ::testing::internal::CaptureStderr();
+      if (early) {
+        window.StartCommandLineEarly();
+        EXPECT_EQ(window.Busy(), c.starts_early);
+        EXPECT_TRUE(desktop.messages.isEmpty());
+      }
+      window.show();
+      StartUpOutcome& r = outcomes[early ? 1 : 0];
+      r.status = RunUntilEnd(c.timeout_ms);
+      r.out = WithoutFolder(::testing::internal::GetCapturedStdout(), dir.path().string());
+      r.err = WithoutFolder(::testing::internal::GetCapturedStderr(), dir.path().string());
+      r.page = window.Widgets().pages->currentWidget()->objectName();
+      r.focus = window.focusWidget() != nullptr ? window.focusWidget()->objectName() : QString();
+      r.title = window.windowTitle();
+      r.files = CountFiles(dir.path());
+      r.messages = desktop.messages;
+    }
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+  }
 }
 
 // The help file's walk lets the window take events: closing it then, before
