@@ -192,7 +192,7 @@ void MainWindow::UpdateActions() {
 
 bool MainWindow::OpenChmFile(const std::string& file_name) { return OpenHelpFile(file_name, true); }
 
-bool MainWindow::OpenHelpFile(const std::string& file_name, bool say_why) {
+bool MainWindow::OpenHelpFile(const std::string& file_name, bool say_why, ReadPlan plan) {
   if (!HelpFileExists(file_name)) return false;
   // A running job keeps its reader (the action is disabled then; a drop or
   // a call from elsewhere ends here).
@@ -208,7 +208,7 @@ bool MainWindow::OpenHelpFile(const std::string& file_name, bool say_why) {
       const std::uint64_t size = ReadableFileSize(file_name);
       reader_.reset();
       // The reader's walk lets the window repaint and take clicks meanwhile.
-      reader_ = std::make_shared<ChmReader>(file_name);
+      reader_ = std::make_shared<ChmReader>(file_name, plan);
       ShowHelpFile(file_name, size);
     } catch (const std::exception& error) {
       last_open_error_ = error.what();
@@ -306,7 +306,8 @@ void MainWindow::StartCommandLineEarly() {
   // keep the window from being drawn, and it would gain nothing.
   if (run.create_menu) return;
   // Nobody can close the window yet, so the opening cannot be interrupted.
-  if (!OpenHelpFile(run.help_file, false)) return;
+  // The job reads every file next: decoding starts with the opening.
+  if (!OpenHelpFile(run.help_file, false, ReadPlan::kEverythingInOrder)) return;
   command_line_started_early_ = true;
   widgets_.encode.create_menu->setChecked(run.create_menu);
   command_line_running_ = true;

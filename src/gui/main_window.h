@@ -25,6 +25,7 @@
 #include "gui/event_pump.h"
 #include "gui/window_actions.h"
 #include "gui/window_layout.h"
+#include "storage/help_file_reader.h"
 
 namespace tarvolin {
 class ChmReader;
@@ -105,7 +106,8 @@ class MainWindow final : public QWidget {
   void StartCommandLineJob(const CommandLineRun& run);
   bool OpenNamedAtStart(const std::string& file);
   // OpenChmFile; says why only when say_why is set.
-  bool OpenHelpFile(const std::string& file_name, bool say_why);
+  bool OpenHelpFile(const std::string& file_name, bool say_why,
+                    ReadPlan plan = ReadPlan::kAsNeeded);
   void StartJob(const std::string& output_dir, bool create_menu);
 
   void ShowHelpFile(const std::string& file_name, std::uint64_t size);
