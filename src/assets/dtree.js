@@ -39,6 +39,7 @@ class dTreeStore {
     this.cookieName = 'dtree_' + objName;
     this.storageKey = 'dtree:' + objName + ':' + window.location.pathname;
     this.useCookie = !dTreeStore.localStorageWorks();
+    this.state = undefined; // the state as last read or saved
   }
 
   static localStorageWorks() {
@@ -52,17 +53,22 @@ class dTreeStore {
     }
   }
 
-  // The saved state, or null when there is none or it cannot be read.
+  // The saved state, or null when there is none or it cannot be read. It is
+  // read once: a long page restores it again for each preview of its tree.
   load() {
-    try {
-      const text = this.useCookie ? this.readCookie() : window.localStorage.getItem(this.storageKey);
-      return text ? JSON.parse(text) : null;
-    } catch (e) {
-      return null;
+    if (this.state === undefined) {
+      try {
+        const text = this.useCookie ? this.readCookie() : window.localStorage.getItem(this.storageKey);
+        this.state = text ? JSON.parse(text) : null;
+      } catch (e) {
+        this.state = null;
+      }
     }
+    return this.state;
   }
 
   save(state) {
+    this.state = state;
     const text = JSON.stringify(state);
     try {
       if (this.useCookie) {

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/desktop.h"
@@ -26,6 +29,22 @@ inline std::string ChmFile(const std::string& name) {
 }
 inline std::string SampleFile() {
   return std::string(TARVOLIN_TEST_DATA) + "/../../samples/tarvolin-sample.chm";
+}
+
+// Starts the window program with arguments, in the test's environment with
+// the given variables set (those given an empty value are removed).
+inline void StartWindowProgram(QProcess& program, const QStringList& arguments,
+                               const std::vector<std::pair<QString, QString>>& variables) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const auto& [name, value] : variables) {
+    if (value.isEmpty()) {
+      environment.remove(name);
+    } else {
+      environment.insert(name, value);
+    }
+  }
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(TARVOLIN_BIN_DIR "/tarvolin"), arguments);
 }
 
 // Records what the window asks of the desktop; answers from its fields.

@@ -30,6 +30,7 @@
 #include <fstream>
 
 #include "app/decode_job.h"
+#include "dark_palette.h"
 #include "gui/banner_strip.h"
 #include "gui/click_label.h"
 #include "gui/desktop.h"
@@ -516,17 +517,6 @@ double Contrast(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QPalette DarkPalette() {
-  QPalette dark;
-  dark.setColor(QPalette::Window, QColor(45, 45, 48));
-  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-  dark.setColor(QPalette::Base, QColor(30, 30, 30));
-  dark.setColor(QPalette::Text, QColor(230, 230, 230));
-  dark.setColor(QPalette::Button, QColor(60, 60, 64));
-  dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-  return dark;
-}
-
 TEST(MainWindowTest, ColouredTextsStayReadableOnLightAndDarkPalettes) {
   const QPalette before = QApplication::palette();
   struct Case {
@@ -1005,12 +995,10 @@ TEST(StartUpTest, ACommandLineJobWhoseMenuFailsEndsWithStatus1) {
 TEST(StartUpTest, TheProgramDecodesWithTheMenuAndExitsByItself) {
   TempDir dir;
   QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  program.setProcessEnvironment(environment);
-  program.start(QStringLiteral(TARVOLIN_BIN_DIR "/tarvolin"),
-                {QStringLiteral("-menu"), gui::FromSystem(SampleFile()),
-                 gui::FromSystem(dir.path().string())});
+  StartWindowProgram(program,
+                     {QStringLiteral("-menu"), gui::FromSystem(SampleFile()),
+                      gui::FromSystem(dir.path().string())},
+                     {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
   ASSERT_TRUE(program.waitForFinished(60000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
@@ -1044,10 +1032,8 @@ TEST(StartUpTest, TheProgramStaysOpenWithoutAHelpFileAndSaysWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(TARVOLIN_BIN_DIR "/tarvolin"), c.arguments);
+    StartWindowProgram(program, c.arguments,
+                       {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
     ASSERT_TRUE(program.waitForStarted(10000));
     EXPECT_FALSE(program.waitForFinished(1500));
     program.kill();
@@ -1084,12 +1070,11 @@ TEST(StartUpTest, HelpVersionAndWrongOptionsAnswerWithoutAWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-      environment.remove(QString::fromLatin1(name));
-    }
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(TARVOLIN_BIN_DIR "/tarvolin"), c.arguments);
+    // No display of any kind.
+    StartWindowProgram(program, c.arguments,
+                       {{QStringLiteral("QT_QPA_PLATFORM"), {}},
+                        {QStringLiteral("DISPLAY"), {}},
+                        {QStringLiteral("WAYLAND_DISPLAY"), {}}});
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), c.status);

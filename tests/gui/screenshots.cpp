@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dark_palette.h"
 #include "gui/banner_strip.h"
 #include "gui/main_window.h"
 #include "gui/progress_view.h"
@@ -65,21 +66,7 @@ int main(int argc, char** argv) {
   window.Progress().Flush();
   widgets.pages->setCurrentWidget(widgets.about.page);
   ok = Save(window, dir + "/window-about.png") && ok;
-  // A dark theme, as a desktop's dark setting gives it.
-  QPalette dark;
-  dark.setColor(QPalette::Window, QColor(45, 45, 48));
-  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-  dark.setColor(QPalette::Base, QColor(30, 30, 30));
-  dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
-  dark.setColor(QPalette::Text, QColor(230, 230, 230));
-  dark.setColor(QPalette::Button, QColor(60, 60, 64));
-  dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-  dark.setColor(QPalette::Light, QColor(80, 80, 84));
-  dark.setColor(QPalette::Midlight, QColor(66, 66, 70));
-  dark.setColor(QPalette::Mid, QColor(40, 40, 42));
-  dark.setColor(QPalette::Dark, QColor(25, 25, 27));
-  dark.setColor(QPalette::Shadow, QColor(10, 10, 10));
-  QApplication::setPalette(dark);
+  QApplication::setPalette(tarvolin::test::DarkPalette());
   widgets.pages->setCurrentWidget(widgets.open.page);
   ok = Save(window, dir + "/window-dark.png") && ok;
   return ok ? 0 : 1;

@@ -5,6 +5,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
 
 tarvolin_add_gui_test(gui_window_test
   gui/gui_test_main.cpp
+  gui/dark_palette.h
   gui/gui_test_util.h
   gui/main_window_test.cpp
   gui/window_host_test.cpp

@@ -126,11 +126,9 @@ class XServerTest : public ::testing::Test {
   }
 
   void Start(QProcess& program, const QStringList& arguments) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), server_->Display());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(TARVOLIN_BIN_DIR "/tarvolin"), arguments);
+    StartWindowProgram(program, arguments,
+                       {{QStringLiteral("DISPLAY"), server_->Display()},
+                        {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}});
     ASSERT_TRUE(program.waitForStarted(10000));
   }
 
