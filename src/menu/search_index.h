@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "menu/page_text.h"
+
 namespace tarvolin {
 
 class SearchIndex {
@@ -141,6 +143,18 @@ class SearchIndex {
   std::vector<std::size_t> page_slots_;  // the slots of the page's terms, first seen first
   std::vector<std::string> pages_;       // title, link, title, link, ... (UTF-8)
   TermCutter cutter_;                    // for the page at hand
+};
+
+// Hands a page's text to an index piece by piece, as ScanPageText reads it
+// (between the index's BeginPage and EndPage).
+class SearchIndexSink final : public PageTextSink {
+ public:
+  explicit SearchIndexSink(SearchIndex* index) : index_(index) {}
+  void Text(std::string_view piece) override { index_->AddText(piece); }
+  void Blank() override { index_->AddBlank(); }
+
+ private:
+  SearchIndex* index_;
 };
 
 }  // namespace tarvolin

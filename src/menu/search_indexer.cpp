@@ -1,25 +1,10 @@
 #include "menu/search_indexer.h"
 
-#include <string_view>
 #include <utility>
 
 #include "menu/page_text.h"
 
 namespace tarvolin {
-namespace {
-
-// Hands a page's text to the index piece by piece.
-class IndexSink final : public PageTextSink {
- public:
-  explicit IndexSink(SearchIndex* index) : index_(index) {}
-  void Text(std::string_view piece) override { index_->AddText(piece); }
-  void Blank() override { index_->AddBlank(); }
-
- private:
-  SearchIndex* index_;
-};
-
-}  // namespace
 
 SearchIndexer::SearchIndexer(unsigned fallback_code_page, unsigned link_code_page)
     : fallback_code_page_(fallback_code_page),
@@ -64,7 +49,7 @@ std::string SearchIndexer::Finish() {
 }
 
 void SearchIndexer::Run() {
-  IndexSink sink(&index_);
+  SearchIndexSink sink(&index_);
   std::string title;    // reused from page to page
   PageText text;        // likewise, for pages that need converting
   std::string scratch;  // likewise

@@ -74,17 +74,6 @@ TEST(PageText, LeavesOutMarkupAndDecodesText) {
   }
 }
 
-// Hands a page's pieces to an index, as the indexer does.
-class PieceSink final : public PageTextSink {
- public:
-  explicit PieceSink(SearchIndex* index) : index_(index) {}
-  void Text(std::string_view piece) override { index_->AddText(piece); }
-  void Blank() override { index_->AddBlank(); }
-
- private:
-  SearchIndex* index_;
-};
-
 // A page read piece by piece into the index gives the index that its whole
 // text gives, where words and characters meet at the pieces' edges; a page
 // that needs converting (or may cut a character at a comment) is refused.
@@ -122,7 +111,7 @@ TEST(PageText, ScannedPiecesIndexAsTheWholeText) {
     SearchIndex whole;
     whole.AddPage("p.htm", page.title, page.text, codepage::kUtf8);
     SearchIndex pieces;
-    PieceSink sink(&pieces);
+    SearchIndexSink sink(&pieces);
     std::string title = "left from before";
     pieces.BeginPage("p.htm", codepage::kUtf8);
     EXPECT_EQ(ScanPageText(c.html, c.fallback, sink, &title), c.scanned) << c.what;
