@@ -1,0 +1,120 @@
+// Cost of the search index on one thread, on the pages of a large help file
+// (bench/make-large-chm), read into memory first:
+//   - ScanPage: reading the pages' text only (tags, references), no index;
+//   - IndexPages: the whole index as the indexer builds it, the script too.
+// Gives the cost per MB of HTML, which the decoding with -menu adds on its
+// second core.
+//
+// Usage: search_bench [--chm=PATH] [benchmark options]
+//        (PATH defaults to build-bench/large.chm)
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "menu/page_text.h"
+#include "menu/search_index.h"
+#include "platform/codepage.h"
+#include "storage/chm_reader.h"
+#include "storage/contents_reader.h"
+
+namespace tarvolin {
+namespace {
+
+struct Page {
+  std::string link;
+  std::string bytes;
+};
+
+std::vector<Page>& Pages() {
+  static std::vector<Page> pages;
+  return pages;
+}
+unsigned help_code_page = codepage::kUtf8;
+
+std::size_t PageBytes() {
+  std::size_t total = 0;
+  for (const Page& page : Pages()) total += page.bytes.size();
+  return total;
+}
+
+class NullSink final : public PageTextSink {
+ public:
+  void Text(std::string_view piece) override { bytes += piece.size(); }
+  void Blank() override { ++bytes; }
+  std::size_t bytes = 0;
+};
+
+void BM_ScanPage(benchmark::State& state) {
+  std::string title;
+  for (auto _ : state) {
+    NullSink sink;
+    for (const Page& page : Pages()) ScanPageText(page.bytes, help_code_page, sink, &title);
+    benchmark::DoNotOptimize(sink.bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * PageBytes()));
+}
+BENCHMARK(BM_ScanPage)->Unit(benchmark::kMillisecond);
+
+void BM_IndexPages(benchmark::State& state) {
+  std::string title;
+  PageText text;
+  std::string scratch;
+  for (auto _ : state) {
+    SearchIndex index;
+    SearchIndexSink sink(&index);
+    for (const Page& page : Pages()) {
+      index.BeginPage(page.link, codepage::kUtf8);
+      if (ScanPageText(page.bytes, help_code_page, sink, &title)) {
+        index.EndPage(title);
+      } else {
+        ExtractPageText(page.bytes, help_code_page, &text, &scratch);
+        index.AddText(text.text);
+        index.EndPage(text.title);
+      }
+    }
+    index.ReleaseLookup();
+    benchmark::DoNotOptimize(index.Script().size());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * PageBytes()));
+}
+BENCHMARK(BM_IndexPages)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tarvolin
+
+int main(int argc, char** argv) {
+  std::string chm = "build-bench/large.chm";
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--chm=", 6) == 0) {
+      chm = argv[i] + 6;
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  try {
+    tarvolin::ChmReader reader(chm, tarvolin::ReadPlan::kEverythingInOrder);
+    tarvolin::help_code_page = reader.CodePage();
+    for (const std::string& file : reader.Files()) {
+      if (!tarvolin::IsHtmlPage(file)) continue;
+      const auto& bytes = reader.ReadStream(file);
+      tarvolin::Pages().push_back({file, std::string(bytes.begin(), bytes.end())});
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "search benchmark: %s: %s (run bench/make-large-chm)\n", chm.c_str(),
+                 e.what());
+    return 1;
+  }
+  std::printf("%zu pages, %.1f MB of HTML from %s\n", tarvolin::Pages().size(),
+              static_cast<double>(tarvolin::PageBytes()) / 1e6, chm.c_str());
+  int count = static_cast<int>(rest.size());
+  benchmark::Initialize(&count, rest.data());
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
