@@ -151,16 +151,7 @@ void StripTags(std::string_view html, Sink& sink, std::string* title) {
       continue;
     }
     if (c != '<') {
-      // The run up to the next tag or reference: a tag is found by memchr,
-      // and a reference (rare) is looked for before it.
-      const char* begin = html.data() + i;
-      const std::size_t left = html.size() - i;
-      const void* lt = std::memchr(begin, '<', left);
-      std::size_t size = lt ? static_cast<std::size_t>(static_cast<const char*>(lt) - begin) : left;
-      if (const void* amp = std::memchr(begin, '&', size))
-        size = static_cast<std::size_t>(static_cast<const char*>(amp) - begin);
-      sink.Text(html.substr(i, size));
-      i += size;
+      i = sink.TextUpToMarkup(html, i);
       continue;
     }
     if (html.size() - i >= 4 && html[i + 1] == '!' && html[i + 2] == '-' && html[i + 3] == '-') {
@@ -213,6 +204,19 @@ bool NeedsConverting(unsigned code_page, bool ascii) {
 }
 
 }  // namespace
+
+std::size_t PageTextSink::TextUpToMarkup(std::string_view html, std::size_t from) {
+  // The run up to the next tag or reference: a tag is found by memchr, and a
+  // reference (rare) is looked for before it.
+  const char* begin = html.data() + from;
+  const std::size_t left = html.size() - from;
+  const void* lt = std::memchr(begin, '<', left);
+  std::size_t size = lt ? static_cast<std::size_t>(static_cast<const char*>(lt) - begin) : left;
+  if (const void* amp = std::memchr(begin, '&', size))
+    size = static_cast<std::size_t>(static_cast<const char*>(amp) - begin);
+  Text(html.substr(from, size));
+  return from + size;
+}
 
 PageText ExtractPageText(std::string_view html, unsigned fallback_code_page) {
   PageText page;

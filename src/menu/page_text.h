@@ -32,6 +32,10 @@ class PageTextSink {
   virtual void Text(std::string_view piece) = 0;
   // A tag: a blank between the pieces.
   virtual void Blank() = 0;
+  // The text of html from `from` up to its next '<' or '&' (or its end),
+  // whose place it answers; html[from] is neither. As Text of that piece,
+  // which it is by default.
+  virtual std::size_t TextUpToMarkup(std::string_view html, std::size_t from);
 
  protected:
   ~PageTextSink() = default;

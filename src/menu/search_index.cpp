@@ -17,7 +17,8 @@ constexpr std::size_t kMaxTermBytes = 40;
 
 // What each byte is to the scanner of words: a lower-case ASCII letter, digit
 // or '_'; a capital; a byte beyond ASCII (which may go on the word); other.
-enum ByteKind : unsigned char { kOther, kLower, kUpper, kBeyond };
+// kMarkup: '<' and '&', for text read out of a page's markup.
+enum ByteKind : unsigned char { kOther, kLower, kUpper, kBeyond, kMarkup };
 
 constexpr std::array<unsigned char, 256> kAsciiClass = [] {
   std::array<unsigned char, 256> table{};
@@ -28,6 +29,20 @@ constexpr std::array<unsigned char, 256> kAsciiClass = [] {
   }
   return table;
 }();
+
+constexpr std::array<unsigned char, 256> kMarkupClass = [] {
+  std::array<unsigned char, 256> table = kAsciiClass;
+  table['<'] = kMarkup;
+  table['&'] = kMarkup;
+  return table;
+}();
+
+// True when the markup at text[at] ('<' or '&') surely ends a word before it:
+// a tag is a blank, but a comment ("<!--") joins the text on its two sides,
+// and a character reference may be a letter.
+bool MarkupEndsWord(std::string_view text, std::size_t at) {
+  return text[at] == '<' && at + 1 < text.size() && text[at + 1] != '!';
+}
 
 // Eight bytes of text read as a little-endian word, sorted as kAsciiClass
 // sorts them, all at once: the high bit of each byte set where it is an ASCII
@@ -172,8 +187,10 @@ void AppendJsString(std::string& out, std::string_view text) {
 
 }  // namespace
 
-template <typename Add, typename AddShort>
-void SearchIndex::TermCutter::Feed(std::string_view text, Add add, AddShort add_short) {
+template <bool kUpToMarkup, typename Add, typename AddShort>
+std::size_t SearchIndex::TermCutter::Cut(std::string_view text, std::size_t i, Add add,
+                                         AddShort add_short) {
+  constexpr const std::array<unsigned char, 256>& kClass = kUpToMarkup ? kMarkupClass : kAsciiClass;
   auto end_word = [&] {
     if (!word.empty() && word.size() <= kMaxTermBytes) add(std::string_view(word));
     word.clear();
@@ -188,22 +205,47 @@ void SearchIndex::TermCutter::Feed(std::string_view text, Add add, AddShort add_
     cjk_before = 0;
     cjk_pair_made = false;
   };
-  for (std::size_t i = 0; i < text.size();) {
+  while (i < text.size()) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x80) {
       // Beyond ASCII: below.
-    } else if (kAsciiClass[byte] == kOther) {
+    } else if (kClass[byte] == kMarkup) {
+      return i;  // what is pending waits for what the markup turns out to be
+    } else if (kClass[byte] == kOther) {
       // Blanks and punctuation end the word and the CJK run; a run of them
       // is passed over at once.
       end_word();
       if (cjk_before != 0) end_cjk();
-      for (++i; i < text.size() && kAsciiClass[static_cast<unsigned char>(text[i])] == kOther;) ++i;
+      for (++i; i < text.size() && kClass[static_cast<unsigned char>(text[i])] == kOther;) ++i;
       continue;
     } else {
       // ASCII, the bulk of most pages: a whole word of ASCII letters and
       // digits is handed over as it stands in the text, without a copy, or
       // lowered into a buffer on the stack when it has capitals.
       if (cjk_before != 0) end_cjk();
+      if constexpr (std::endian::native == std::endian::little) {
+        // Most words are shorter than eight bytes and followed by a blank
+        // or punctuation: one read of eight bytes finds the word's end, and
+        // its key is those bytes lowered.
+        if (word.empty() && i + 8 <= text.size()) {
+          std::uint64_t bytes;
+          std::memcpy(&bytes, text.data() + i, 8);
+          const EightKinds kinds = KindsOfEight(bytes);
+          const std::uint64_t stops = ~kinds.word & kHighBits;
+          if (stops != 0) {
+            const auto size = static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+            const auto stop = static_cast<unsigned char>(text[i + size]);
+            const unsigned char kind =
+                stop < 0x80 ? kClass[stop] : static_cast<unsigned char>(kBeyond);
+            if (kind == kOther || (kind == kMarkup && MarkupEndsWord(text, i + size))) {
+              const std::uint64_t lowered = bytes | (kinds.capitals >> 2);
+              add_short(lowered & ((std::uint64_t{1} << (8 * size)) - 1), size);
+              i += kind == kOther ? size + 1 : size;
+              continue;
+            }
+          }
+        }
+      }
       std::size_t end = i;
       bool upper = false;
       int stop = -1;                    // the class of the byte that ends the run, when known
@@ -231,7 +273,7 @@ void SearchIndex::TermCutter::Feed(std::string_view text, Add add, AddShort add_
       }
       if (stop < 0) {
         for (; end < text.size(); ++end) {
-          const unsigned char kind = kAsciiClass[static_cast<unsigned char>(text[end])];
+          const unsigned char kind = kClass[static_cast<unsigned char>(text[end])];
           if (kind == kUpper) {
             upper = true;
           } else if (kind != kLower) {
@@ -241,6 +283,15 @@ void SearchIndex::TermCutter::Feed(std::string_view text, Add add, AddShort add_
         }
       }
       const std::size_t size = end - i;
+      // A stop at markup (the eight-byte read sees it as kOther) ends the
+      // word only where it surely does; the markup is left to the caller.
+      bool at_markup = false;
+      if constexpr (kUpToMarkup) {
+        if (stop == kOther || stop == kMarkup) {
+          at_markup = kClass[static_cast<unsigned char>(text[end])] == kMarkup;
+          stop = at_markup && !MarkupEndsWord(text, end) ? kMarkup : kOther;
+        }
+      }
       if (stop == kOther && word.empty()) {
         if (size < 8 && first_lowered != 0) {
           // Its key is at hand from the eight bytes read.
@@ -253,7 +304,7 @@ void SearchIndex::TermCutter::Feed(std::string_view text, Add add, AddShort add_
           add(std::string_view(lowered, size));
         }
         // The blank or punctuation after it ends nothing more.
-        i = end + 1;
+        i = at_markup ? end : end + 1;
         continue;
       }
       // The word goes on beyond ASCII, began there, or may go on in the
@@ -287,11 +338,12 @@ void SearchIndex::TermCutter::Feed(std::string_view text, Add add, AddShort add_
       if (cjk_before != 0) end_cjk();
     }
   }
+  return i;
 }
 
 template <typename Add>
 void SearchIndex::TermCutter::Break(Add add) {
-  // As Feed(" ") does.
+  // As cutting " " does.
   if (!word.empty()) {
     if (word.size() <= kMaxTermBytes) add(std::string_view(word));
     word.clear();
@@ -316,7 +368,7 @@ std::vector<std::string> SearchIndex::Terms(std::string_view text) {
   std::vector<std::string> terms;
   const auto add = [&terms](std::string_view term) { terms.emplace_back(term); };
   TermCutter cutter;
-  cutter.Feed(text, add, [&terms](std::uint64_t key, std::size_t size) {
+  cutter.Cut<false>(text, 0, add, [&terms](std::uint64_t key, std::size_t size) {
     terms.emplace_back(reinterpret_cast<const char*>(&key), size);
   });
   cutter.End(add);
@@ -392,16 +444,18 @@ inline void Prefetch(const void* p) {
 #endif
 }
 
-// Words gathered before their lookups, and how far ahead their memory is
-// fetched.
-constexpr std::size_t kPageWordBatch = 4096;
+// How far ahead the memory of the index's terms is fetched when a page's
+// terms are looked up, and the page table's first room (16 KB: it stays in
+// the processor's first cache).
 constexpr std::size_t kFetchAhead = 8;
+constexpr std::size_t kFirstPageRoom = 1024;
 
 }  // namespace
 
 void SearchIndex::ReleaseLookup() {
   std::vector<Slot>().swap(slots_);
-  std::vector<PageWord>().swap(page_words_);
+  std::vector<PageSlot>().swap(page_table_);
+  std::vector<std::uint32_t>().swap(page_used_);
   std::string().swap(page_long_);
   std::vector<std::size_t>().swap(page_slots_);
 }
@@ -417,7 +471,7 @@ void SearchIndex::PlaceSlots(std::size_t room) {
       const std::uint64_t known_key = TermKey(known);
       std::size_t at = SlotOf(known_key, mask);
       while (slots_[at].id != 0) at = (at + 1) & mask;
-      slots_[at] = {known_key, id + 1, static_cast<std::uint16_t>(known.size()), 0};
+      slots_[at] = {known_key, id + 1, static_cast<std::uint16_t>(known.size())};
     }
     return;
   }
@@ -437,7 +491,7 @@ void SearchIndex::PlaceSlots(std::size_t room) {
 
 std::size_t SearchIndex::NewTerm(std::size_t at, std::uint64_t key, std::string_view term) {
   const auto id = static_cast<std::uint32_t>(terms_.size());
-  slots_[at] = {key, id + 1, static_cast<std::uint16_t>(term.size()), 0};
+  slots_[at] = {key, id + 1, static_cast<std::uint16_t>(term.size())};
   term_bytes_.append(term);
   term_start_.push_back(static_cast<std::uint32_t>(term_bytes_.size()));
   terms_.emplace_back();
@@ -463,24 +517,59 @@ inline std::size_t SearchIndex::FindSlot(std::uint64_t key, std::string_view ter
   }
 }
 
-inline void SearchIndex::AddPageWord(std::string_view term) {
-  PageWord& word = page_words_[page_word_count_];
-  word.size = static_cast<std::uint32_t>(term.size());
-  if (term.size() <= 8) {
-    word.key = ShortKey(term.data(), term.size());
-  } else {
-    word.key = TermKey(term);
-    word.start = static_cast<std::uint32_t>(page_long_.size());
-    page_long_.append(term);
+inline void SearchIndex::AddShortPageWord(std::uint64_t key, std::size_t size) {
+  const std::size_t mask = page_table_.size() - 1;
+  for (std::size_t at = SlotOf(key, mask);; at = (at + 1) & mask) {
+    PageSlot& slot = page_table_[at];
+    if (slot.key == key && slot.size == size) {
+      if (slot.count < 0xFFFF) ++slot.count;
+      return;
+    }
+    if (slot.size == 0) {
+      slot = {key, 0, static_cast<std::uint16_t>(size), 1};
+      NewPageTerm(at);
+      return;
+    }
   }
-  if (++page_word_count_ == kPageWordBatch) CountPageWords();
 }
 
-inline void SearchIndex::AddShortPageWord(std::uint64_t key, std::size_t size) {
-  PageWord& word = page_words_[page_word_count_];
-  word.key = key;
-  word.size = static_cast<std::uint32_t>(size);
-  if (++page_word_count_ == kPageWordBatch) CountPageWords();
+inline void SearchIndex::AddPageWord(std::string_view term) {
+  if (term.size() <= 8) {
+    AddShortPageWord(ShortKey(term.data(), term.size()), term.size());
+    return;
+  }
+  const std::uint64_t key = TermKey(term);
+  const auto size = static_cast<std::uint16_t>(term.size());
+  const std::size_t mask = page_table_.size() - 1;
+  for (std::size_t at = SlotOf(key, mask);; at = (at + 1) & mask) {
+    PageSlot& slot = page_table_[at];
+    if (slot.key == key && slot.size == size &&
+        SameLongTerm(page_long_.data() + slot.start, term.data(), size)) {
+      if (slot.count < 0xFFFF) ++slot.count;
+      return;
+    }
+    if (slot.size == 0) {
+      slot = {key, static_cast<std::uint32_t>(page_long_.size()), size, 1};
+      page_long_.append(term);
+      NewPageTerm(at);
+      return;
+    }
+  }
+}
+
+void SearchIndex::NewPageTerm(std::size_t at) {
+  page_used_.push_back(static_cast<std::uint32_t>(at));
+  if (page_used_.size() * 2 <= page_table_.size()) return;
+  // Half full: twice the room, the terms in the order first seen.
+  std::vector<PageSlot> old(page_table_.size() * 2);
+  old.swap(page_table_);
+  const std::size_t mask = page_table_.size() - 1;
+  for (std::uint32_t& used : page_used_) {
+    std::size_t to = SlotOf(old[used].key, mask);
+    while (page_table_[to].size != 0) to = (to + 1) & mask;
+    page_table_[to] = old[used];
+    used = static_cast<std::uint32_t>(to);
+  }
 }
 
 void SearchIndex::AddPage(std::string_view link, std::string_view title, std::string_view text,
@@ -496,9 +585,8 @@ void SearchIndex::BeginPage(std::string_view link, unsigned link_code_page) {
                        ? std::string(link)
                        : codepage::Convert(link, link_code_page, codepage::kUtf8));
   // Counted within the page first, then one posting per term of the page.
-  page_slots_.clear();
-  page_words_.resize(kPageWordBatch);
-  page_word_count_ = 0;
+  if (page_table_.empty()) page_table_.resize(kFirstPageRoom);
+  page_used_.clear();
   page_long_.clear();
   cutter_.word.clear();
   cutter_.cjk_before = 0;
@@ -506,8 +594,14 @@ void SearchIndex::BeginPage(std::string_view link, unsigned link_code_page) {
 }
 
 void SearchIndex::AddText(std::string_view piece) {
-  cutter_.Feed(
-      piece, [this](std::string_view term) { AddPageWord(term); },
+  cutter_.Cut<false>(
+      piece, 0, [this](std::string_view term) { AddPageWord(term); },
+      [this](std::uint64_t key, std::size_t size) { AddShortPageWord(key, size); });
+}
+
+std::size_t SearchIndex::AddTextUpToMarkup(std::string_view html, std::size_t from) {
+  return cutter_.Cut<true>(
+      html, from, [this](std::string_view term) { AddPageWord(term); },
       [this](std::uint64_t key, std::size_t size) { AddShortPageWord(key, size); });
 }
 
@@ -517,42 +611,41 @@ void SearchIndex::AddBlank() {
 
 void SearchIndex::EndPage(std::string_view title) {
   cutter_.End([this](std::string_view term) { AddPageWord(term); });
-  CountPageWords();
   const auto page = static_cast<std::uint32_t>(pages_.size() / 2 - 1);
   pages_[2 * page] = title;
+  LookUpPageTerms();
   const std::size_t n = page_slots_.size();
   for (std::size_t k = 0; k < n; ++k) {
     if (k + kFetchAhead < n) Prefetch(&terms_[slots_[page_slots_[k + kFetchAhead]].id - 1]);
-    Slot& slot = slots_[page_slots_[k]];
-    Postings& term = terms_[slot.id - 1];
-    const std::uint32_t count = slot.page_count;
-    slot.page_count = 0;
+    Postings& term = terms_[slots_[page_slots_[k]].id - 1];
+    PageSlot& counted = page_table_[page_used_[k]];
+    const std::uint32_t count = counted.count;
+    counted = PageSlot();
     const std::uint32_t weight = count == 1 ? 0 : count < 4 ? 1 : count < 8 ? 2 : 3;
     std::uint32_t posting = (page - term.last_page) * 4 + weight;
     for (; posting >= 0x80; posting >>= 7) term.list += static_cast<char>(0x80 | (posting & 0x7F));
     term.list += static_cast<char>(posting);
     term.last_page = page;
   }
+  page_used_.clear();
+  page_long_.clear();
 }
 
-void SearchIndex::CountPageWords() {
+void SearchIndex::LookUpPageTerms() {
   if (slots_.empty()) PlaceSlots(std::bit_ceil(std::max<std::size_t>(1024, terms_.size() * 4)));
-  const std::size_t n = page_word_count_;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + kFetchAhead < n)
-      Prefetch(&slots_[SlotOf(page_words_[i + kFetchAhead].key, slots_.size() - 1)]);
-    const PageWord& word = page_words_[i];
+  page_slots_.clear();
+  const std::size_t n = page_used_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k + kFetchAhead < n)
+      Prefetch(&slots_[SlotOf(page_table_[page_used_[k + kFetchAhead]].key, slots_.size() - 1)]);
+    const PageSlot& counted = page_table_[page_used_[k]];
     // A short term's bytes are its key's (copied in and out alike).
     const std::string_view term =
-        word.size <= 8 ? std::string_view(reinterpret_cast<const char*>(&word.key), word.size)
-                       : std::string_view(page_long_).substr(word.start, word.size);
-    const std::size_t at = FindSlot(word.key, term);
-    Slot& slot = slots_[at];
-    if (slot.page_count == 0) page_slots_.push_back(at);
-    if (slot.page_count < 0xFFFF) ++slot.page_count;
+        counted.size <= 8
+            ? std::string_view(reinterpret_cast<const char*>(&counted.key), counted.size)
+            : std::string_view(page_long_).substr(counted.start, counted.size);
+    page_slots_.push_back(FindSlot(counted.key, term));
   }
-  page_word_count_ = 0;
-  page_long_.clear();
 }
 
 std::string SearchIndex::Script() const {

@@ -31,6 +31,10 @@ class SearchIndex {
   // ' '), then EndPage with the title.
   void BeginPage(std::string_view link, unsigned link_code_page);
   void AddText(std::string_view piece);
+  // The text of a page's markup from html[from] up to its next '<' or '&'
+  // (or its end), whose place it answers: as AddText of that piece, without
+  // finding the piece's end first.
+  std::size_t AddTextUpToMarkup(std::string_view html, std::size_t from);
   void AddBlank();
   void EndPage(std::string_view title);
 
@@ -74,8 +78,11 @@ class SearchIndex {
   struct TermCutter {
     // add_short(key, size) takes an ASCII term of fewer than 8 bytes as its
     // key (its bytes, zeros after), read as a little-endian word.
-    template <typename Add, typename AddShort>
-    void Feed(std::string_view text, Add add, AddShort add_short);
+    // Cuts from text[i] to its end, or with kUpToMarkup to the first '<' or
+    // '&' (a word before it stays pending unless the markup surely ends it);
+    // answers where it stopped.
+    template <bool kUpToMarkup, typename Add, typename AddShort>
+    std::size_t Cut(std::string_view text, std::size_t i, Add add, AddShort add_short);
     // A blank between pieces.
     template <typename Add>
     void Break(Add add);
@@ -87,9 +94,12 @@ class SearchIndex {
     bool cjk_pair_made = false;
     std::string pair;
   };
-  // Adds a term of the page at hand.
+  // Counts a term of the page at hand in the page's table; a short one
+  // (at most 8 bytes) by its key.
   void AddPageWord(std::string_view term);
   void AddShortPageWord(std::uint64_t key, std::size_t size);
+  // Keeps a term new to the page, now in page_table_[at].
+  void NewPageTerm(std::size_t at);
 
   // The terms in an open-addressing table (a power of two in size, probed
   // linearly): one lookup per word of a page. key is TermKey(term). Answers
@@ -100,10 +110,11 @@ class SearchIndex {
   std::size_t NewTerm(std::size_t at, std::uint64_t key, std::string_view term);
   // Places every slot in a table of `room` slots, the page's too.
   void PlaceSlots(std::size_t room);
-  // Counts the words gathered in page_words_ for the page at hand, in their
-  // slots. The slots are fetched some words ahead of use, so that the
-  // table's memory is waited for once per batch rather than per word.
-  void CountPageWords();
+  // Finds the page's terms in the index (adding new ones), into page_slots_
+  // in the order first seen. Their slots are fetched some terms ahead of
+  // use, so that the table's memory is waited for once per page rather than
+  // per term.
+  void LookUpPageTerms();
   std::string_view Term(std::uint32_t id) const {
     return std::string_view(term_bytes_)
         .substr(term_start_[id], term_start_[id + 1] - term_start_[id]);
@@ -112,13 +123,10 @@ class SearchIndex {
   // A term of at most 8 bytes is its own key (its bytes, zeros after: terms
   // hold no zero bytes), compared without reading the term; a longer one is
   // keyed by its hash and compared with the term.
-  // The slot counts how often the page at hand holds its term (up to
-  // 0xFFFF), so that a word of a page touches its slot only.
   struct Slot {
     std::uint64_t key = 0;
-    std::uint32_t id = 0;          // id + 1; 0 for an empty slot
-    std::uint16_t size = 0;        // the term's size in bytes
-    std::uint16_t page_count = 0;  // how often the page at hand holds it
+    std::uint32_t id = 0;    // id + 1; 0 for an empty slot
+    std::uint16_t size = 0;  // the term's size in bytes
   };
   std::vector<Slot> slots_ = std::vector<Slot>(1024);
   std::string term_bytes_;                       // every term, one after the other
@@ -130,19 +138,22 @@ class SearchIndex {
     std::string list;             // page delta * 4 + weight, ... as LEB128 bytes
   };
   std::vector<Postings> terms_;  // by id
-  // A batch of the page's words, in text order: a term of at most 8 bytes
-  // is its key; a longer one lies in page_long_ from `start`.
-  struct PageWord {
-    std::uint64_t key;
-    std::uint32_t size;
-    std::uint32_t start;
+  // The page at hand's terms and how often it holds each (up to 0xFFFF),
+  // in a table of its own, keyed as the index's is and probed alike: small,
+  // so that a word's lookup stays in the processor's cache; the index's
+  // larger table is looked up once per term of the page.
+  struct PageSlot {
+    std::uint64_t key = 0;
+    std::uint32_t start = 0;  // a longer term's place in page_long_
+    std::uint16_t size = 0;   // 0 for an empty slot
+    std::uint16_t count = 0;
   };
-  std::vector<PageWord> page_words_;  // kPageWordBatch of them, from BeginPage
-  std::size_t page_word_count_ = 0;   // how many hold words
-  std::string page_long_;
-  std::vector<std::size_t> page_slots_;  // the slots of the page's terms, first seen first
-  std::vector<std::string> pages_;       // title, link, title, link, ... (UTF-8)
-  TermCutter cutter_;                    // for the page at hand
+  std::vector<PageSlot> page_table_;
+  std::vector<std::uint32_t> page_used_;  // its slots in use, first seen first
+  std::string page_long_;                 // the longer terms of the page
+  std::vector<std::size_t> page_slots_;   // the index's slots of page_used_'s terms
+  std::vector<std::string> pages_;        // title, link, title, link, ... (UTF-8)
+  TermCutter cutter_;                     // for the page at hand
 };
 
 // Hands a page's text to an index piece by piece, as ScanPageText reads it
@@ -151,6 +162,9 @@ class SearchIndexSink final : public PageTextSink {
  public:
   explicit SearchIndexSink(SearchIndex* index) : index_(index) {}
   void Text(std::string_view piece) override { index_->AddText(piece); }
+  std::size_t TextUpToMarkup(std::string_view html, std::size_t from) override {
+    return index_->AddTextUpToMarkup(html, from);
+  }
   void Blank() override { index_->AddBlank(); }
 
  private:
