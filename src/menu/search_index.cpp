@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/codepage.h"
 #include "platform/utf.h"
@@ -55,15 +56,18 @@ struct EightKinds {
 };
 inline EightKinds KindsOfEight(std::uint64_t bytes) {
   const std::uint64_t low = bytes & ~kHighBits;  // each byte's low 7 bits
-  // Per byte, low + (128 - c) stays below 256 and has its high bit set
-  // exactly when low >= c.
-  const auto at_least = [low](std::uint64_t c) { return low + kEachByte * (128 - c); };
-  const std::uint64_t capitals = at_least('A') & ~at_least('Z' + 1);
-  const std::uint64_t small = at_least('a') & ~at_least('z' + 1);
-  const std::uint64_t digits = at_least('0') & ~at_least('9' + 1);
+  // Per byte, x + (128 - c) stays below 256 and has its high bit set
+  // exactly when x >= c. Letters are found in both cases at once, from the
+  // low bits with the case bit (0x20) set.
+  const std::uint64_t folded = low | (kEachByte * 0x20);
+  const std::uint64_t letters =
+      (folded + kEachByte * (128 - 'a')) & ~(folded + kEachByte * (128 - 'z' - 1));
+  const std::uint64_t digits =
+      (low + kEachByte * (128 - '0')) & ~(low + kEachByte * (128 - '9' - 1));
   const std::uint64_t underscores = ~((low ^ (kEachByte * '_')) + kEachByte * 0x7F);
   const std::uint64_t ascii = ~bytes & kHighBits;
-  return {(capitals | small | digits | underscores) & ascii, capitals & ascii};
+  // A capital is a letter whose case bit is clear: bit 5 shifted to bit 7.
+  return {(letters | digits | underscores) & ascii, letters & ~(bytes << 2) & ascii};
 }
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
@@ -623,8 +627,8 @@ void SearchIndex::EndPage(std::string_view title) {
     counted = PageSlot();
     const std::uint32_t weight = count == 1 ? 0 : count < 4 ? 1 : count < 8 ? 2 : 3;
     std::uint32_t posting = (page - term.last_page) * 4 + weight;
-    for (; posting >= 0x80; posting >>= 7) term.list += static_cast<char>(0x80 | (posting & 0x7F));
-    term.list += static_cast<char>(posting);
+    for (; posting >= 32; posting >>= 5) term.list += kMoreDigits[posting & 31];
+    term.list += kLastDigits[posting];
     term.last_page = page;
   }
   page_used_.clear();
@@ -650,11 +654,10 @@ void SearchIndex::LookUpPageTerms() {
 
 std::string SearchIndex::Script() const {
   // Room for the whole script at once, so that a large one is not copied as
-  // it grows: a posting's LEB128 byte of 7 bits gives at most two digits of
-  // 5, and escapes are rare but for texts beyond ASCII.
+  // it grows; escapes are rare but for texts beyond ASCII.
   std::size_t room = 64 + term_bytes_.size() * 2 + terms_.size() * 4;
   for (const std::string& page : pages_) room += page.size() + 8;
-  for (const Postings& term : terms_) room += term.list.size() * 2;
+  for (const Postings& term : terms_) room += term.list.size();
   std::string out;
   out.reserve(room);
   out += "dTree.receive(\"search\",{\"pages\":[\n";
@@ -666,15 +669,35 @@ std::string SearchIndex::Script() const {
   }
   out += "],\n\"terms\":\"\\n\\\n";
   // Sorted, so that the same pages give the same file.
-  std::vector<std::uint32_t> order(terms_.size());
-  for (std::uint32_t id = 0; id < order.size(); ++id) order[id] = id;
+  for (const std::uint32_t id : SortedTerms()) {
+    // Terms are letters and digits: they need escaping beyond ASCII only.
+    AppendJsText(out, Term(id));
+    out += ':';
+    out += terms_[id].list;
+    out += "\\n\\\n";
+  }
+  out += "\"});\n";
+  return out;
+}
+
+std::vector<std::uint32_t> SearchIndex::SortedTerms() const {
   // In the order of their UTF-16 code units, as the page's script compares
-  // strings, so that it can look a word up by halving.
-  // Bytes that are equal rank equally, so the terms are compared where they
-  // first differ.
-  std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-    std::string_view x = Term(a);
-    std::string_view y = Term(b);
+  // strings, so that it can look a word up by halving. Bytes that are equal
+  // rank equally, so the terms are compared where they first differ: most
+  // already in their first eight bytes, taken as one number (ranked bytes,
+  // the first highest; zeros after a shorter term, which holds none).
+  const auto sort_key = [](std::string_view term) {
+    std::uint64_t key = 0;
+    for (std::size_t k = 0; k < 8; ++k)
+      key = key << 8 | (k < term.size() ? static_cast<std::uint64_t>(Utf16Rank(term[k])) : 0);
+    return key;
+  };
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(terms_.size());
+  for (std::uint32_t id = 0; id < keyed.size(); ++id) keyed[id] = {sort_key(Term(id)), id};
+  std::sort(keyed.begin(), keyed.end(), [this](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    std::string_view x = Term(a.second);
+    std::string_view y = Term(b.second);
     for (;;) {
       const auto [at_x, at_y] = std::mismatch(x.begin(), x.end(), y.begin(), y.end());
       if (at_x == x.end() || at_y == y.end()) return at_x == x.end() && at_y != y.end();
@@ -685,33 +708,9 @@ std::string SearchIndex::Script() const {
       y = y.substr(static_cast<std::size_t>(at_y - y.begin()) + 1);
     }
   });
-  for (const std::uint32_t id : order) {
-    // Terms are letters and digits: they need escaping beyond ASCII only.
-    AppendJsText(out, Term(id));
-    out += ':';
-    const std::string& list = terms_[id].list;
-    // Written through a pointer into room made first: a byte of 7 bits
-    // gives at most two digits.
-    const std::size_t at = out.size();
-    out.resize(at + list.size() * 2);
-    char* digit = out.data() + at;
-    std::uint32_t posting = 0;
-    int shift = 0;
-    for (const char byte : list) {
-      const auto b = static_cast<unsigned char>(byte);
-      posting |= static_cast<std::uint32_t>(b & 0x7F) << shift;
-      shift += 7;
-      if (b & 0x80) continue;
-      for (; posting >= 32; posting >>= 5) *digit++ = kMoreDigits[posting & 31];
-      *digit++ = kLastDigits[posting];
-      posting = 0;
-      shift = 0;
-    }
-    out.resize(static_cast<std::size_t>(digit - out.data()));
-    out += "\\n\\\n";
-  }
-  out += "\"});\n";
-  return out;
+  std::vector<std::uint32_t> order(keyed.size());
+  for (std::size_t k = 0; k < keyed.size(); ++k) order[k] = keyed[k].second;
+  return order;
 }
 
 }  // namespace tarvolin

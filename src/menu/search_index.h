@@ -115,6 +115,8 @@ class SearchIndex {
   // use, so that the table's memory is waited for once per page rather than
   // per term.
   void LookUpPageTerms();
+  // The terms' ids in the script's order.
+  std::vector<std::uint32_t> SortedTerms() const;
   std::string_view Term(std::uint32_t id) const {
     return std::string_view(term_bytes_)
         .substr(term_start_[id], term_start_[id + 1] - term_start_[id]);
@@ -135,7 +137,7 @@ class SearchIndex {
   // inside the string.
   struct Postings {
     std::uint32_t last_page = 0;  // the page of the last posting
-    std::string list;             // page delta * 4 + weight, ... as LEB128 bytes
+    std::string list;             // page delta * 4 + weight, ... as written in the script
   };
   std::vector<Postings> terms_;  // by id
   // The page at hand's terms and how often it holds each (up to 0xFFFF),

@@ -116,6 +116,12 @@ std::string FromUtf16(std::u16string_view text, unsigned code_page) {
 
 bool IsAscii(std::string_view text) {
   std::size_t i = 0;
+  // 32 bytes a step, tested once: most texts are ASCII to their end.
+  for (; i + 32 <= text.size(); i += 32) {
+    std::uint64_t w[4];
+    std::memcpy(w, text.data() + i, 32);
+    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) return false;
+  }
   for (; i + 8 <= text.size(); i += 8) {
     std::uint64_t w;
     std::memcpy(&w, text.data() + i, 8);
