@@ -101,9 +101,8 @@ class SearchPages : public EntryObserver {
   }
   void EndEntry() override {
     if (current_ == kNone) return;
-    indexer_.Add(StoredNames::LinkOf((*entries_)[current_], codepage::SystemCodePage()),
-                 std::move(bytes_));
-    bytes_ = std::string();
+    bytes_ = indexer_.Add(StoredNames::LinkOf((*entries_)[current_], codepage::SystemCodePage()),
+                          std::move(bytes_));
     current_ = kNone;
   }
   void Finish() override { SaveStringToFile(file_name_, indexer_.Finish()); }

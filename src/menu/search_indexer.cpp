@@ -22,7 +22,7 @@ SearchIndexer::~SearchIndexer() {
   if (thread_.joinable()) thread_.join();
 }
 
-void SearchIndexer::Add(std::string link, std::string bytes) {
+std::string SearchIndexer::Add(std::string link, std::string bytes) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (queued_bytes_ >= kMaxQueuedBytes) {
     producer_waiting_ = true;
@@ -32,8 +32,14 @@ void SearchIndexer::Add(std::string link, std::string bytes) {
   queue_.push_back({std::move(link), std::move(bytes)});
   const bool wake = indexer_waiting_ && queued_bytes_ >= kWakeBytes;
   if (wake) indexer_waiting_ = false;
+  std::string spare;
+  if (!spares_.empty()) {
+    spare = std::move(spares_.back());
+    spares_.pop_back();
+  }
   lock.unlock();
   if (wake) has_pages_.notify_one();
+  return spare;
 }
 
 std::string SearchIndexer::Finish() {
@@ -76,15 +82,19 @@ void SearchIndexer::Run() {
         index_.EndPage(text.title);
       }
       const std::size_t size = page.bytes.size();
-      page = Page();  // its room goes now, not with the whole batch
+      page.bytes.clear();
       bool wake = false;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         queued_bytes_ -= size;
+        // Its room goes back to the producer now, not with the whole batch.
+        if (spares_.size() < kMaxSpares && page.bytes.capacity() <= kMaxSpareRoom)
+          spares_.push_back(std::move(page.bytes));
         wake = producer_waiting_ && queued_bytes_ <= kLowWaterBytes;
         if (wake) producer_waiting_ = false;
         if (dropping_) return;
       }
+      page = Page();
       if (wake) has_room_.notify_one();
     }
     batch.clear();

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "menu/search_index.h"
 
@@ -39,8 +40,10 @@ class SearchIndexer {
   SearchIndexer(const SearchIndexer&) = delete;
   SearchIndexer& operator=(const SearchIndexer&) = delete;
 
-  // Queues one page: its link and its bytes as stored.
-  void Add(std::string link, std::string bytes);
+  // Queues one page: its link and its bytes as stored. Answers an empty
+  // string for the next page's bytes, with the room of a page already
+  // indexed when there is one, so that pages seldom need new memory.
+  std::string Add(std::string link, std::string bytes);
   // Waits until every queued page is indexed and answers the script.
   std::string Finish();
 
@@ -58,6 +61,10 @@ class SearchIndexer {
   std::condition_variable has_room_;   // for a waiting producer
   std::condition_variable has_pages_;  // for a waiting indexer
   std::deque<Page> queue_;
+  // Emptied strings of indexed pages, for Add to hand out again.
+  static constexpr std::size_t kMaxSpares = 64;
+  static constexpr std::size_t kMaxSpareRoom = 256 * 1024;
+  std::vector<std::string> spares_;
   // The bytes of the pages queued or taken but not yet indexed.
   std::size_t queued_bytes_ = 0;
   bool producer_waiting_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "menu/keyword_script.h"
@@ -235,10 +236,20 @@ TEST(SearchIndexer, IndexesPagesInOrderOnItsThread) {
     const PageText text = ExtractPageText(pages[k], 936);
     direct.AddPage("p" + std::to_string(k) + ".htm", text.title, text.text, codepage::kUtf8);
   }
+  // Each page is filled into the string that Add answered for it, as the
+  // job does: it is empty, and once the producer has waited for room it
+  // brings the room of a page indexed before.
   SearchIndexer indexer(936, codepage::kUtf8);
-  for (std::size_t k = 0; k < pages.size(); ++k)
-    indexer.Add("p" + std::to_string(k) + ".htm", pages[k]);
+  std::string bytes;
+  std::size_t reused = 0;
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    ASSERT_TRUE(bytes.empty());
+    if (bytes.capacity() > 0) ++reused;
+    bytes += pages[k];
+    bytes = indexer.Add("p" + std::to_string(k) + ".htm", std::move(bytes));
+  }
   EXPECT_EQ(indexer.Finish(), direct.Script());
+  EXPECT_GT(reused, 0u);
   // Dropped without Finish (a cancelled job), with the queue full: the
   // destructor stops the thread.
   SearchIndexer dropped(936, codepage::kUtf8);
