@@ -70,6 +70,13 @@ inline EightKinds KindsOfEight(std::uint64_t bytes) {
   return {(letters | digits | underscores) & ascii, letters & ~(bytes << 2) & ascii};
 }
 
+// The high bit of each byte of eight set where it is a small ASCII letter.
+inline std::uint64_t SmallLettersOfEight(std::uint64_t bytes) {
+  const std::uint64_t low = bytes & ~kHighBits;
+  return (low + kEachByte * (128 - 'a')) & ~(low + kEachByte * (128 - 'z' - 1)) & ~bytes &
+         kHighBits;
+}
+
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 // Decodes one UTF-8 character at text[i]; advances i. Malformed bytes give
@@ -234,6 +241,19 @@ std::size_t SearchIndex::TermCutter::Cut(std::string_view text, std::size_t i, A
         if (word.empty() && i + 8 <= text.size()) {
           std::uint64_t bytes;
           std::memcpy(&bytes, text.data() + i, 8);
+          // Most of those are small letters only: they are found by a
+          // cheaper test first, when a blank or punctuation follows.
+          const std::uint64_t small = SmallLettersOfEight(bytes);
+          const std::uint64_t not_small = ~small & kHighBits;
+          if (not_small != 0) {
+            const auto size = static_cast<std::size_t>(std::countr_zero(not_small)) / 8;
+            const auto stop = static_cast<unsigned char>(text[i + size]);
+            if (size > 0 && kClass[stop] == kOther) {
+              add_short(bytes & ((std::uint64_t{1} << (8 * size)) - 1), size);
+              i += size + 1;
+              continue;
+            }
+          }
           const EightKinds kinds = KindsOfEight(bytes);
           const std::uint64_t stops = ~kinds.word & kHighBits;
           if (stops != 0) {

@@ -106,6 +106,9 @@ TEST(PageText, ScannedPiecesIndexAsTheWholeText) {
       {"ASCII in Johab", "<p>a\\b</p>", 1361, false},
       {"a script never closed", "a<script>b c", 1252, true},
       {"a tag cut short", "text<b", 1252, true},
+      {"words of seven to nine letters, cases and digits at tags and declarations",
+       "seventh<br>abcdefgh<br>Abcdefgh<p>abc_12<!DOCTYPE x>ninebytes<b>eightXYZ word<", 1252,
+       true},
   };
   for (const ScanCase& c : cases) {
     const PageText page = ExtractPageText(c.html, c.fallback);
