@@ -1,7 +1,8 @@
 // Cost of the search index on one thread, on the pages of a large help file
 // (bench/make-large-chm), read into memory first:
 //   - ScanPage: reading the pages' text only (tags, references), no index;
-//   - IndexPages: the whole index as the indexer builds it, the script too.
+//   - IndexPages: the whole index as the indexer builds it, the script too;
+//   - WriteScript: the script alone, which follows the last page.
 // Gives the cost per MB of HTML, which the decoding with -menu adds on its
 // second core.
 //
@@ -84,6 +85,26 @@ void BM_IndexPages(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * PageBytes()));
 }
 BENCHMARK(BM_IndexPages)->Unit(benchmark::kMillisecond);
+
+// The script alone, written when the last page is in: the part of the
+// index's work that follows the decoding instead of running beside it.
+void BM_WriteScript(benchmark::State& state) {
+  SearchIndex index;
+  SearchIndexSink sink(&index);
+  std::string title;
+  for (const Page& page : Pages()) {
+    index.BeginPage(page.link, codepage::kUtf8);
+    if (ScanPageText(page.bytes, help_code_page, sink, &title)) {
+      index.EndPage(title);
+    } else {
+      index.AddText({});
+      index.EndPage({});
+    }
+  }
+  index.ReleaseLookup();
+  for (auto _ : state) benchmark::DoNotOptimize(index.Script().size());
+}
+BENCHMARK(BM_WriteScript)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarvolin
