@@ -102,7 +102,7 @@ class SearchIndex {
   void NewPageTerm(std::size_t at);
 
   // The terms in an open-addressing table (a power of two in size, probed
-  // linearly): one lookup per word of a page. key is TermKey(term). Answers
+  // linearly): one lookup per term of a page. key is TermKey(term). Answers
   // the term's slot, adding the term when it is new.
   std::size_t FindSlot(std::uint64_t key, std::string_view term);
   // Adds a term in the empty slot at `at`; answers its slot (elsewhere when
