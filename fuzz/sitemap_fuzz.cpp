@@ -2,7 +2,9 @@
 // the search index's page text: any bytes taken as a contents text, a keyword
 // index or a page must parse, render and release without a crash, a hang or
 // a read outside the text. The first byte picks the page's code page so that
-// the double-byte path of the escaping is reached as well.
+// the double-byte path of the escaping is reached as well. A page read
+// straight from its markup into the search index must give the index of its
+// whole text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -49,6 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const PageText as_page = ExtractPageText(text, code_page);
   SearchIndex index;
   index.AddPage("p.htm", as_page.title, as_page.text, code_page);
-  index.Script();
+  const std::string whole = index.Script();
+  // Read straight from the markup, the page must index as its whole text.
+  SearchIndex scanned;
+  SearchIndexSink sink(&scanned);
+  std::string title;
+  scanned.BeginPage("p.htm", code_page);
+  if (ScanPageText(text, code_page, sink, &title)) {
+    scanned.EndPage(title);
+    if (title != as_page.title || scanned.Script() != whole) std::abort();
+  }
   return 0;
 }
