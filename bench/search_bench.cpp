@@ -63,22 +63,10 @@ void BM_ScanPage(benchmark::State& state) {
 BENCHMARK(BM_ScanPage)->Unit(benchmark::kMillisecond);
 
 void BM_IndexPages(benchmark::State& state) {
-  std::string title;
-  PageText text;
-  std::string scratch;
   for (auto _ : state) {
     SearchIndex index;
-    SearchIndexSink sink(&index);
-    for (const Page& page : Pages()) {
-      index.BeginPage(page.link, codepage::kUtf8);
-      if (ScanPageText(page.bytes, help_code_page, sink, &title)) {
-        index.EndPage(title);
-      } else {
-        ExtractPageText(page.bytes, help_code_page, &text, &scratch);
-        index.AddText(text.text);
-        index.EndPage(text.title);
-      }
-    }
+    for (const Page& page : Pages())
+      index.AddPageMarkup(page.link, page.bytes, help_code_page, codepage::kUtf8);
     index.ReleaseLookup();
     benchmark::DoNotOptimize(index.Script().size());
   }
@@ -90,17 +78,8 @@ BENCHMARK(BM_IndexPages)->Unit(benchmark::kMillisecond);
 // index's work that follows the decoding instead of running beside it.
 void BM_WriteScript(benchmark::State& state) {
   SearchIndex index;
-  SearchIndexSink sink(&index);
-  std::string title;
-  for (const Page& page : Pages()) {
-    index.BeginPage(page.link, codepage::kUtf8);
-    if (ScanPageText(page.bytes, help_code_page, sink, &title)) {
-      index.EndPage(title);
-    } else {
-      index.AddText({});
-      index.EndPage({});
-    }
-  }
+  for (const Page& page : Pages())
+    index.AddPageMarkup(page.link, page.bytes, help_code_page, codepage::kUtf8);
   index.ReleaseLookup();
   for (auto _ : state) benchmark::DoNotOptimize(index.Script().size());
 }

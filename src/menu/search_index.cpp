@@ -603,6 +603,19 @@ void SearchIndex::AddPage(std::string_view link, std::string_view title, std::st
   EndPage(title);
 }
 
+void SearchIndex::AddPageMarkup(std::string_view link, std::string_view html,
+                                unsigned fallback_code_page, unsigned link_code_page) {
+  BeginPage(link, link_code_page);
+  SearchIndexSink sink(this);
+  if (ScanPageText(html, fallback_code_page, sink, &title_)) {
+    EndPage(title_);
+  } else {
+    ExtractPageText(html, fallback_code_page, &page_text_, &scratch_);
+    AddText(page_text_.text);
+    EndPage(page_text_.title);
+  }
+}
+
 void SearchIndex::BeginPage(std::string_view link, unsigned link_code_page) {
   pages_.emplace_back();  // the title, when the page ends
   pages_.push_back(link_code_page == codepage::kUtf8

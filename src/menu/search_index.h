@@ -38,6 +38,12 @@ class SearchIndex {
   void AddBlank();
   void EndPage(std::string_view title);
 
+  // A page as stored (its markup), read for its text and title: straight
+  // from the markup where it reads as UTF-8, else converted first. Its
+  // character set is the one it declares, else fallback_code_page.
+  void AddPageMarkup(std::string_view link, std::string_view html, unsigned fallback_code_page,
+                     unsigned link_code_page);
+
   std::size_t PageCount() const { return pages_.size() / 2; }
 
   // Frees the table that finds terms and the room kept for a page's words,
@@ -156,6 +162,10 @@ class SearchIndex {
   std::vector<std::size_t> page_slots_;   // the index's slots of page_used_'s terms
   std::vector<std::string> pages_;        // title, link, title, link, ... (UTF-8)
   TermCutter cutter_;                     // for the page at hand
+  // Room reused from page to page by AddPageMarkup.
+  std::string title_;
+  PageText page_text_;
+  std::string scratch_;
 };
 
 // Hands a page's text to an index piece by piece, as ScanPageText reads it

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "menu/page_text.h"
-
 namespace tarvolin {
 
 SearchIndexer::SearchIndexer(unsigned fallback_code_page, unsigned link_code_page)
@@ -55,10 +53,6 @@ std::string SearchIndexer::Finish() {
 }
 
 void SearchIndexer::Run() {
-  SearchIndexSink sink(&index_);
-  std::string title;    // reused from page to page
-  PageText text;        // likewise, for pages that need converting
-  std::string scratch;  // likewise
   std::deque<Page> batch;
   for (;;) {
     {
@@ -71,16 +65,7 @@ void SearchIndexer::Run() {
       batch.swap(queue_);
     }
     for (Page& page : batch) {
-      // Most pages are read straight into the index; the others are
-      // converted to UTF-8 text first.
-      index_.BeginPage(page.link, link_code_page_);
-      if (ScanPageText(page.bytes, fallback_code_page_, sink, &title)) {
-        index_.EndPage(title);
-      } else {
-        ExtractPageText(page.bytes, fallback_code_page_, &text, &scratch);
-        index_.AddText(text.text);
-        index_.EndPage(text.title);
-      }
+      index_.AddPageMarkup(page.link, page.bytes, fallback_code_page_, link_code_page_);
       const std::size_t size = page.bytes.size();
       page.bytes.clear();
       bool wake = false;
