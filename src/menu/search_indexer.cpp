@@ -34,6 +34,7 @@ std::string SearchIndexer::Add(std::string link, std::string bytes) {
   if (!spares_.empty()) {
     spare = std::move(spares_.back());
     spares_.pop_back();
+    spare_bytes_ -= spare.capacity();
   }
   lock.unlock();
   if (wake) has_pages_.notify_one();
@@ -73,8 +74,10 @@ void SearchIndexer::Run() {
         std::lock_guard<std::mutex> lock(mutex_);
         queued_bytes_ -= size;
         // Its room goes back to the producer now, not with the whole batch.
-        if (spares_.size() < kMaxSpares && page.bytes.capacity() <= kMaxSpareRoom)
+        if (spare_bytes_ + page.bytes.capacity() <= kMaxSpareBytes) {
+          spare_bytes_ += page.bytes.capacity();
           spares_.push_back(std::move(page.bytes));
+        }
         wake = producer_waiting_ && queued_bytes_ <= kLowWaterBytes;
         if (wake) producer_waiting_ = false;
         if (dropping_) return;

@@ -61,10 +61,11 @@ class SearchIndexer {
   std::condition_variable has_room_;   // for a waiting producer
   std::condition_variable has_pages_;  // for a waiting indexer
   std::deque<Page> queue_;
-  // Emptied strings of indexed pages, for Add to hand out again.
-  static constexpr std::size_t kMaxSpares = 64;
-  static constexpr std::size_t kMaxSpareRoom = 256 * 1024;
+  // Emptied strings of indexed pages, for Add to hand out again, with room
+  // for at most kMaxSpareBytes in all.
+  static constexpr std::size_t kMaxSpareBytes = kMaxQueuedBytes / 4;
   std::vector<std::string> spares_;
+  std::size_t spare_bytes_ = 0;
   // The bytes of the pages queued or taken but not yet indexed.
   std::size_t queued_bytes_ = 0;
   bool producer_waiting_ = false;
