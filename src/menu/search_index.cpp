@@ -198,24 +198,28 @@ void AppendJsString(std::string& out, std::string_view text) {
 
 }  // namespace
 
+template <typename Add>
+void SearchIndex::TermCutter::EndWord(Add add) {
+  if (!word.empty() && word.size() <= kMaxTermBytes) add(std::string_view(word));
+  word.clear();
+}
+
+template <typename Add>
+void SearchIndex::TermCutter::EndCjk(Add add) {
+  // A lone character of a run stays single.
+  if (cjk_before != 0 && !cjk_pair_made) {
+    pair.clear();
+    codepage::AppendUtf8(pair, cjk_before);
+    add(std::string_view(pair));
+  }
+  cjk_before = 0;
+  cjk_pair_made = false;
+}
+
 template <bool kUpToMarkup, typename Add, typename AddShort>
 std::size_t SearchIndex::TermCutter::Cut(std::string_view text, std::size_t i, Add add,
                                          AddShort add_short) {
   constexpr const std::array<unsigned char, 256>& kClass = kUpToMarkup ? kMarkupClass : kAsciiClass;
-  auto end_word = [&] {
-    if (!word.empty() && word.size() <= kMaxTermBytes) add(std::string_view(word));
-    word.clear();
-  };
-  auto end_cjk = [&] {
-    // A lone character of a run stays single.
-    if (cjk_before != 0 && !cjk_pair_made) {
-      pair.clear();
-      codepage::AppendUtf8(pair, cjk_before);
-      add(std::string_view(pair));
-    }
-    cjk_before = 0;
-    cjk_pair_made = false;
-  };
   while (i < text.size()) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x80) {
@@ -225,15 +229,15 @@ std::size_t SearchIndex::TermCutter::Cut(std::string_view text, std::size_t i, A
     } else if (kClass[byte] == kOther) {
       // Blanks and punctuation end the word and the CJK run; a run of them
       // is passed over at once.
-      end_word();
-      if (cjk_before != 0) end_cjk();
+      EndWord(add);
+      if (cjk_before != 0) EndCjk(add);
       for (++i; i < text.size() && kClass[static_cast<unsigned char>(text[i])] == kOther;) ++i;
       continue;
     } else {
       // ASCII, the bulk of most pages: a whole word of ASCII letters and
       // digits is handed over as it stands in the text, without a copy, or
       // lowered into a buffer on the stack when it has capitals.
-      if (cjk_before != 0) end_cjk();
+      if (cjk_before != 0) EndCjk(add);
       if constexpr (std::endian::native == std::endian::little) {
         // Most words are shorter than eight bytes and followed by a blank
         // or punctuation: one read of eight bytes finds the word's end, and
@@ -272,15 +276,13 @@ std::size_t SearchIndex::TermCutter::Cut(std::string_view text, std::size_t i, A
       }
       std::size_t end = i;
       bool upper = false;
-      int stop = -1;                    // the class of the byte that ends the run, when known
-      std::uint64_t first_lowered = 0;  // the run's first eight bytes, lowered
+      int stop = -1;  // the class of the byte that ends the run, when known
       if constexpr (std::endian::native == std::endian::little) {
         // Eight bytes at a time while eight are left.
         for (; end + 8 <= text.size(); end += 8) {
           std::uint64_t bytes;
           std::memcpy(&bytes, text.data() + end, 8);
           const EightKinds kinds = KindsOfEight(bytes);
-          if (end == i) first_lowered = bytes | (kinds.capitals >> 2);
           const std::uint64_t stops = ~kinds.word & kHighBits;
           if (stops == 0) {
             upper = upper || kinds.capitals != 0;
@@ -317,10 +319,7 @@ std::size_t SearchIndex::TermCutter::Cut(std::string_view text, std::size_t i, A
         }
       }
       if (stop == kOther && word.empty()) {
-        if (size < 8 && first_lowered != 0) {
-          // Its key is at hand from the eight bytes read.
-          add_short(first_lowered & ((std::uint64_t{1} << (8 * size)) - 1), size);
-        } else if (size <= kMaxTermBytes && !upper) {
+        if (size <= kMaxTermBytes && !upper) {
           add(text.substr(i, size));
         } else if (size <= kMaxTermBytes) {
           char lowered[kMaxTermBytes];
@@ -345,7 +344,7 @@ std::size_t SearchIndex::TermCutter::Cut(std::string_view text, std::size_t i, A
     }
     const char32_t c = Fold(NextChar(text, i));
     if (IsCjk(c)) {
-      end_word();
+      EndWord(add);
       if (cjk_before != 0) {
         pair.clear();
         codepage::AppendUtf8(pair, cjk_before);
@@ -355,11 +354,11 @@ std::size_t SearchIndex::TermCutter::Cut(std::string_view text, std::size_t i, A
       }
       cjk_before = c;
     } else if (IsWordChar(c)) {
-      if (cjk_before != 0) end_cjk();
+      if (cjk_before != 0) EndCjk(add);
       codepage::AppendUtf8(word, c);
     } else {
-      end_word();
-      if (cjk_before != 0) end_cjk();
+      EndWord(add);
+      if (cjk_before != 0) EndCjk(add);
     }
   }
   return i;
@@ -368,19 +367,8 @@ std::size_t SearchIndex::TermCutter::Cut(std::string_view text, std::size_t i, A
 template <typename Add>
 void SearchIndex::TermCutter::Break(Add add) {
   // As cutting " " does.
-  if (!word.empty()) {
-    if (word.size() <= kMaxTermBytes) add(std::string_view(word));
-    word.clear();
-  }
-  if (cjk_before != 0) {
-    if (!cjk_pair_made) {
-      pair.clear();
-      codepage::AppendUtf8(pair, cjk_before);
-      add(std::string_view(pair));
-    }
-    cjk_before = 0;
-    cjk_pair_made = false;
-  }
+  EndWord(add);
+  EndCjk(add);
 }
 
 template <typename Add>

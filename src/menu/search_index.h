@@ -92,6 +92,11 @@ class SearchIndex {
     // A blank between pieces.
     template <typename Add>
     void Break(Add add);
+    // Hands over the word being read, or a lone CJK character ending a run.
+    template <typename Add>
+    void EndWord(Add add);
+    template <typename Add>
+    void EndCjk(Add add);
     template <typename Add>
     void End(Add add);
 
