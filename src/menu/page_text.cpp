@@ -127,7 +127,7 @@ class StringSink final : public PageTextSink {
 template <typename Sink>
 void StripTags(std::string_view html, Sink& sink, std::string* title);
 
-// The title's text from html[from] (its start tag) to its end tag.
+// The title's text, from html that runs from its start tag to its end tag.
 std::string TitleText(std::string_view html) {
   std::string text;
   StringSink sink(&text);
