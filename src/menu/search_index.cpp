@@ -221,6 +221,13 @@ std::size_t SearchIndex::TermCutter::Cut(std::string_view text, std::size_t i, A
                                          AddShort add_short) {
   constexpr const std::array<unsigned char, 256>& kClass = kUpToMarkup ? kMarkupClass : kAsciiClass;
   while (i < text.size()) {
+    if constexpr (kUpToMarkup && std::endian::native == std::endian::little) {
+      if (word.empty() && cjk_before == 0) {
+        bool at_markup = false;
+        i = CutBlocks(text, i, add, add_short, &at_markup);
+        if (at_markup || i >= text.size()) return i;
+      }
+    }
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x80) {
       // Beyond ASCII: below.
@@ -362,6 +369,77 @@ std::size_t SearchIndex::TermCutter::Cut(std::string_view text, std::size_t i, A
     }
   }
   return i;
+}
+
+template <typename Add, typename AddShort>
+std::size_t SearchIndex::TermCutter::CutBlocks(std::string_view text, std::size_t i, Add add,
+                                               AddShort add_short, bool* at_markup) {
+  constexpr std::size_t kBlock = TextBlock::kSize;
+  while (i < text.size()) {
+    if (block_text != text.data() || block_text_size != text.size() || i < block_start ||
+        i - block_start >= kBlock) {
+      block_text = text.data();
+      block_text_size = text.size();
+      block_start = i;
+      SortTextBlock(text.data() + i, std::min(kBlock, text.size() - i), &block);
+    }
+    const std::size_t base = block_start;
+    const std::size_t valid = std::min(kBlock, text.size() - base);  // the text's bytes
+    const std::uint64_t from_i = ~std::uint64_t{0} << (i - base);
+    // Words are cut up to the first byte beyond ASCII or markup, where this
+    // way stops, else to the text's end in the block.
+    const std::uint64_t special = (block.beyond | block.markup) & from_i;
+    const std::size_t limit =
+        special != 0 ? static_cast<std::size_t>(std::countr_zero(special)) : valid;
+    // The first byte of each word, and the first byte after each (none after
+    // a word that runs to the block's end).
+    const std::uint64_t word = block.word & from_i;
+    std::uint64_t starts = word & ~(word << 1);
+    std::uint64_t ends = ~word & (word << 1);
+    for (;; starts &= starts - 1, ends &= ends - 1) {
+      const std::size_t start =
+          starts != 0 ? static_cast<std::size_t>(std::countr_zero(starts)) : kBlock;
+      if (start >= limit) {
+        // Blanks and punctuation up to the limit.
+        if (limit == valid) break;
+        *at_markup = (block.markup >> limit & 1) != 0;
+        return base + limit;
+      }
+      const std::size_t end = ends != 0 ? static_cast<std::size_t>(std::countr_zero(ends)) : kBlock;
+      const std::size_t size = end - start;
+      if (end >= limit) {
+        // The word runs to the block's end: it is read from a block that
+        // starts with it, unless it fills a whole one.
+        if (end == kBlock) {
+          if (start == 0) return base;
+          i = base + start;
+          block_text = nullptr;
+          break;
+        }
+        // At the text's end the word may go on, and before the byte that
+        // limits this way (beyond ASCII, or markup) unless it is a tag.
+        if (end == valid || !MarkupEndsWord(text, base + end)) return base + start;
+        AddLowered(start, size, add, add_short);
+        *at_markup = true;
+        return base + end;
+      }
+      AddLowered(start, size, add, add_short);
+    }
+    if (block_text != nullptr) i = base + valid;
+  }
+  return i;
+}
+
+template <typename Add, typename AddShort>
+void SearchIndex::TermCutter::AddLowered(std::size_t start, std::size_t size, Add add,
+                                         AddShort add_short) {
+  if (size <= 8) {
+    std::uint64_t key;
+    std::memcpy(&key, block.lowered + start, 8);
+    add_short(key & (~std::uint64_t{0} >> (64 - 8 * size)), size);
+  } else if (size <= kMaxTermBytes) {
+    add(std::string_view(block.lowered + start, size));
+  }
 }
 
 template <typename Add>
@@ -614,6 +692,7 @@ void SearchIndex::BeginPage(std::string_view link, unsigned link_code_page) {
   page_used_.clear();
   page_long_.clear();
   cutter_.word.clear();
+  cutter_.ForgetBlock();
   cutter_.cjk_before = 0;
   cutter_.cjk_pair_made = false;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "menu/page_text.h"
+#include "menu/text_block.h"
 
 namespace tarvolin {
 
@@ -89,6 +90,19 @@ class SearchIndex {
     // answers where it stopped.
     template <bool kUpToMarkup, typename Add, typename AddShort>
     std::size_t Cut(std::string_view text, std::size_t i, Add add, AddShort add_short);
+    // Cut's way for a page's markup while nothing is pending: the ASCII
+    // words from text[i] on, found in sorted blocks of 64 bytes. Answers
+    // where it stopped: at markup (then *at_markup), at the text's end, or
+    // where Cut must go on byte by byte (beyond ASCII, or a word that may go
+    // on), with nothing pending still.
+    template <typename Add, typename AddShort>
+    std::size_t CutBlocks(std::string_view text, std::size_t i, Add add, AddShort add_short,
+                          bool* at_markup);
+    // Hands over the word of `size` bytes at block.lowered[start].
+    template <typename Add, typename AddShort>
+    void AddLowered(std::size_t start, std::size_t size, Add add, AddShort add_short);
+    // Forgets the block sorted last: the markup of another page is next.
+    void ForgetBlock() { block_text = nullptr; }
     // A blank between pieces.
     template <typename Add>
     void Break(Add add);
@@ -104,6 +118,13 @@ class SearchIndex {
     char32_t cjk_before = 0;  // the CJK character before, in a run of them
     bool cjk_pair_made = false;
     std::string pair;
+    // The block sorted last: the bytes of the text at block_text (of
+    // block_text_size bytes) from block_start on. Calls on one page's markup
+    // find the text after a tag mostly in the block sorted before it.
+    TextBlock block;
+    const char* block_text = nullptr;
+    std::size_t block_text_size = 0;
+    std::size_t block_start = 0;
   };
   // Counts a term of the page at hand in the page's table; a short one
   // (at most 8 bytes) by its key.

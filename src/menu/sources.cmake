@@ -13,6 +13,8 @@ target_sources(tarvolin_core PRIVATE
   menu/page_text.cpp
   menu/search_index.h
   menu/search_index.cpp
+  menu/text_block.h
+  menu/text_block.cpp
   menu/search_indexer.h
   menu/search_indexer.cpp
   menu/menu_page.h

@@ -109,6 +109,15 @@ TEST(PageText, ScannedPiecesIndexAsTheWholeText) {
       {"words of seven to nine letters, cases and digits at tags and declarations",
        "seventh<br>abcdefgh<br>Abcdefgh<p>abc_12<!DOCTYPE x>ninebytes<b>eightXYZ word<", 1252,
        true},
+      {"words across the edges of 64-byte blocks, filling one, and at the end",
+       std::string(60, ' ') + "Crossing " + std::string(64, 'w') + " " + std::string(63, '-') +
+           "MixedCaseWordOfTwentyX, " + std::string(45, 'L') + ".ends",
+       1252, true},
+      {"ASCII words beside bytes beyond ASCII in a block",
+       "plain caf\xC3\xA9 na\xC3\xAFve \xC3\xA4"
+       "bc <b>x</b>\xE4\xB8\xAD\xE6\x96\x87"
+       "abc",
+       codepage::kUtf8, true},
   };
   for (const ScanCase& c : cases) {
     const PageText page = ExtractPageText(c.html, c.fallback);

@@ -7,4 +7,5 @@ tarvolin_add_test(menu_tests
   menu/frameset_test.cpp
   menu/stored_names_test.cpp
   menu/search_text_test.cpp
+  menu/text_block_test.cpp
 )

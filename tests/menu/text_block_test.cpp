@@ -1,0 +1,52 @@
+// The fast way of sorting a block of text agrees with the byte-by-byte one.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "menu/text_block.h"
+
+namespace tarvolin {
+namespace {
+
+void ExpectSame(const std::string& text, const char* what) {
+  TextBlock fast;
+  TextBlock plain;
+  std::memset(fast.lowered, 'x', sizeof fast.lowered);  // no room left from before counts
+  SortTextBlock(text.data(), text.size(), &fast);
+  SortTextBlockByBytes(text.data(), text.size(), &plain);
+  EXPECT_EQ(fast.word, plain.word) << what;
+  EXPECT_EQ(fast.beyond, plain.beyond) << what;
+  EXPECT_EQ(fast.markup, plain.markup) << what;
+  EXPECT_EQ(std::string(fast.lowered, sizeof fast.lowered),
+            std::string(plain.lowered, sizeof plain.lowered))
+      << what;
+}
+
+TEST(TextBlock, FastWayAgreesWithTheDefinition) {
+  // Every byte value, with the edges of each class side by side.
+  std::string all(256, '\0');
+  for (int b = 0; b < 256; ++b) all[static_cast<std::size_t>(b)] = static_cast<char>(b);
+  for (std::size_t at = 0; at < all.size(); at += TextBlock::kSize)
+    ExpectSame(all.substr(at, TextBlock::kSize), "every byte value");
+  ExpectSame("@AZ[`az{/09:_^<&>\x7F\x80\xC3\xA4", "class edges, short block");
+  ExpectSame("", "nothing");
+  // Random blocks of every size up to a whole one.
+  std::mt19937 random(7);
+  for (std::size_t size = 0; size <= TextBlock::kSize; ++size) {
+    std::string text(size, '\0');
+    for (char& c : text) c = static_cast<char>(random());
+    ExpectSame(text, "random bytes");
+  }
+  // The bits and lowered bytes of a plain case, spelled out.
+  TextBlock block;
+  SortTextBlock("Ab_9 <x&\xE4", 9, &block);
+  EXPECT_EQ(block.word, 0b0'0100'1111u);
+  EXPECT_EQ(block.markup, 0b0'1010'0000u);
+  EXPECT_EQ(block.beyond, 0b1'0000'0000u);
+  EXPECT_EQ(std::string(block.lowered, 10), std::string("ab_9 <x&\xE4\0", 10));
+}
+
+}  // namespace
+}  // namespace tarvolin
