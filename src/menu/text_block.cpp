@@ -1,14 +1,17 @@
 #include "menu/text_block.h"
 
 #include <cstring>
+#include <initializer_list>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TARVOLIN_X86_VECTORS 1
+#include <immintrin.h>
 #endif
 
 namespace tarvolin {
+namespace {
 
-void SortTextBlockByBytes(const char* text, std::size_t size, TextBlock* block) {
+void SortByBytes(const char* text, std::size_t size, TextBlock* block) {
   block->word = block->beyond = block->markup = 0;
   std::memset(block->lowered, 0, sizeof block->lowered);
   for (std::size_t k = 0; k < size && k < TextBlock::kSize; ++k) {
@@ -22,29 +25,32 @@ void SortTextBlockByBytes(const char* text, std::size_t size, TextBlock* block) 
   }
 }
 
-#if defined(__SSE2__)
+#if defined(TARVOLIN_X86_VECTORS)
 
-namespace {
-
-// Bytes of x from lo to lo + count - 1, as unsigned bytes: SSE2 compares
-// signed bytes only, so both sides are moved down by 0x80 first.
-__m128i InRange(__m128i x, unsigned char lo, unsigned char count) {
-  const __m128i moved = _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - lo)));
-  return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(0x80 + count)));
+// A short block is sorted from a copy padded with zeros; answers the bytes
+// to sort.
+const char* Padded(const char* text, std::size_t size, char (&room)[TextBlock::kSize]) {
+  if (size >= TextBlock::kSize) return text;
+  std::memset(room, 0, sizeof room);
+  std::memcpy(room, text, size);
+  return room;
 }
 
-std::uint64_t Mask(__m128i x) { return static_cast<std::uint16_t>(_mm_movemask_epi8(x)); }
+// SSE2 and AVX2 compare signed bytes only: a range of unsigned bytes from lo
+// to lo + count - 1 is found with both sides moved down by 0x80.
+constexpr char MovedLow(unsigned char lo) { return static_cast<char>(0x80 - lo); }
+constexpr char MovedEnd(unsigned char count) { return static_cast<char>(0x80 + count); }
 
-}  // namespace
-
-void SortTextBlock(const char* text, std::size_t size, TextBlock* block) {
-  // A short block is sorted from a copy padded with zeros.
-  alignas(16) char padded[TextBlock::kSize];
-  if (size < TextBlock::kSize) {
-    std::memset(padded, 0, sizeof padded);
-    std::memcpy(padded, text, size);
-    text = padded;
-  }
+void SortBySse2(const char* text, std::size_t size, TextBlock* block) {
+  alignas(16) char room[TextBlock::kSize];
+  text = Padded(text, size, room);
+  const auto in_range = [](__m128i x, unsigned char lo, unsigned char count) {
+    return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(MovedLow(lo))),
+                          _mm_set1_epi8(MovedEnd(count)));
+  };
+  const auto mask = [](__m128i x) {
+    return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(x)));
+  };
   const __m128i case_bit = _mm_set1_epi8(0x20);
   std::uint64_t word = 0;
   std::uint64_t beyond = 0;
@@ -52,18 +58,18 @@ void SortTextBlock(const char* text, std::size_t size, TextBlock* block) {
   for (int k = 0; k < 4; ++k) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * k));
     // A letter of either case is one of 'a'..'z' with the case bit set.
-    const __m128i letter = InRange(_mm_or_si128(x, case_bit), 'a', 26);
-    const __m128i digit = InRange(x, '0', 10);
+    const __m128i letter = in_range(_mm_or_si128(x, case_bit), 'a', 26);
+    const __m128i digit = in_range(x, '0', 10);
     const __m128i underscore = _mm_cmpeq_epi8(x, _mm_set1_epi8('_'));
-    const __m128i upper = InRange(x, 'A', 26);
+    const __m128i upper = in_range(x, 'A', 26);
     const __m128i lt_or_amp =
         _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('<')), _mm_cmpeq_epi8(x, _mm_set1_epi8('&')));
     _mm_store_si128(reinterpret_cast<__m128i*>(block->lowered + 16 * k),
                     _mm_or_si128(x, _mm_and_si128(upper, case_bit)));
     const int shift = 16 * k;
-    word |= Mask(_mm_or_si128(letter, _mm_or_si128(digit, underscore))) << shift;
-    beyond |= Mask(x) << shift;
-    markup |= Mask(lt_or_amp) << shift;
+    word |= mask(_mm_or_si128(letter, _mm_or_si128(digit, underscore))) << shift;
+    beyond |= mask(x) << shift;
+    markup |= mask(lt_or_amp) << shift;
   }
   std::memset(block->lowered + TextBlock::kSize, 0, 8);
   block->word = word;
@@ -71,12 +77,120 @@ void SortTextBlock(const char* text, std::size_t size, TextBlock* block) {
   block->markup = markup;
 }
 
-#else
+__attribute__((target("avx2"))) __m256i InRange256(__m256i x, unsigned char lo,
+                                                   unsigned char count) {
+  return _mm256_cmpgt_epi8(_mm256_set1_epi8(MovedEnd(count)),
+                           _mm256_add_epi8(x, _mm256_set1_epi8(MovedLow(lo))));
+}
 
-void SortTextBlock(const char* text, std::size_t size, TextBlock* block) {
-  SortTextBlockByBytes(text, size, block);
+__attribute__((target("avx2"))) std::uint64_t Mask256(__m256i x) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
+}
+
+__attribute__((target("avx2"))) void SortByAvx2(const char* text, std::size_t size,
+                                                TextBlock* block) {
+  alignas(32) char room[TextBlock::kSize];
+  text = Padded(text, size, room);
+  const __m256i case_bit = _mm256_set1_epi8(0x20);
+  std::uint64_t word = 0;
+  std::uint64_t beyond = 0;
+  std::uint64_t markup = 0;
+  for (int k = 0; k < 2; ++k) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + 32 * k));
+    const __m256i letter = InRange256(_mm256_or_si256(x, case_bit), 'a', 26);
+    const __m256i digit = InRange256(x, '0', 10);
+    const __m256i underscore = _mm256_cmpeq_epi8(x, _mm256_set1_epi8('_'));
+    const __m256i upper = InRange256(x, 'A', 26);
+    const __m256i lt_or_amp = _mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('<')),
+                                              _mm256_cmpeq_epi8(x, _mm256_set1_epi8('&')));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(block->lowered + 32 * k),
+                        _mm256_or_si256(x, _mm256_and_si256(upper, case_bit)));
+    const int shift = 32 * k;
+    word |= Mask256(_mm256_or_si256(letter, _mm256_or_si256(digit, underscore))) << shift;
+    beyond |= Mask256(x) << shift;
+    markup |= Mask256(lt_or_amp) << shift;
+  }
+  std::memset(block->lowered + TextBlock::kSize, 0, 8);
+  block->word = word;
+  block->beyond = beyond;
+  block->markup = markup;
+}
+
+// The bytes of v from lo to lo + count - 1.
+__attribute__((target("avx512f,avx512bw"))) __mmask64 Below512(__m512i v, char lo, char count) {
+  return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(lo)), _mm512_set1_epi8(count));
+}
+
+__attribute__((target("avx512f,avx512bw"))) void SortByAvx512(const char* text, std::size_t size,
+                                                              TextBlock* block) {
+  // Only the text's bytes are loaded; the places after them read as zeros.
+  const __mmask64 present = size >= TextBlock::kSize ? ~__mmask64{0} : (__mmask64{1} << size) - 1;
+  const __m512i x = _mm512_maskz_loadu_epi8(present, text);
+  const __mmask64 letter = Below512(_mm512_or_si512(x, _mm512_set1_epi8(0x20)), 'a', 26);
+  const __mmask64 upper = Below512(x, 'A', 26);
+  const __mmask64 digit = Below512(x, '0', 10);
+  const __mmask64 underscore = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('_'));
+  _mm512_storeu_si512(block->lowered,
+                      _mm512_mask_add_epi8(x, upper, x, _mm512_set1_epi8('a' - 'A')));
+  std::memset(block->lowered + TextBlock::kSize, 0, 8);
+  block->word = letter | digit | underscore;
+  block->beyond = _mm512_movepi8_mask(x);
+  block->markup = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('<')) |
+                  _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('&'));
 }
 
 #endif
+
+using SortFunction = void (*)(const char*, std::size_t, TextBlock*);
+
+SortFunction FunctionOf(TextBlockWay way) {
+  switch (way) {
+#if defined(TARVOLIN_X86_VECTORS)
+    case TextBlockWay::kSse2:
+      return SortBySse2;
+    case TextBlockWay::kAvx2:
+      return SortByAvx2;
+    case TextBlockWay::kAvx512:
+      return SortByAvx512;
+#endif
+    default:
+      return SortByBytes;
+  }
+}
+
+SortFunction FastestWay() {
+  for (const TextBlockWay way : {TextBlockWay::kAvx512, TextBlockWay::kAvx2, TextBlockWay::kSse2})
+    if (HasTextBlockWay(way)) return FunctionOf(way);
+  return SortByBytes;
+}
+
+}  // namespace
+
+bool HasTextBlockWay(TextBlockWay way) {
+  switch (way) {
+    case TextBlockWay::kBytes:
+      return true;
+#if defined(TARVOLIN_X86_VECTORS)
+    case TextBlockWay::kSse2:
+      return true;  // every x86-64 processor
+    case TextBlockWay::kAvx2:
+      return __builtin_cpu_supports("avx2");
+    case TextBlockWay::kAvx512:
+      return __builtin_cpu_supports("avx512bw");
+#endif
+    default:
+      return false;
+  }
+}
+
+void SortTextBlockBy(TextBlockWay way, const char* text, std::size_t size, TextBlock* block) {
+  FunctionOf(way)(text, size, block);
+}
+
+void SortTextBlock(const char* text, std::size_t size, TextBlock* block) {
+  // Chosen once: the processor does not change.
+  static const SortFunction sort = FastestWay();
+  sort(text, size, block);
+}
 
 }  // namespace tarvolin

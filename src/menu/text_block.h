@@ -21,12 +21,17 @@ struct TextBlock {
   alignas(16) char lowered[kSize + 8] = {};
 };
 
-// Sorts the size <= TextBlock::kSize bytes at text into *block. Places
-// beyond size read as zero bytes (no word, beyond or markup bits).
+// Sorts the size <= TextBlock::kSize bytes at text into *block, the fastest
+// way that this processor has. Places beyond size read as zero bytes (no
+// word, beyond or markup bits).
 void SortTextBlock(const char* text, std::size_t size, TextBlock* block);
 
-// The same, a byte at a time: the definition that SortTextBlock's faster
-// ways must agree with.
-void SortTextBlockByBytes(const char* text, std::size_t size, TextBlock* block);
+// The ways of sorting: byte by byte (the definition that the others must
+// agree with), and with the vector instructions of x86-64 processors.
+enum class TextBlockWay { kBytes, kSse2, kAvx2, kAvx512 };
+// True when this build and this processor have the way.
+bool HasTextBlockWay(TextBlockWay way);
+// SortTextBlock by the given way, which must be one that HasTextBlockWay.
+void SortTextBlockBy(TextBlockWay way, const char* text, std::size_t size, TextBlock* block);
 
 }  // namespace tarvolin

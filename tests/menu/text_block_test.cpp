@@ -1,4 +1,4 @@
-// The fast way of sorting a block of text agrees with the byte-by-byte one.
+// The fast ways of sorting a block of text agree with the byte-by-byte one.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,21 +10,26 @@
 namespace tarvolin {
 namespace {
 
+// Every way that this processor has gives what the bytes one by one give.
 void ExpectSame(const std::string& text, const char* what) {
-  TextBlock fast;
   TextBlock plain;
-  std::memset(fast.lowered, 'x', sizeof fast.lowered);  // no room left from before counts
-  SortTextBlock(text.data(), text.size(), &fast);
-  SortTextBlockByBytes(text.data(), text.size(), &plain);
-  EXPECT_EQ(fast.word, plain.word) << what;
-  EXPECT_EQ(fast.beyond, plain.beyond) << what;
-  EXPECT_EQ(fast.markup, plain.markup) << what;
-  EXPECT_EQ(std::string(fast.lowered, sizeof fast.lowered),
-            std::string(plain.lowered, sizeof plain.lowered))
-      << what;
+  SortTextBlockBy(TextBlockWay::kBytes, text.data(), text.size(), &plain);
+  for (const TextBlockWay way : {TextBlockWay::kSse2, TextBlockWay::kAvx2, TextBlockWay::kAvx512}) {
+    if (!HasTextBlockWay(way)) continue;
+    TextBlock fast;
+    std::memset(fast.lowered, 'x', sizeof fast.lowered);  // no room left from before counts
+    SortTextBlockBy(way, text.data(), text.size(), &fast);
+    const int n = static_cast<int>(way);
+    EXPECT_EQ(fast.word, plain.word) << what << ", way " << n;
+    EXPECT_EQ(fast.beyond, plain.beyond) << what << ", way " << n;
+    EXPECT_EQ(fast.markup, plain.markup) << what << ", way " << n;
+    EXPECT_EQ(std::string(fast.lowered, sizeof fast.lowered),
+              std::string(plain.lowered, sizeof plain.lowered))
+        << what << ", way " << n;
+  }
 }
 
-TEST(TextBlock, FastWayAgreesWithTheDefinition) {
+TEST(TextBlock, FastWaysAgreeWithTheDefinition) {
   // Every byte value, with the edges of each class side by side.
   std::string all(256, '\0');
   for (int b = 0; b < 256; ++b) all[static_cast<std::size_t>(b)] = static_cast<char>(b);
