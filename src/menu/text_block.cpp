@@ -77,6 +77,9 @@ void SortBySse2(const char* text, std::size_t size, TextBlock* block) {
   block->markup = markup;
 }
 
+// The AVX2 way is the SSE2 one on 32 bytes at a time. It is written out
+// again rather than shared through a template: a function built for AVX2 may
+// only inline vector helpers that are built for AVX2 as well.
 __attribute__((target("avx2"))) __m256i InRange256(__m256i x, unsigned char lo,
                                                    unsigned char count) {
   return _mm256_cmpgt_epi8(_mm256_set1_epi8(MovedEnd(count)),
