@@ -585,8 +585,9 @@ std::size_t SearchIndex::NewTerm(std::size_t at, std::uint64_t key, std::string_
   term_bytes_.append(term);
   term_start_.push_back(static_cast<std::uint32_t>(term_bytes_.size()));
   terms_.emplace_back();
-  if (terms_.size() * 2 > slots_.size()) {
-    // Half full: twice the room.
+  if (terms_.size() * 4 > slots_.size() * 3) {
+    // Three quarters full: twice the room. (Fuller tables probe longer; an
+    // emptier one does not stay in the processor's caches.)
     PlaceSlots(slots_.size() * 2);
     const std::size_t mask = slots_.size() - 1;
     for (at = SlotOf(key, mask); slots_[at].id != id + 1;) at = (at + 1) & mask;
@@ -736,7 +737,7 @@ void SearchIndex::EndPage(std::string_view title) {
 }
 
 void SearchIndex::LookUpPageTerms() {
-  if (slots_.empty()) PlaceSlots(std::bit_ceil(std::max<std::size_t>(1024, terms_.size() * 4)));
+  if (slots_.empty()) PlaceSlots(std::bit_ceil(std::max<std::size_t>(1024, terms_.size() * 2)));
   page_slots_.clear();
   const std::size_t n = page_used_.size();
   for (std::size_t k = 0; k < n; ++k) {
