@@ -151,7 +151,13 @@ void StripTags(std::string_view html, Sink& sink, std::string* title) {
       continue;
     }
     if (c != '<') {
-      i = sink.TextUpToMarkup(html, i);
+      i = sink.TextUpToMarkup(html, i, title != nullptr);
+      continue;
+    }
+    if (IsPlainTag(html, i, title != nullptr)) {
+      const std::size_t end = html.find('>', i + 1);
+      i = end == std::string_view::npos ? html.size() : end + 1;
+      sink.Blank();
       continue;
     }
     if (html.size() - i >= 4 && html[i + 1] == '!' && html[i + 2] == '-' && html[i + 3] == '-') {
@@ -205,7 +211,25 @@ bool NeedsConverting(unsigned code_page, bool ascii) {
 
 }  // namespace
 
-std::size_t PageTextSink::TextUpToMarkup(std::string_view html, std::size_t from) {
+bool IsPlainTag(std::string_view html, std::size_t at, bool title_pending) {
+  const std::size_t name = at + 1;
+  if (name >= html.size()) return true;
+  switch (Lower(html[name])) {
+    case '!':
+      return !(html.size() - at >= 4 && html[at + 2] == '-' && html[at + 3] == '-');
+    case 's':
+      return !StartsWithNoCase(html, name, "script") && !StartsWithNoCase(html, name, "style");
+    case 't':
+      return !(title_pending && StartsWithNoCase(html, name, "title"));
+    case '/':
+      return !(title_pending && StartsWithNoCase(html, name, "/title"));
+    default:
+      return true;
+  }
+}
+
+std::size_t PageTextSink::TextUpToMarkup(std::string_view html, std::size_t from,
+                                         bool /*title_pending*/) {
   // The run up to the next tag or reference: a tag is found by memchr, and a
   // reference (rare) is looked for before it.
   const char* begin = html.data() + from;

@@ -34,12 +34,19 @@ class PageTextSink {
   virtual void Blank() = 0;
   // The text of html from `from` up to its next '<' or '&' (or its end),
   // whose place it answers; html[from] is neither. As Text of that piece,
-  // which it is by default.
-  virtual std::size_t TextUpToMarkup(std::string_view html, std::size_t from);
+  // which it is by default. A sink may also go on past plain tags (see
+  // IsPlainTag, with title_pending) as past Blank, and answer the place of
+  // later markup.
+  virtual std::size_t TextUpToMarkup(std::string_view html, std::size_t from, bool title_pending);
 
  protected:
   ~PageTextSink() = default;
 };
+
+// True when the tag at html[at] ('<') reads as a mere blank: it is no
+// comment, script or style, nor, while the title is pending, the title's
+// start or end tag.
+bool IsPlainTag(std::string_view html, std::size_t at, bool title_pending);
 
 // The text of a page that reads as UTF-8 as it stands (no conversion from
 // its character set needed), handed to sink without building it in one

@@ -218,13 +218,13 @@ void SearchIndex::TermCutter::EndCjk(Add add) {
 
 template <bool kUpToMarkup, typename Add, typename AddShort>
 std::size_t SearchIndex::TermCutter::Cut(std::string_view text, std::size_t i, Add add,
-                                         AddShort add_short) {
+                                         AddShort add_short, bool title_pending) {
   constexpr const std::array<unsigned char, 256>& kClass = kUpToMarkup ? kMarkupClass : kAsciiClass;
   while (i < text.size()) {
     if constexpr (kUpToMarkup && std::endian::native == std::endian::little) {
       if (word.empty() && cjk_before == 0) {
         bool at_markup = false;
-        i = CutBlocks(text, i, add, add_short, &at_markup);
+        i = CutBlocks(text, i, title_pending, add, add_short, &at_markup);
         if (at_markup || i >= text.size()) return i;
       }
     }
@@ -372,8 +372,9 @@ std::size_t SearchIndex::TermCutter::Cut(std::string_view text, std::size_t i, A
 }
 
 template <typename Add, typename AddShort>
-std::size_t SearchIndex::TermCutter::CutBlocks(std::string_view text, std::size_t i, Add add,
-                                               AddShort add_short, bool* at_markup) {
+std::size_t SearchIndex::TermCutter::CutBlocks(std::string_view text, std::size_t i,
+                                               bool title_pending, Add add, AddShort add_short,
+                                               bool* at_markup) {
   constexpr std::size_t kBlock = TextBlock::kSize;
   while (i < text.size()) {
     if (block_text != text.data() || block_text_size != text.size() || i < block_start ||
@@ -396,13 +397,17 @@ std::size_t SearchIndex::TermCutter::CutBlocks(std::string_view text, std::size_
     const std::uint64_t word = block.word & from_i;
     std::uint64_t starts = word & ~(word << 1);
     std::uint64_t ends = ~word & (word << 1);
+    std::size_t after_tag = 0;
     for (;; starts &= starts - 1, ends &= ends - 1) {
       const std::size_t start =
           starts != 0 ? static_cast<std::size_t>(std::countr_zero(starts)) : kBlock;
       if (start >= limit) {
         // Blanks and punctuation up to the limit.
         if (limit == valid) break;
-        *at_markup = (block.markup >> limit & 1) != 0;
+        if ((block.markup >> limit & 1) == 0) return base + limit;
+        after_tag = PassPlainTag(text, base + limit, title_pending);
+        if (after_tag != 0) break;
+        *at_markup = true;
         return base + limit;
       }
       const std::size_t end = ends != 0 ? static_cast<std::size_t>(std::countr_zero(ends)) : kBlock;
@@ -420,14 +425,31 @@ std::size_t SearchIndex::TermCutter::CutBlocks(std::string_view text, std::size_
         // limits this way (beyond ASCII, or markup) unless it is a tag.
         if (end == valid || !MarkupEndsWord(text, base + end)) return base + start;
         AddLowered(start, size, add, add_short);
+        after_tag = PassPlainTag(text, base + end, title_pending);
+        if (after_tag != 0) break;
         *at_markup = true;
         return base + end;
       }
       AddLowered(start, size, add, add_short);
     }
-    if (block_text != nullptr) i = base + valid;
+    // On after a tag passed over (a blank, with nothing pending), else after
+    // the block, unless the block was dropped for a word at its end.
+    if (after_tag != 0) {
+      i = after_tag;
+    } else if (block_text != nullptr) {
+      i = base + valid;
+    }
   }
   return i;
+}
+
+std::size_t SearchIndex::TermCutter::PassPlainTag(std::string_view text, std::size_t at,
+                                                  bool title_pending) const {
+  if (text[at] != '<') return 0;
+  const std::size_t next = at - block_start + 1;
+  const std::uint64_t ends = next < TextBlock::kSize ? block.tag_end >> next : 0;
+  if (ends == 0 || !IsPlainTag(text, at, title_pending)) return 0;
+  return at + 1 + static_cast<std::size_t>(std::countr_zero(ends)) + 1;
 }
 
 template <typename Add, typename AddShort>
@@ -704,10 +726,11 @@ void SearchIndex::AddText(std::string_view piece) {
       [this](std::uint64_t key, std::size_t size) { AddShortPageWord(key, size); });
 }
 
-std::size_t SearchIndex::AddTextUpToMarkup(std::string_view html, std::size_t from) {
+std::size_t SearchIndex::AddTextUpToMarkup(std::string_view html, std::size_t from,
+                                           bool title_pending) {
   return cutter_.Cut<true>(
       html, from, [this](std::string_view term) { AddPageWord(term); },
-      [this](std::uint64_t key, std::size_t size) { AddShortPageWord(key, size); });
+      [this](std::uint64_t key, std::size_t size) { AddShortPageWord(key, size); }, title_pending);
 }
 
 void SearchIndex::AddBlank() {

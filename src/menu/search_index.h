@@ -34,8 +34,9 @@ class SearchIndex {
   void AddText(std::string_view piece);
   // The text of a page's markup from html[from] up to its next '<' or '&'
   // (or its end), whose place it answers: as AddText of that piece, without
-  // finding the piece's end first.
-  std::size_t AddTextUpToMarkup(std::string_view html, std::size_t from);
+  // finding the piece's end first. Plain tags (IsPlainTag) on the way may be
+  // passed over as AddBlank, up to later markup.
+  std::size_t AddTextUpToMarkup(std::string_view html, std::size_t from, bool title_pending);
   void AddBlank();
   void EndPage(std::string_view title);
 
@@ -89,15 +90,20 @@ class SearchIndex {
     // '&' (a word before it stays pending unless the markup surely ends it);
     // answers where it stopped.
     template <bool kUpToMarkup, typename Add, typename AddShort>
-    std::size_t Cut(std::string_view text, std::size_t i, Add add, AddShort add_short);
+    std::size_t Cut(std::string_view text, std::size_t i, Add add, AddShort add_short,
+                    bool title_pending = true);
     // Cut's way for a page's markup while nothing is pending: the ASCII
-    // words from text[i] on, found in sorted blocks of 64 bytes. Answers
-    // where it stopped: at markup (then *at_markup), at the text's end, or
-    // where Cut must go on byte by byte (beyond ASCII, or a word that may go
-    // on), with nothing pending still.
+    // words from text[i] on, found in sorted blocks of 64 bytes, and plain
+    // tags passed over where they end in the block. Answers where it
+    // stopped: at markup (then *at_markup), at the text's end, or where Cut
+    // must go on byte by byte (beyond ASCII, or a word that may go on), with
+    // nothing pending still.
     template <typename Add, typename AddShort>
-    std::size_t CutBlocks(std::string_view text, std::size_t i, Add add, AddShort add_short,
-                          bool* at_markup);
+    std::size_t CutBlocks(std::string_view text, std::size_t i, bool title_pending, Add add,
+                          AddShort add_short, bool* at_markup);
+    // The place after the plain tag at text[at] when it ends in the block,
+    // else 0.
+    std::size_t PassPlainTag(std::string_view text, std::size_t at, bool title_pending) const;
     // Hands over the word of `size` bytes at block.lowered[start].
     template <typename Add, typename AddShort>
     void AddLowered(std::size_t start, std::size_t size, Add add, AddShort add_short);
@@ -200,8 +206,8 @@ class SearchIndexSink final : public PageTextSink {
  public:
   explicit SearchIndexSink(SearchIndex* index) : index_(index) {}
   void Text(std::string_view piece) override { index_->AddText(piece); }
-  std::size_t TextUpToMarkup(std::string_view html, std::size_t from) override {
-    return index_->AddTextUpToMarkup(html, from);
+  std::size_t TextUpToMarkup(std::string_view html, std::size_t from, bool title_pending) override {
+    return index_->AddTextUpToMarkup(html, from, title_pending);
   }
   void Blank() override { index_->AddBlank(); }
 

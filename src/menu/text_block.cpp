@@ -12,7 +12,7 @@ namespace tarvolin {
 namespace {
 
 void SortByBytes(const char* text, std::size_t size, TextBlock* block) {
-  block->word = block->beyond = block->markup = 0;
+  block->word = block->beyond = block->markup = block->tag_end = 0;
   std::memset(block->lowered, 0, sizeof block->lowered);
   for (std::size_t k = 0; k < size && k < TextBlock::kSize; ++k) {
     const auto c = static_cast<unsigned char>(text[k]);
@@ -21,6 +21,7 @@ void SortByBytes(const char* text, std::size_t size, TextBlock* block) {
     if (upper || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') block->word |= bit;
     if (c >= 0x80) block->beyond |= bit;
     if (c == '<' || c == '&') block->markup |= bit;
+    if (c == '>') block->tag_end |= bit;
     block->lowered[k] = static_cast<char>(upper ? c + ('a' - 'A') : c);
   }
 }
@@ -55,6 +56,7 @@ void SortBySse2(const char* text, std::size_t size, TextBlock* block) {
   std::uint64_t word = 0;
   std::uint64_t beyond = 0;
   std::uint64_t markup = 0;
+  std::uint64_t tag_end = 0;
   for (int k = 0; k < 4; ++k) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * k));
     // A letter of either case is one of 'a'..'z' with the case bit set.
@@ -70,11 +72,13 @@ void SortBySse2(const char* text, std::size_t size, TextBlock* block) {
     word |= mask(_mm_or_si128(letter, _mm_or_si128(digit, underscore))) << shift;
     beyond |= mask(x) << shift;
     markup |= mask(lt_or_amp) << shift;
+    tag_end |= mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('>'))) << shift;
   }
   std::memset(block->lowered + TextBlock::kSize, 0, 8);
   block->word = word;
   block->beyond = beyond;
   block->markup = markup;
+  block->tag_end = tag_end;
 }
 
 // The AVX2 way is the SSE2 one on 32 bytes at a time. It is written out
@@ -98,6 +102,7 @@ __attribute__((target("avx2"))) void SortByAvx2(const char* text, std::size_t si
   std::uint64_t word = 0;
   std::uint64_t beyond = 0;
   std::uint64_t markup = 0;
+  std::uint64_t tag_end = 0;
   for (int k = 0; k < 2; ++k) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + 32 * k));
     const __m256i letter = InRange256(_mm256_or_si256(x, case_bit), 'a', 26);
@@ -112,11 +117,13 @@ __attribute__((target("avx2"))) void SortByAvx2(const char* text, std::size_t si
     word |= Mask256(_mm256_or_si256(letter, _mm256_or_si256(digit, underscore))) << shift;
     beyond |= Mask256(x) << shift;
     markup |= Mask256(lt_or_amp) << shift;
+    tag_end |= Mask256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('>'))) << shift;
   }
   std::memset(block->lowered + TextBlock::kSize, 0, 8);
   block->word = word;
   block->beyond = beyond;
   block->markup = markup;
+  block->tag_end = tag_end;
 }
 
 // The bytes of v from lo to lo + count - 1.
@@ -140,6 +147,7 @@ __attribute__((target("avx512f,avx512bw"))) void SortByAvx512(const char* text, 
   block->beyond = _mm512_movepi8_mask(x);
   block->markup = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('<')) |
                   _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('&'));
+  block->tag_end = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('>'));
 }
 
 #endif

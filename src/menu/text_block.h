@@ -1,8 +1,8 @@
 #pragma once
 // TextBlock: up to 64 bytes of UTF-8 text sorted all at once for the search
 // index's word cutter, as bit masks (bit k for byte k): which bytes are ASCII
-// letters, digits or '_', which lie beyond ASCII, which are '<' or '&'; and
-// the bytes again with ASCII capitals lowered.
+// letters, digits or '_', which lie beyond ASCII, which are '<' or '&', which
+// are '>'; and the bytes again with ASCII capitals lowered.
 //
 // Pure data and functions; safe from any thread.
 
@@ -13,9 +13,10 @@ namespace tarvolin {
 
 struct TextBlock {
   static constexpr std::size_t kSize = 64;
-  std::uint64_t word = 0;    // an ASCII letter, digit or '_'
-  std::uint64_t beyond = 0;  // 0x80 or above
-  std::uint64_t markup = 0;  // '<' or '&'
+  std::uint64_t word = 0;     // an ASCII letter, digit or '_'
+  std::uint64_t beyond = 0;   // 0x80 or above
+  std::uint64_t markup = 0;   // '<' or '&'
+  std::uint64_t tag_end = 0;  // '>'
   // The bytes, ASCII capitals lowered, then zeros: eight bytes can be read
   // from any of the first kSize places.
   alignas(16) char lowered[kSize + 8] = {};

@@ -86,7 +86,7 @@ TEST(PageText, ScannedPiecesIndexAsTheWholeText) {
     bool scanned;
   };
   const std::string long_half(20, 'q');
-  const std::vector<ScanCase> cases = {
+  std::vector<ScanCase> cases = {
       {"a comment joins a word", "<p>ab<!-- x -->cd Up<!---->PER</p>", 1252, true},
       {"references inside and after words",
        "x&#65;y &amp;z Q&#x4E2D;&#25991;&#20154;R &copy;2&trade; &bogus;w &#xD800;v", 1252, true},
@@ -119,6 +119,19 @@ TEST(PageText, ScannedPiecesIndexAsTheWholeText) {
        "abc",
        codepage::kUtf8, true},
   };
+  // Tags that read as blanks (passed over inside the word cutter where they
+  // end in its block) and those that do not, at every place in a block.
+  const std::string tags =
+      "Alpha<b>beta</b>gamma<SPAN class=\"x\">delta</span> <STRONG>eps</Strong><br/>"
+      "<Script>hidden</script>zeta<style>p{}</style>eta<!-- c -->theta<!DOCTYPE x>iota"
+      "<table><tr><td>kappa</td></tr></table><TITLE>lambda</TITLE>mu</title>nu "
+      "<a href=\"a-rather-long-link-to-a-page-that-crosses-the-block.htm\">xi</a>omicron<";
+  for (std::size_t pad = 0; pad <= 64; ++pad) {
+    cases.push_back({"tags at every place in a block, the title pending until its tag",
+                     std::string(pad, ' ') + tags, 1252, true});
+    cases.push_back({"tags at every place in a block, the title read before",
+                     std::string(pad, '.') + "<title>T <i>i</i></title>" + tags, 1252, true});
+  }
   for (const ScanCase& c : cases) {
     const PageText page = ExtractPageText(c.html, c.fallback);
     SearchIndex whole;

@@ -23,6 +23,7 @@ void ExpectSame(const std::string& text, const char* what) {
     EXPECT_EQ(fast.word, plain.word) << what << ", way " << n;
     EXPECT_EQ(fast.beyond, plain.beyond) << what << ", way " << n;
     EXPECT_EQ(fast.markup, plain.markup) << what << ", way " << n;
+    EXPECT_EQ(fast.tag_end, plain.tag_end) << what << ", way " << n;
     EXPECT_EQ(std::string(fast.lowered, sizeof fast.lowered),
               std::string(plain.lowered, sizeof plain.lowered))
         << what << ", way " << n;
@@ -46,11 +47,12 @@ TEST(TextBlock, FastWaysAgreeWithTheDefinition) {
   }
   // The bits and lowered bytes of a plain case, spelled out.
   TextBlock block;
-  SortTextBlock("Ab_9 <x&\xE4", 9, &block);
-  EXPECT_EQ(block.word, 0b0'0100'1111u);
-  EXPECT_EQ(block.markup, 0b0'1010'0000u);
-  EXPECT_EQ(block.beyond, 0b1'0000'0000u);
-  EXPECT_EQ(std::string(block.lowered, 10), std::string("ab_9 <x&\xE4\0", 10));
+  SortTextBlock("Ab_9 <x>&\xE4", 10, &block);
+  EXPECT_EQ(block.word, 0b00'0100'1111u);
+  EXPECT_EQ(block.markup, 0b01'0010'0000u);
+  EXPECT_EQ(block.tag_end, 0b00'1000'0000u);
+  EXPECT_EQ(block.beyond, 0b10'0000'0000u);
+  EXPECT_EQ(std::string(block.lowered, 11), std::string("ab_9 <x>&\xE4\0", 11));
 }
 
 }  // namespace
