@@ -35,7 +35,8 @@ class SearchIndex {
   // The text of a page's markup from html[from] up to its next '<' or '&'
   // (or its end), whose place it answers: as AddText of that piece, without
   // finding the piece's end first. Plain tags (IsPlainTag) on the way may be
-  // passed over as AddBlank, up to later markup.
+  // passed over as AddBlank, up to later markup. Within a page, every call
+  // must pass the same markup, unchanged: what was read of it is kept.
   std::size_t AddTextUpToMarkup(std::string_view html, std::size_t from, bool title_pending);
   void AddBlank();
   void EndPage(std::string_view title);
