@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "menu/page_text.h"
-#include "menu/text_block.h"
+#include "menu/term_cutter.h"
 
 namespace tarvolin {
 
@@ -81,58 +81,6 @@ class SearchIndex {
   static std::vector<std::string> Terms(std::string_view text);
 
  private:
-  // Cuts text into terms, handing each to add as a view that lasts until the
-  // next call. The text may come in pieces: a word that reaches the end of a
-  // piece waits for the next one (or End) to show whether it goes on.
-  struct TermCutter {
-    // add_short(key, size) takes an ASCII term of fewer than 8 bytes as its
-    // key (its bytes, zeros after), read as a little-endian word.
-    // Cuts from text[i] to its end, or with kUpToMarkup to the first '<' or
-    // '&' (a word before it stays pending unless the markup surely ends it);
-    // answers where it stopped.
-    template <bool kUpToMarkup, typename Add, typename AddShort>
-    std::size_t Cut(std::string_view text, std::size_t i, Add add, AddShort add_short,
-                    bool title_pending = true);
-    // Cut's way for a page's markup while nothing is pending: the ASCII
-    // words from text[i] on, found in sorted blocks of 64 bytes, and plain
-    // tags passed over where they end in the block. Answers where it
-    // stopped: at markup (then *at_markup), at the text's end, or where Cut
-    // must go on byte by byte (beyond ASCII, or a word that may go on), with
-    // nothing pending still.
-    template <typename Add, typename AddShort>
-    std::size_t CutBlocks(std::string_view text, std::size_t i, bool title_pending, Add add,
-                          AddShort add_short, bool* at_markup);
-    // The place after the plain tag at text[at] when it ends in the block,
-    // else 0.
-    std::size_t PassPlainTag(std::string_view text, std::size_t at, bool title_pending) const;
-    // Hands over the word of `size` bytes at block.lowered[start].
-    template <typename Add, typename AddShort>
-    void AddLowered(std::size_t start, std::size_t size, Add add, AddShort add_short);
-    // Forgets the block sorted last: the markup of another page is next.
-    void ForgetBlock() { block_text = nullptr; }
-    // A blank between pieces.
-    template <typename Add>
-    void Break(Add add);
-    // Hands over the word being read, or a lone CJK character ending a run.
-    template <typename Add>
-    void EndWord(Add add);
-    template <typename Add>
-    void EndCjk(Add add);
-    template <typename Add>
-    void End(Add add);
-
-    std::string word;         // the word being read, lowered, when not handed over whole
-    char32_t cjk_before = 0;  // the CJK character before, in a run of them
-    bool cjk_pair_made = false;
-    std::string pair;
-    // The block sorted last: the bytes of the text at block_text (of
-    // block_text_size bytes) from block_start on. Calls on one page's markup
-    // find the text after a tag mostly in the block sorted before it.
-    TextBlock block;
-    const char* block_text = nullptr;
-    std::size_t block_text_size = 0;
-    std::size_t block_start = 0;
-  };
   // Counts a term of the page at hand in the page's table; a short one
   // (at most 8 bytes) by its key.
   void AddPageWord(std::string_view term);

@@ -13,6 +13,8 @@ target_sources(tarvolin_core PRIVATE
   menu/page_text.cpp
   menu/search_index.h
   menu/search_index.cpp
+  menu/term_cutter.h
+  menu/term_cutter.cpp
   menu/text_block.h
   menu/text_block.cpp
   menu/search_indexer.h
