@@ -438,11 +438,14 @@ void TermCutter::End(Add add) {
 
 inline std::size_t TermCutter::PassPlainTag(std::string_view text, std::size_t at,
                                             bool title_pending) const {
-  if (text[at] != '<') return 0;
+  if (text[at] != '<' || !IsPlainTag(text, at, title_pending)) return 0;
   const std::size_t next = at - block_start_ + 1;
   const std::uint64_t ends = next < TextBlock::kSize ? block_.tag_end >> next : 0;
-  if (ends == 0 || !IsPlainTag(text, at, title_pending)) return 0;
-  return at + 1 + static_cast<std::size_t>(std::countr_zero(ends)) + 1;
+  if (ends != 0) return at + 1 + static_cast<std::size_t>(std::countr_zero(ends)) + 1;
+  // A tag that runs on beyond the block (long links, say): its end is looked
+  // for as the page scanner looks for it.
+  const std::size_t end = text.find('>', at + 1);
+  return end == std::string_view::npos ? 0 : end + 1;
 }
 
 }  // namespace tarvolin
