@@ -127,6 +127,11 @@ class StringSink final : public PageTextSink {
 template <typename Sink>
 void StripTags(std::string_view html, Sink& sink, std::string* title);
 
+// True when a comment ("<!--") starts at html[at].
+bool IsCommentStart(std::string_view html, std::size_t at) {
+  return html.size() - at >= 4 && html[at + 1] == '!' && html[at + 2] == '-' && html[at + 3] == '-';
+}
+
 // The title's text, from html that runs from its start tag to its end tag.
 std::string TitleText(std::string_view html) {
   std::string text;
@@ -154,43 +159,41 @@ void StripTags(std::string_view html, Sink& sink, std::string* title) {
       i = sink.TextUpToMarkup(html, i, title != nullptr);
       continue;
     }
-    if (IsPlainTag(html, i, title != nullptr)) {
-      const std::size_t end = html.find('>', i + 1);
-      i = end == std::string_view::npos ? html.size() : end + 1;
-      sink.Blank();
-      continue;
-    }
-    if (html.size() - i >= 4 && html[i + 1] == '!' && html[i + 2] == '-' && html[i + 3] == '-') {
-      const std::size_t end = html.find("-->", i + 4);
-      i = end == std::string_view::npos ? html.size() : end + 3;
-      continue;
-    }
-    // Scripts and styles hold no readable text: skip to their end tag. (The
-    // names are compared only when the tag's first letter can begin them.)
-    const auto next_is = [&html, &i](char lower) {
-      return i + 1 < html.size() && Lower(html[i + 1]) == lower;
-    };
-    if (next_is('s')) {
-      for (std::string_view raw : {std::string_view("script"), std::string_view("style")}) {
-        if (StartsWithNoCase(html, i + 1, raw)) {
-          const std::string end_tag = "</" + std::string(raw);
-          std::size_t k = i + 1;
-          while (k < html.size() && !StartsWithNoCase(html, k, end_tag)) ++k;
-          i = k;
-          break;
+    if (!IsPlainTag(html, i, title != nullptr)) {
+      if (IsCommentStart(html, i)) {
+        const std::size_t end = html.find("-->", i + 4);
+        i = end == std::string_view::npos ? html.size() : end + 3;
+        continue;
+      }
+      // Scripts and styles hold no readable text: skip to their end tag.
+      // (The names are compared only when the tag's first letter can begin
+      // them.)
+      const auto next_is = [&html, &i](char lower) {
+        return i + 1 < html.size() && Lower(html[i + 1]) == lower;
+      };
+      if (next_is('s')) {
+        for (std::string_view raw : {std::string_view("script"), std::string_view("style")}) {
+          if (StartsWithNoCase(html, i + 1, raw)) {
+            const std::string end_tag = "</" + std::string(raw);
+            std::size_t k = i + 1;
+            while (k < html.size() && !StartsWithNoCase(html, k, end_tag)) ++k;
+            i = k;
+            break;
+          }
         }
       }
+      if (i >= html.size()) break;
+      if (title && next_is('t') && StartsWithNoCase(html, i + 1, "title")) title_start = i;
+      if (title && title_start != std::string::npos && next_is('/') &&
+          StartsWithNoCase(html, i + 1, "/title")) {
+        // What lies between is whole tags, references and text, so that it
+        // reads alone as it reads here.
+        *title = TitleText(html.substr(title_start, i - title_start));
+        title_start = std::string::npos;
+        title = nullptr;
+      }
     }
-    if (i >= html.size()) break;
-    if (title && next_is('t') && StartsWithNoCase(html, i + 1, "title")) title_start = i;
-    if (title && title_start != std::string::npos && next_is('/') &&
-        StartsWithNoCase(html, i + 1, "/title")) {
-      // What lies between is whole tags, references and text, so that it
-      // reads alone as it reads here.
-      *title = TitleText(html.substr(title_start, i - title_start));
-      title_start = std::string::npos;
-      title = nullptr;
-    }
+    // A tag, plain or after what its kind asked for, is a blank.
     const std::size_t end = html.find('>', i + 1);
     i = end == std::string_view::npos ? html.size() : end + 1;
     sink.Blank();
@@ -216,7 +219,7 @@ bool IsPlainTag(std::string_view html, std::size_t at, bool title_pending) {
   if (name >= html.size()) return true;
   switch (Lower(html[name])) {
     case '!':
-      return !(html.size() - at >= 4 && html[at + 2] == '-' && html[at + 3] == '-');
+      return !IsCommentStart(html, at);
     case 's':
       return !StartsWithNoCase(html, name, "script") && !StartsWithNoCase(html, name, "style");
     case 't':
