@@ -82,7 +82,9 @@ class SearchIndex {
 
  private:
   // Counts a term of the page at hand in the page's table; a short one
-  // (at most 8 bytes) by its key.
+  // (at most 8 bytes) by its key. The two probe the table alike; the short
+  // one, taken by most words, is kept apart from the byte comparison of
+  // longer terms (one shared loop measured 3% more instructions).
   void AddPageWord(std::string_view term);
   void AddShortPageWord(std::uint64_t key, std::size_t size);
   // Keeps a term new to the page, now in page_table_[at].
