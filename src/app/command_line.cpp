@@ -65,6 +65,14 @@ bool HelpFileExists(const std::string& path) {
   return !error && fs::exists(status) && !fs::is_directory(status);
 }
 
+std::string HelpFileMissingReason(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(fs::path(path), error);
+  if (fs::is_directory(status)) return "is a folder, not a help file";
+  if (error || !fs::exists(status)) return "no such file";
+  return {};
+}
+
 TargetFolder PrepareTargetFolder(const CommandLineRun& run) {
   if (run.target.empty()) return {run.target, {}};
   std::error_code created;

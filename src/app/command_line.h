@@ -36,6 +36,10 @@ CommandLineRun ReadCommandLine(const std::vector<std::string>& params);
 // True when a file (not a folder) exists at path.
 bool HelpFileExists(const std::string& path);
 
+// Why a help file named on the command line cannot be opened before trying:
+// "no such file", "is a folder, not a help file", or empty when it is there.
+std::string HelpFileMissingReason(const std::string& path);
+
 // The warning that names the ignored parameters; empty when there are none.
 std::string IgnoredParametersWarning(const CommandLineRun& run);
 

@@ -52,9 +52,9 @@ int RunDecode(const std::vector<std::string>& params) {
     PrintError("no help file given (try --help)");
     return kExitCannotStart;
   }
-  if (!HelpFileExists(run.help_file)) {
+  if (const std::string missing = HelpFileMissingReason(run.help_file); !missing.empty()) {
     std::fprintf(stderr, "%s\n", OpenErrorText().c_str());
-    PrintFileError(run.help_file, "no such file");
+    PrintFileError(run.help_file, missing);
     return kExitCannotStart;
   }
   const std::shared_ptr<ChmReader> reader =

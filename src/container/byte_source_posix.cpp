@@ -49,10 +49,14 @@ FileIdentity StatFile(const std::filesystem::path& path) {
 }
 
 DiskSource::DiskSource(const std::filesystem::path& path) {
-  FdGuard guard{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // Opened without blocking, so that a named pipe without a writer is refused
+  // below instead of hanging the open; a regular file reads the same either way.
+  FdGuard guard{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (guard.fd < 0) ThrowSystemError(path, "open the file", errno);
   struct stat st {};
   if (::fstat(guard.fd, &st) != 0) ThrowSystemError(path, "read the file's size", errno);
+  if (S_ISDIR(st.st_mode))
+    throw StorageError(kFileNotFound, path.string() + ": is a folder, not a help file");
   if (!S_ISREG(st.st_mode))
     throw StorageError(kFileNotFound, path.string() + ": not a regular file");
   identity_ = IdentityOf(st);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,7 +51,8 @@ std::string Quote(const std::string& text) {
 // Runs the program with the arguments, standard output and error captured
 // in files of dir; the current folder is dir.
 CliResult RunCli(const test::TempDir& dir, const std::vector<std::string>& args) {
-  std::string command = "cd " + Quote(dir.path().string()) + " && " + Quote(kCli);
+  // A time limit, so that a run that hangs (on a named pipe, say) fails in a minute.
+  std::string command = "cd " + Quote(dir.path().string()) + " && timeout -k 5 60 " + Quote(kCli);
   for (const std::string& arg : args) command += " " + Quote(arg);
   command += " >" + Quote((dir / ".out").string()) + " 2>" + Quote((dir / ".err").string());
   const int raw = std::system(command.c_str());
@@ -137,6 +139,9 @@ TEST(CliTest, WrongArgumentsAndUnreadableFilesExitWithTwo) {
   test::TempDir dir;
   test::WriteFileBytes(dir / "text.chm", "not a help file");
   fs::copy_file(Fixture("sitemap"), dir / "good.chm");
+  fs::create_directory(dir / "folder.chm");
+  // A named pipe that nobody writes: opening it for reading would wait for ever.
+  ASSERT_EQ(::mkfifo((dir / "pipe.chm").c_str(), 0600), 0);
   const ArgumentCase cases[] = {
       {{}, "no help file given"},
       {{"-menu"}, "no help file given"},
@@ -147,6 +152,10 @@ TEST(CliTest, WrongArgumentsAndUnreadableFilesExitWithTwo) {
       {{"--bogus"}, "unknown command --bogus"},
       {{"--list"}, "--list takes FILE"},
       {{"--info", "text.chm"}, "Can't read CHM format."},
+      {{"folder.chm"}, "folder.chm: is a folder, not a help file"},
+      {{"--info", "folder.chm"}, "folder.chm: is a folder, not a help file"},
+      {{"pipe.chm"}, "pipe.chm: not a regular file"},
+      {{"--test", "pipe.chm"}, "pipe.chm: not a regular file"},
   };
   for (const ArgumentCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
