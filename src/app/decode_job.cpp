@@ -8,6 +8,7 @@
 
 #include "app/hand_over_queue.h"
 #include "app/job_paths.h"
+#include "container/chm_archive.h"
 #include "container/entry_reader.h"
 
 namespace tarvolin {
@@ -125,6 +126,10 @@ void DecodeJob::ReportFailure(void (DecodeJob::*step)()) {
 
 bool DecodeJob::ExtractAll(JobFolders& folders) {
   total_ = static_cast<std::int32_t>(reader_->Files().size());
+  // A damaged directory chunk takes the files it lists with it; their names
+  // are unknown, so the chunk itself is named, as one failure.
+  for (const Directory::LostChunk& lost : reader_->Archive()->lost_chunks())
+    failures_.push_back({lost.reason, Directory::LostChunk::kConsequence});
   // The entries are read and decoded on a thread of their own, ahead of the
   // writes by at most kReadAheadBytes; this thread creates and writes the
   // files, in list order, and does everything the host sees.

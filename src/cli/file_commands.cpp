@@ -63,6 +63,14 @@ std::string CatFailure(const std::string& file, const StorageError& error) {
   return reason;
 }
 
+// Names each directory chunk whose files are lost; returns how many there are.
+std::size_t ReportLostChunks(const ChmReader& reader) {
+  const auto& lost_chunks = reader.Archive()->lost_chunks();
+  for (const Directory::LostChunk& lost : lost_chunks)
+    PrintFileError(lost.reason, Directory::LostChunk::kConsequence);
+  return lost_chunks.size();
+}
+
 }  // namespace
 
 int RunInfo(const std::vector<std::string>& args) {
@@ -75,7 +83,7 @@ int RunInfo(const std::vector<std::string>& args) {
 int RunList(const std::vector<std::string>& args) {
   const auto reader = OpenHelpFile(args.at(0));
   if (!reader) return kExitCannotStart;
-  int status = kExitOk;
+  int status = ReportLostChunks(*reader) == 0 ? kExitOk : kExitSomeFailed;
   // Sizes come from the directory, so listing decodes nothing.
   const ChmArchive& archive = *reader->Archive();
   const std::vector<std::string>& files = reader->Files();
@@ -96,7 +104,7 @@ int RunTest(const std::vector<std::string>& args) {
   const auto reader = OpenHelpFile(args.at(0), ReadPlan::kEverythingInOrder);
   if (!reader) return kExitCannotStart;
   std::size_t checked = 0;
-  std::size_t failed = 0;
+  std::size_t failed = ReportLostChunks(*reader);
   std::uint64_t bytes = 0;
   // Read as the decoding job reads: through the nodes of the reader's walk,
   // in large pieces, so that the decoder does the work, not the calls.

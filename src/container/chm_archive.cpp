@@ -106,7 +106,7 @@ void ChmArchive::ParseDirectory() {
   // The header has checked the directory's place against the file's size.
   directory_bytes_ = source_->Read(header_.directory_offset, header_.directory_length);
   directory_.emplace(directory_bytes_);
-  entry_starts_ = directory_->EntryStarts();
+  entry_starts_ = directory_->EntryStarts(lost_chunks_);
   BuildTree();
 }
 

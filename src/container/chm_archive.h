@@ -78,6 +78,9 @@ class ChmArchive {
   DirectoryEntry entry(std::size_t index) const {
     return directory_->EntryAt(entry_starts_[index]);
   }
+  // Directory chunks whose entries could not be read and are left out, with
+  // the reason: the files they listed are lost, the others are all there.
+  const std::vector<Directory::LostChunk>& lost_chunks() const { return lost_chunks_; }
   // All of them at once, in a new list (tests and tools; a large help file
   // has hundreds of thousands).
   std::vector<DirectoryEntry> entries() const;
@@ -136,6 +139,7 @@ class ChmArchive {
   std::vector<std::uint8_t> directory_bytes_;  // the directory reads them; entries' names view them
   std::optional<Directory> directory_;
   std::vector<std::uint32_t> entry_starts_;  // where each entry begins in directory_bytes_
+  std::vector<Directory::LostChunk> lost_chunks_;
   std::vector<Node> nodes_;
   // Every node but the root, sorted by path, then streams before storages:
   // exact lookups binary-search it (a hash table of the keys would take

@@ -178,18 +178,29 @@ std::vector<DirectoryEntry> Directory::ReadAll() const {
   return entries;
 }
 
-std::vector<std::uint32_t> Directory::EntryStarts() const {
+std::vector<std::uint32_t> Directory::EntryStarts(std::vector<LostChunk>& lost) const {
   std::vector<std::uint32_t> starts;
   starts.reserve(DeclaredEntries());
   for (std::uint32_t i = 0; i < chunk_count_; ++i) {
     auto chunk = Chunk(i);
-    if (SignatureOf(chunk) != kPmglSignature) continue;
+    const std::uint32_t signature = SignatureOf(chunk);
+    if (signature == kPmgiSignature) continue;
+    if (signature != kPmglSignature) {
+      lost.push_back({i, ChunkPrefix(i) + "neither a listing nor an index chunk"});
+      continue;
+    }
     const std::uint64_t chunk_start = first_chunk_ + std::uint64_t{i} * chunk_size_;
     if (chunk_start + chunk_size_ > UINT32_MAX)
       ThrowCorrupt(ChunkPrefix(i) + "lies more than 4 GiB into the directory");
-    ForEachListing(chunk, i, [&](std::size_t start, const DirectoryEntry&) {
-      starts.push_back(static_cast<std::uint32_t>(chunk_start + start));
-    });
+    const std::size_t kept = starts.size();
+    try {
+      ForEachListing(chunk, i, [&](std::size_t start, const DirectoryEntry&) {
+        starts.push_back(static_cast<std::uint32_t>(chunk_start + start));
+      });
+    } catch (const StorageError& e) {
+      starts.resize(kept);
+      lost.push_back({i, e.what()});
+    }
   }
   return starts;
 }

@@ -45,10 +45,21 @@ class Directory {
   // Every entry of every listing chunk, chunks in number order (which is the
   // directory's sorted order). Throws StorageError on a damaged chunk.
   std::vector<DirectoryEntry> ReadAll() const;
+  // A chunk whose entries could not be read, and why ("directory chunk 12:
+  // entry runs past the chunk end").
+  struct LostChunk {
+    // What a lost chunk means to whoever reads the help file, said after it.
+    static constexpr const char* kConsequence = "the files it lists are lost";
+    std::uint32_t index = 0;
+    std::string reason;
+  };
   // Where each of ReadAll's entries begins in the directory's bytes, in the
-  // same order: 4 bytes an entry instead of a whole DirectoryEntry. Throws
-  // as ReadAll does.
-  std::vector<std::uint32_t> EntryStarts() const;
+  // same order: 4 bytes an entry instead of a whole DirectoryEntry. Unlike
+  // ReadAll it reads past damage: a listing chunk whose entries do not all
+  // parse is left out whole (a damaged chunk's numbers cannot be trusted
+  // either), as is a chunk that is neither a listing nor an index chunk, and
+  // each is added to lost; the other chunks' entries are kept.
+  std::vector<std::uint32_t> EntryStarts(std::vector<LostChunk>& lost) const;
   // The entry that begins at start, one of EntryStarts().
   DirectoryEntry EntryAt(std::uint32_t start) const;
 

@@ -275,6 +275,36 @@ TEST(CliTest, StopSignalsStopBetweenFilesWithTheirStatus) {
   }
 }
 
+TEST(CliTest, ADamagedDirectoryChunkIsNamedAndTheOtherFilesWritten) {
+  test::TempDir dir;
+  test::ChmWriter writer;
+  writer.AddFile("/#SYSTEM", test::SystemFile({{3, std::string("Title\0", 6)}}),
+                 test::Section::Uncompressed);
+  for (int i = 0; i < 60; ++i)
+    writer.AddFile("/f" + std::to_string(100 + i) + ".htm", "page", test::Section::Uncompressed);
+  test::ChmWriterOptions options;
+  options.chunk_size = 256;
+  test::ChmLayout layout;
+  std::string bytes = writer.Build(options, &layout);
+  const std::uint32_t damaged = layout.listing_chunks / 2;
+  bytes[layout.first_chunk_offset + std::uint64_t{damaged} * layout.chunk_size] = 'X';
+  const fs::path file = dir / "damaged.chm";
+  test::WriteFileBytes(file, bytes);
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{file.string(), (dir / "out").string()},
+        std::vector<std::string>{"--test", file.string()}}) {
+    SCOPED_TRACE(args.front());
+    const CliResult result = RunCli(dir, args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(Contains(result.err, "directory chunk " + std::to_string(damaged) +
+                                         ": neither a listing nor an index chunk: the files it "
+                                         "lists are lost\n"))
+        << result.err;
+  }
+  EXPECT_TRUE(fs::is_regular_file(dir / "out" / "damaged" / "f100.htm"));
+}
+
 // A help file whose title and names hold terminal control sequences: clear
 // the screen, rename the window, ring the bell, and a C1 control sequence
 // introducer.

@@ -91,7 +91,9 @@ TEST(ChmArchive, EntriesReadFromTheirStartsMatchTheWholeListing) {
   Directory directory{std::span(bytes).subspan(layout.directory_offset,
                                                layout.content_offset - layout.directory_offset)};
   const auto all = directory.ReadAll();
-  const auto starts = directory.EntryStarts();
+  std::vector<Directory::LostChunk> lost;
+  const auto starts = directory.EntryStarts(lost);
+  EXPECT_TRUE(lost.empty());
   ASSERT_EQ(starts.size(), all.size());
   ASSERT_GT(all.size(), 300u);
   for (std::size_t i = 0; i < all.size(); ++i) {

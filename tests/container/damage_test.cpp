@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 
 #include "common/byte_reader.h"
@@ -29,11 +30,13 @@ ChmWriter Sample() {
   return w;
 }
 
-// Parses and reads everything; returns the error text, or "" when all read.
+// Parses and reads everything; returns the error text (or the first lost
+// directory chunk's reason), or "" when all read.
 std::string OpenAndReadAll(const std::string& file) {
   try {
     auto archive = Parse(file);
     ReadTree(archive);
+    if (!archive->lost_chunks().empty()) return archive->lost_chunks().front().reason;
     return "";
   } catch (const StorageError& e) {
     EXPECT_TRUE(Failed(e.ErrorCode())) << e.what();
@@ -307,6 +310,68 @@ TEST(Damage, LyingEntriesFailOnlyThemselves) {
     }
   }
   EXPECT_EQ(ReadEntry(archive, *archive->FindEntry("/index.htm", false)), "<html>index</html>");
+}
+
+TEST(Damage, ADamagedListingChunkLosesOnlyItsOwnFiles) {
+  ChmWriterOptions options;
+  options.chunk_size = 256;
+  ChmWriter w = Sample();
+  std::map<std::string, std::string> pages;
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "/f" + std::to_string(100 + i) + ".htm";
+    pages[name] = "page " + std::to_string(i);
+    w.AddFile(name, pages[name]);
+  }
+  ChmLayout l;
+  const std::string good = w.Build(options, &l);
+  ASSERT_GE(l.listing_chunks, 4u);
+  const std::uint32_t damaged = l.listing_chunks / 2;
+  const std::uint64_t chunk = l.first_chunk_offset + std::uint64_t{damaged} * l.chunk_size;
+  const std::size_t before = Parse(good)->entry_count();
+
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    std::string reason;
+  } cases[] = {
+      {"name length",
+       [&](std::string& f) {
+         f[chunk + 0x14] = '\x9F';
+         f[chunk + 0x15] = '\x7F';
+       },
+       "directory chunk " + std::to_string(damaged) + ": entry runs past the chunk end"},
+      {"free space", [&](std::string& f) { PatchU32(f, chunk + 4, 0xFFFF); },
+       "directory chunk " + std::to_string(damaged) + ": free space 65535 larger than the chunk"},
+      {"signature", [&](std::string& f) { f[chunk] = 'X'; },
+       "directory chunk " + std::to_string(damaged) + ": neither a listing nor an index chunk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = good;
+    c.damage(file);
+    const auto archive = Parse(file);
+    ASSERT_EQ(archive->lost_chunks().size(), 1u);
+    EXPECT_EQ(archive->lost_chunks()[0].index, damaged);
+    EXPECT_EQ(archive->lost_chunks()[0].reason, c.reason);
+    // Every entry of the other chunks is there and reads right, found by the
+    // walk and by the index alike; the lost chunk's are not there at all.
+    const auto tree = ReadTree(archive);
+    std::size_t found = 0;
+    for (const auto& [name, content] : pages) {
+      const auto entry = archive->FindEntry(name, false);
+      if (tree.count(name) == 0) {
+        EXPECT_FALSE(entry) << name;
+        continue;
+      }
+      ++found;
+      EXPECT_EQ(tree.at(name), content) << name;
+      ASSERT_TRUE(entry) << name;
+      EXPECT_EQ(ReadEntry(archive, *entry), content) << name;
+    }
+    EXPECT_GT(found, pages.size() / 2);
+    EXPECT_LT(archive->entry_count(), before);
+    EXPECT_EQ(tree.at("/index.htm"), "<html>index</html>");
+  }
 }
 
 TEST(Damage, IndexChunksThatLoopOrLieAreSurvived) {
