@@ -37,6 +37,28 @@ std::string DescribeCurrentException() {
   }
 }
 
+// The failure being handled, as the record of `name` that was not written:
+// its whole text, and what the system said, so that messages can group the
+// failures by cause. making_folder: it came while the entry's folders were
+// made, so the folder named in it is the cause.
+FailedEntry DescribeFailure(std::string name, bool making_folder) {
+  FailedEntry failure;
+  failure.name = std::move(name);
+  failure.reason = DescribeCurrentException();
+  try {
+    throw;
+  } catch (const OutputError& e) {
+    failure.error = e.error();
+    if (making_folder) failure.folder = e.path();
+  } catch (const std::system_error& e) {
+    if (e.code().category() == std::generic_category() ||
+        e.code().category() == std::system_category())
+      failure.error = e.code().value();
+  } catch (...) {
+  }
+  return failure;
+}
+
 }  // namespace
 
 DecodeJob::DecodeJob(std::shared_ptr<ChmReader> reader, std::string output_dir, bool create_menu,
@@ -82,21 +104,27 @@ void DecodeJob::Execute() {
   // request to stop: the job ends as cancelled, or as it was when only its
   // last step could not be shown, never as a failure of its own.
   bool menu_built = true;
+  JobFolders folders(BaseFolder(output_dir_, reader_->FileName()));
   if (create_menu_) {
+    bool making_folder = true;
     try {
+      // The base folder first, so that one that cannot be made (a read-only
+      // or full disk) is the reason given, not the first file's write.
+      folders.FolderOf({});
+      making_folder = false;
       host_.Synchronize([this] { BuildMenu(); });
     } catch (const HandOverClosed&) {
       outcome_ = JobOutcome::kCancelled;
       menu_built = false;
     } catch (...) {
-      error_reason_ = DescribeCurrentException();
+      error_cause_ = DescribeFailure({}, making_folder);
+      error_reason_ = error_cause_.reason;
       outcome_ = JobOutcome::kMenuError;
       menu_built = false;
       ReportFailure(&DecodeJob::ShowMenuError);
     }
   }
   if (menu_built) {
-    JobFolders folders(BaseFolder(output_dir_, reader_->FileName()));
     try {
       if (ExtractAll(folders)) {
         outcome_ = JobOutcome::kCompleted;
@@ -108,7 +136,8 @@ void DecodeJob::Execute() {
     } catch (const HandOverClosed&) {
       if (outcome_ == JobOutcome::kRunning) outcome_ = JobOutcome::kCancelled;
     } catch (...) {
-      error_reason_ = DescribeCurrentException();
+      error_cause_ = DescribeFailure({}, false);
+      error_reason_ = error_cause_.reason;
       outcome_ = JobOutcome::kReadError;
       ReportFailure(&DecodeJob::ShowReadError);
     }
@@ -162,8 +191,8 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
   if (observer_) {
     try {
       observer_->Finish();
-    } catch (const std::exception& e) {
-      failures_.push_back({observer_->Product(), e.what()});
+    } catch (const std::exception&) {
+      failures_.push_back(DescribeFailure(observer_->Product(), false));
     }
   }
   return true;
@@ -174,14 +203,16 @@ void DecodeJob::ExtractEntry(JobFolders& folders, std::size_t index, const std::
   const std::vector<std::string> names = SplitInternalPath(entry);
   std::string refusal = RefuseInternalPath(names);
   if (!refusal.empty()) {
-    failures_.push_back({entry, std::move(refusal)});
+    failures_.push_back({entry, std::move(refusal), 0, {}});
     return;  // never read either
   }
   Piece piece = TakePiece(pieces, index);
+  bool making_folder = true;
   try {
     // The folders are made whether the entry could be read or not, as a
     // failed write leaves them too.
     const OutputFolder& folder = folders.FolderOf(names);
+    making_folder = false;
     if (piece.failure) throw std::runtime_error(*piece.failure);
     // The file is made once the first piece has been read, so an entry that
     // cannot be read at all leaves no file; one that fails later is removed
@@ -201,7 +232,7 @@ void DecodeJob::ExtractEntry(JobFolders& folders, std::size_t index, const std::
   } catch (const ReadingEnded&) {
     throw;
   } catch (...) {
-    failures_.push_back({entry, DescribeCurrentException()});
+    failures_.push_back(DescribeFailure(entry, making_folder));
     while (!piece.last) piece = TakePiece(pieces, index);
   }
 }
@@ -261,9 +292,22 @@ bool DecodeJob::ReadEntry(PieceQueue& pieces, std::size_t index) {
 void DecodeJob::FinishJob() {
   host_.SetBusy(false);
   if (host_.Interactive()) {
-    host_.ShowMessage(MessageKind::kInformation, DoneCaption(),
-                      CompletionMessage(written_, failures_));
-    if (create_menu_) host_.OpenDocument(FramesetPage(output_dir_, reader_->FileName()));
+    JobMessage message;
+    message.caption = DoneCaption();
+    message.text = CompletionSummary(written_, failures_.size());
+    message.whole = CompletionMessage(written_, failures_);
+    if (!failures_.empty()) {
+      message.informative = FailureCauses(failures_) + "\n\n" + FailedNames(failures_);
+      message.details = FailureList(failures_);
+    }
+    // A menu whose files failed may lead to missing pages or lack its
+    // script: it is not opened as if it were whole, and the box says where
+    // it is.
+    const std::string frameset = FramesetPage(output_dir_, reader_->FileName());
+    const bool open_menu = create_menu_ && failures_.empty();
+    if (create_menu_ && !open_menu) message.informative += "\n\n" + MenuNotOpenedText(frameset);
+    host_.ShowJobMessage(message);
+    if (open_menu) host_.OpenDocument(frameset);
   } else {
     host_.Terminate();
   }
@@ -271,7 +315,7 @@ void DecodeJob::FinishJob() {
 }
 
 void DecodeJob::ShowReadError() {
-  host_.ShowMessage(MessageKind::kError, ErrorCaption(), ReadErrorText());
+  host_.ShowJobMessage(ErrorMessage(ReadErrorText(), ReadErrorText()));
   host_.SetBusy(false);
   ClearProgress();
   // A command-line run ends here too, as after the menu's failure: nobody
@@ -281,10 +325,21 @@ void DecodeJob::ShowReadError() {
 
 void DecodeJob::ShowMenuError() {
   host_.SetCursor(CursorKind::kDefault);
-  host_.ShowMessage(MessageKind::kError, ErrorCaption(), MenuErrorText(error_reason_));
+  host_.ShowJobMessage(ErrorMessage(MenuErrorText({}), MenuErrorText(error_reason_)));
   host_.SetBusy(false);
   ClearProgress();
   if (!host_.Interactive()) host_.Terminate();
+}
+
+JobMessage DecodeJob::ErrorMessage(const std::string& text, const std::string& whole) const {
+  JobMessage message;
+  message.kind = MessageKind::kError;
+  message.caption = ErrorCaption();
+  message.text = text;
+  message.whole = whole;
+  message.informative = SystemText("原因：") + CauseText(error_cause_);
+  message.details = error_cause_.reason;
+  return message;
 }
 
 void DecodeJob::ShowCancelled() {

@@ -71,6 +71,8 @@ class DecodeJob {
   const std::vector<FailedEntry>& Failures() const { return failures_; }
   // What stopped a job that ended in ReadError or MenuError.
   const std::string& ErrorReason() const { return error_reason_; }
+  // The same with what the system said, for messages that group causes.
+  const FailedEntry& ErrorCause() const { return error_cause_; }
   // The exit status of a command-line run that ended this way: 0 all
   // written, 1 entries failed or the job failed, 130 cancelled.
   int ExitStatus() const;
@@ -94,6 +96,8 @@ class DecodeJob {
   void ShowReadError();
   void ShowMenuError();
   void ShowCancelled();
+  // The box of a job that failed: text over the reason (error_cause_).
+  JobMessage ErrorMessage(const std::string& text, const std::string& whole) const;
   void ClearProgress();
   // The menu step (build_menu.cpp).
   void BuildMenu();
@@ -112,6 +116,7 @@ class DecodeJob {
   std::size_t written_ = 0;
   std::vector<FailedEntry> failures_;
   std::string error_reason_;
+  FailedEntry error_cause_;
   JobOutcome outcome_ = JobOutcome::kRunning;
   std::atomic<bool> stop_requested_{false};
   std::thread thread_;  // last: started when everything else is ready

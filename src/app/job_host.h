@@ -20,6 +20,17 @@ namespace tarvolin {
 enum class MessageKind { kInformation, kError };
 enum class CursorKind { kDefault, kHourglass };
 
+// A message of the job with what it has to say beneath its text. Texts are
+// in the system code page.
+struct JobMessage {
+  MessageKind kind = MessageKind::kInformation;
+  std::string caption;
+  std::string text;         // the message itself ("保存为12 个文件")
+  std::string informative;  // beneath it: why, in the interface's language; may be empty
+  std::string details;      // every failure with its whole reason, to look at closely; may be empty
+  std::string whole;        // all of it in one text, for a host that shows only one
+};
+
 class JobHost {
  public:
   virtual ~JobHost() = default;
@@ -39,6 +50,11 @@ class JobHost {
   // Texts are in the system code page.
   virtual void ShowMessage(MessageKind kind, const std::string& caption,
                            const std::string& text) = 0;
+  // The same for a message with more beneath its text. A host that has no
+  // room for more shows the whole text, as this default does.
+  virtual void ShowJobMessage(const JobMessage& message) {
+    ShowMessage(message.kind, message.caption, message.whole);
+  }
   // Opens a document with the system's default handler; fire and forget.
   virtual void OpenDocument(const std::string& path) = 0;
   // Asks the program to end once the current call has returned.

@@ -32,6 +32,16 @@ inline constexpr std::string_view kOpenFilter = "HTML帮助(*.chm)";
 inline constexpr std::string_view kChooseFolder = "选择文件夹";
 inline constexpr std::string_view kCreateFolderQuestion = "文件夹不存在。要创建它吗？\n";
 inline constexpr std::string_view kOpenErrorCaption = "Error!";
+// Beneath "Can't read CHM format.": which file, and why.
+inline constexpr std::string_view kFileLine = "文件：";
+inline constexpr std::string_view kReasonLine = "原因：";
+inline constexpr std::string_view kNoSuchFile = "文件不存在";
+// Asked when the window is closed while a job started from it runs.
+inline constexpr std::string_view kStopAndQuit = "停止解码并退出？";
+
+// Tooltips that name the keyboard shortcuts.
+inline constexpr std::string_view kOpenFileTip = "打开帮助文件 (Ctrl+O)";
+inline constexpr std::string_view kAboutTip = "关于 (F1)";
 
 // The About page. The platform's name stands where Windows' build says Windows,
 // and the usage line names the program as it is called here.

@@ -22,9 +22,15 @@ struct Desktop {
   // Opens a web address or a local file with its default program; fire and
   // forget.
   std::function<void(const QUrl& url)> open_url;
-  // A modal message box with an OK button and the kind's icon.
-  std::function<void(QWidget* parent, MessageKind kind, const QString& caption,
-                     const QString& text)>
+  // Opens a local document (the menu page) with its default program;
+  // failed(why) is called, at once or later, when it could not be opened.
+  std::function<void(const QString& path, std::function<void(const QString& why)> failed)>
+      open_document;
+  // A modal message box with an OK button and the kind's icon; informative
+  // shows beneath the text (empty: nothing), details behind the box's
+  // details button (empty: no button).
+  std::function<void(QWidget* parent, MessageKind kind, const QString& caption, const QString& text,
+                     const QString& informative, const QString& details)>
       show_message;
   // The file-open dialog, starting in the folder start (empty: the
   // current folder); the chosen help file, or empty when cancelled.
@@ -34,7 +40,8 @@ struct Desktop {
   // A yes/no question; true for yes.
   std::function<bool(QWidget* parent, const QString& question)> confirm;
 
-  // The real desktop: QDesktopServices, QMessageBox, QFileDialog.
+  // The real desktop: QDesktopServices, the system's opener, QMessageBox,
+  // QFileDialog.
   static Desktop System();
 };
 
@@ -55,7 +62,8 @@ class FolderDialog final : public QFileDialog {
 };
 
 // Sets up the file-open dialog: one filter, "HTML帮助(*.chm)",
-// existing files only.
+// existing files only, and a size in which its detail columns (size, type,
+// date) show whole in the interface's language.
 void ConfigureOpenDialog(QFileDialog& dialog);
 
 }  // namespace tarvolin::gui

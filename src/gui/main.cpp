@@ -29,7 +29,8 @@ bool AnsweredWithoutWindow(const StartupOptions& options, int& status) {
       status = 0;
       return true;
     case StartupOptions::Kind::kWrong:
-      std::fprintf(stderr, "tarvolin: %s\n", options.error.c_str());
+      std::fprintf(stderr, "tarvolin: %s\n%s", options.error.c_str(),
+                   tarvolin::gui::ShortUsage().c_str());
       status = tarvolin::gui::kExitWrongOptions;
       return true;
     default:

@@ -11,9 +11,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -45,8 +47,13 @@ namespace {
 
 // OpenChmFile's step 4: the size of the file, opened for reading only.
 std::uint64_t ReadableFileSize(const std::string& file_name) {
+  errno = 0;
   std::ifstream file(std::filesystem::path(file_name), std::ios::binary | std::ios::ate);
-  if (!file) throw std::runtime_error("cannot open " + file_name);
+  if (!file) {
+    // The system's reason, which the box shows in the interface's language.
+    if (errno != 0) throw std::system_error(errno, std::generic_category(), "cannot open");
+    throw std::runtime_error("cannot open " + file_name);
+  }
   const std::streamoff size = file.tellg();
   if (size < 0) throw std::runtime_error("cannot size " + file_name);
   return static_cast<std::uint64_t>(size);
@@ -79,6 +86,22 @@ class HourglassCursor {
  private:
   bool active_ = true;
 };
+
+// Beneath "Can't read CHM format.": the file, and why it could not be read.
+QString OpenFailure(const std::string& file, const std::string& why) {
+  return FromUtf8(texts::kFileLine) + FromSystem(file) + QLatin1Char('\n') +
+         FromUtf8(texts::kReasonLine) + FromSystem(why);
+}
+
+// Why an opening failed, in the interface's language where the system said.
+std::string OpenFailureReason(const std::exception& error) {
+  if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+    if (system->code().category() == std::generic_category()) {
+      return ErrorText(system->code().value());
+    }
+  }
+  return error.what();
+}
 
 // A line of a command-line run on standard error, its help-file text
 // escaped as the console shows it.
@@ -169,10 +192,14 @@ HostWindow MainWindow::MakeHostWindow() {
   HostWindow window;
   window.set_busy = [this](bool busy) { SetBusy(busy); };
   window.interactive = [this] { return interactive_; };
-  window.show_message = [this](MessageKind kind, const std::string& caption,
-                               const std::string& text) { ShowJobMessage(kind, caption, text); };
+  window.show_message = [this](const JobMessage& message) { ShowJobMessage(message); };
   window.open_document = [this](const std::string& path) {
-    desktop_.open_url(QUrl::fromLocalFile(QFileInfo(FromSystem(path)).absoluteFilePath()));
+    const QString page = QFileInfo(FromSystem(path)).absoluteFilePath();
+    QPointer<MainWindow> self(this);
+    desktop_.open_document(page, [self, page](const QString& why) {
+      // Said once the job's own box has gone; the page can be opened by hand.
+      if (self) self->ShowPageNotOpened(why, page);
+    });
   };
   window.end_program = [this](int status) { EndProgram(status); };
   return window;
@@ -215,15 +242,22 @@ bool MainWindow::OpenHelpFile(const std::string& file_name, bool say_why, ReadPl
       reader_.reset();
       opened = false;
       cursor.Restore();
-      if (say_why) {
-        desktop_.show_message(this, MessageKind::kError, FromUtf8(texts::kOpenErrorCaption),
-                              FromSystem(OpenErrorText()));
-      }
+      if (say_why) ShowOpenError(file_name, OpenFailureReason(error));
     }
   }
   opening_ = false;
   UpdateActions();
   return opened;
+}
+
+void MainWindow::ShowOpenError(const std::string& file_name, const std::string& why) {
+  desktop_.show_message(this, MessageKind::kError, FromUtf8(texts::kOpenErrorCaption),
+                        FromSystem(OpenErrorText()), OpenFailure(file_name, why), {});
+}
+
+void MainWindow::ShowPageNotOpened(const QString& why, const QString& page) {
+  desktop_.show_message(this, MessageKind::kError, FromUtf8(texts::kAppTitle),
+                        FromSystem(MenuOpenFailedText(ToSystem(why), ToSystem(page))), {}, {});
 }
 
 void MainWindow::ShowHelpFile(const std::string& file_name, std::uint64_t size) {
@@ -276,7 +310,12 @@ void MainWindow::StartJob(const std::string& output_dir, bool create_menu) {
   try {
     host_->Start(reader_, output_dir, create_menu);
   } catch (const std::system_error& error) {
-    ShowJobMessage(MessageKind::kError, ErrorCaption(), error.what());
+    JobMessage message;
+    message.kind = MessageKind::kError;
+    message.caption = ErrorCaption();
+    message.text = error.what();
+    message.whole = message.text;
+    ShowJobMessage(message);
   }
   UpdateActions();
 }
@@ -292,6 +331,9 @@ bool MainWindow::OpenNamedAtStart(const std::string& file) {
   }
   if (!HelpFileExists(file)) {
     PrintError(file + ": no such file");
+    // The window says so too: a user who started it from a desktop entry
+    // or a file manager sees no standard error.
+    ShowOpenError(file, SystemText(texts::kNoSuchFile));
     return false;
   }
   if (OpenChmFile(file)) return true;
@@ -317,7 +359,9 @@ void MainWindow::StartCommandLineEarly() {
 void MainWindow::RunCommandLine() {
   if (command_line_started_early_) return;
   if (!open_at_start_.empty()) {
-    OpenNamedAtStart(open_at_start_);
+    // A file opened to be looked at: the page with its name, title, size
+    // and count.
+    if (OpenNamedAtStart(open_at_start_)) widgets_.pages->setCurrentWidget(widgets_.open.page);
     return;
   }
   if (params_.empty()) return;
@@ -359,16 +403,16 @@ void MainWindow::SetBusy(bool busy) {
   UpdateActions();
 }
 
-void MainWindow::ShowJobMessage(MessageKind kind, const std::string& caption,
-                                const std::string& text) {
+void MainWindow::ShowJobMessage(const JobMessage& message) {
   if (!interactive_) {
     // A command-line run: a console user sees the outcome, too.
-    std::FILE* out = kind == MessageKind::kError ? stderr : stdout;
-    std::fprintf(out, "%s\n", EscapeLinesForTerminal(text).c_str());
+    std::FILE* out = message.kind == MessageKind::kError ? stderr : stdout;
+    std::fprintf(out, "%s\n", EscapeLinesForTerminal(message.whole).c_str());
     std::fflush(out);
     if (HeadlessPlatform()) return;
   }
-  desktop_.show_message(this, kind, FromSystem(caption), FromSystem(text));
+  desktop_.show_message(this, message.kind, FromSystem(message.caption), FromSystem(message.text),
+                        FromSystem(message.informative), FromSystem(message.details));
 }
 
 void MainWindow::EndProgram(int status) {
@@ -424,6 +468,17 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // A job that the user started here is not thrown away unasked. A
+  // command-line run is stopped without a question: its end is the
+  // program's end anyway, and its status says that it was cut short.
+  if (busy_ && interactive_ && !closed_) {
+    if (!desktop_.confirm(this, FromUtf8(texts::kStopAndQuit))) {
+      event->ignore();
+      return;
+    }
+    // The job may have ended while the question was open.
+    if (busy_) closed_during_job_ = true;
+  }
   // A job stops before its next entry; a hand-over that is running (a
   // message box, the menu) finishes, and none runs after it.
   closed_ = true;

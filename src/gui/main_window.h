@@ -65,9 +65,11 @@ class MainWindow final : public QWidget {
   // the window is there first. Call it once, before show().
   void StartCommandLineEarly();
   // The program's exit status once the event loop has ended with
-  // loop_status. When the window was closed during a command-line run (its
-  // help file being opened, or its job running), waits for the job, prints
-  // what was written as the console does when it is interrupted, and gives 1.
+  // loop_status. When the window was closed during a job (a command-line
+  // run's, its help file being opened included, or one started here after
+  // the user agreed to stop it), waits for the job to stop after its current
+  // file, prints what was written as the console does when it is
+  // interrupted, and gives 1.
   int EndStatus(int loop_status);
 
   // What tests and the screenshots look at.
@@ -112,7 +114,11 @@ class MainWindow final : public QWidget {
 
   void ShowHelpFile(const std::string& file_name, std::uint64_t size);
   void SetBusy(bool busy);
-  void ShowJobMessage(MessageKind kind, const std::string& caption, const std::string& text);
+  void ShowJobMessage(const JobMessage& message);
+  // "Can't read CHM format." with the file and why beneath.
+  void ShowOpenError(const std::string& file_name, const std::string& why);
+  // The menu page could not be opened: why, and where it is.
+  void ShowPageNotOpened(const QString& why, const QString& page);
   void EndProgram(int status);
   void OpenAddress(std::string_view address);
   bool TakesDropAt(const QPoint& position) const;

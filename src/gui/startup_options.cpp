@@ -1,5 +1,6 @@
 #include "gui/startup_options.h"
 
+#include "app/command_line.h"
 #include "app/job_messages.h"
 #include "common/version.h"
 
@@ -19,6 +20,14 @@ StartupOptions Wrong(std::string error) {
 StartupOptions ReadStartupOptions(const std::vector<std::string>& params) {
   StartupOptions options;
   if (params.empty() || params[0].rfind("--", 0) != 0) {
+    // The decode run knows one option, the menu switch in any letter case;
+    // any other parameter that looks like an option is a mistake, never a
+    // help file's name ("./-x.chm" names such a file).
+    for (const std::string& param : params) {
+      if (param.size() > 1 && param[0] == '-' && !CheckMenuSwitch({param})) {
+        return Wrong("unknown option " + param);
+      }
+    }
     options.params = params;
     return options;
   }
@@ -51,6 +60,10 @@ std::string StartupUsage() {
       "       tarvolin --help, tarvolin --version\n"
       "Exit status of a decode run: 0 all files written, 1 some failed, the job\n"
       "failed or the window was closed before the end, 2 wrong options.\n");
+}
+
+std::string ShortUsage() {
+  return SystemText("Usage: tarvolin [-menu] chm_文件 [目标路径] (or --help)\n");
 }
 
 std::string StartupVersion() { return std::string("tarvolin ") + Version() + "\n"; }

@@ -32,6 +32,8 @@ StartupOptions ReadStartupOptions(const std::vector<std::string>& params);
 
 // The text that --help prints, ending in a line break.
 std::string StartupUsage();
+// The usage line printed under a wrong option, ending in a line break.
+std::string ShortUsage();
 // The text that --version prints, ending in a line break.
 std::string StartupVersion();
 

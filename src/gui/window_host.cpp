@@ -119,9 +119,18 @@ bool WindowHost::Interactive() const { return window_.interactive(); }
 
 void WindowHost::ShowMessage(MessageKind kind, const std::string& caption,
                              const std::string& text) {
+  JobMessage message;
+  message.kind = kind;
+  message.caption = caption;
+  message.text = text;
+  message.whole = text;
+  ShowJobMessage(message);
+}
+
+void WindowHost::ShowJobMessage(const JobMessage& message) {
   if (stopping_) return;
   progress_.Flush();
-  window_.show_message(kind, caption, text);
+  window_.show_message(message);
 }
 
 void WindowHost::OpenDocument(const std::string& path) {

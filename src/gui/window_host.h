@@ -44,8 +44,7 @@ class ProgressView;
 struct HostWindow {
   std::function<void(bool busy)> set_busy;
   std::function<bool()> interactive;
-  std::function<void(MessageKind kind, const std::string& caption, const std::string& text)>
-      show_message;
+  std::function<void(const JobMessage& message)> show_message;
   std::function<void(const std::string& path)> open_document;
   // Ends the program with the exit status (a command-line job's end).
   std::function<void(int status)> end_program;
@@ -80,6 +79,7 @@ class WindowHost final : public QObject, public JobHost {
   void SetBusy(bool busy) override;
   bool Interactive() const override;
   void ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) override;
+  void ShowJobMessage(const JobMessage& message) override;
   void OpenDocument(const std::string& path) override;
   void Terminate() override;
   void SetCursor(CursorKind cursor) override;

@@ -67,6 +67,8 @@ ElidedLabel* Value(QWidget* parent, const char* name, Place place, Qt::Alignment
                      std::max(place.height, label->fontMetrics().height()));
   label->setAlignment(align | Qt::AlignVCenter);
   SetTextColour(*label, kMaroon);
+  // Reached with Tab, so that its value can be copied from the keyboard.
+  label->SetFocusable(true);
   return label;
 }
 
@@ -124,6 +126,7 @@ OpenPage BuildOpenPage(QTabWidget& pages) {
   OpenPage page;
   QFrame* panel = AddPage(pages, "tabOpen", "Panel2", texts::kTabOpen, &page.page);
   page.open = Put(new QPushButton(panel), "btnOpen", {16, 32, 75, 25});
+  page.open->setToolTip(FromUtf8(texts::kOpenFileTip));
   page.info =
       Put(new QGroupBox(FromUtf8(texts::kFileInfo), panel), "GroupBox1", {102, 6, 249, 124});
   page.info->setFont(WindowFont(FromUtf8("简体中文")));
@@ -169,6 +172,7 @@ EncodePage BuildEncodePage(QTabWidget& pages, const Desktop& desktop) {
 AboutPage BuildAboutPage(QTabWidget& pages) {
   AboutPage page;
   QFrame* panel = AddPage(pages, "tabAbout", "Panel4", texts::kTabAbout, &page.page);
+  pages.setTabToolTip(pages.indexOf(page.page), FromUtf8(texts::kAboutTip));
   panel->setFont(WindowFont(QStringLiteral("Tahoma")));
   page.symbol = Put(new QLabel(panel), "Image2", {8, 14, 32, 32});
   Caption(panel, "Label4", texts::kProductLine, {47, 14, 128, 13});

@@ -31,18 +31,26 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace tarvolin {
 
 class OutputError : public std::runtime_error {
  public:
   enum class Kind { kOther, kSymbolicLink };
-  OutputError(Kind kind, const std::string& text) : std::runtime_error(text), kind_(kind) {}
+  // path: the file or folder as the text names it; error: the system's
+  // error number behind the failure, 0 when there is none.
+  OutputError(Kind kind, const std::string& text, std::string path = {}, int error = 0)
+      : std::runtime_error(text), kind_(kind), path_(std::move(path)), error_(error) {}
   // SymbolicLink: a symbolic link stands where the file or folder belongs.
   Kind kind() const { return kind_; }
+  const std::string& path() const { return path_; }
+  int error() const { return error_; }
 
  private:
   Kind kind_;
+  std::string path_;
+  int error_;
 };
 
 class OutputFolder {

@@ -23,7 +23,7 @@ int Handle(int handle) { return handle < 0 ? kCurrentFolder : handle; }
 
 [[noreturn]] void Throw(const std::string& shown, const char* action, int err) {
   throw OutputError(OutputError::Kind::kOther,
-                    shown + ": cannot " + action + ": " + std::strerror(err));
+                    shown + ": cannot " + action + ": " + std::strerror(err), shown, err);
 }
 
 // O_NOFOLLOW makes open fail with ELOOP on a link; opening a folder with
@@ -36,10 +36,12 @@ bool IsLink(int folder, const std::string& name) {
 }  // namespace
 
 OutputFolder::OutputFolder(const std::string& path) {
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(path), error);
-  // A failure to create shows as the failure to open below, with its reason.
+  std::error_code made;
+  std::filesystem::create_directories(std::filesystem::path(path), made);
   handle_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder that could not be made is missing: the reason is why it could
+  // not be made (a read-only or full disk), not that it is missing.
+  if (handle_ < 0 && made && errno == ENOENT) Throw(path, "create the folder", made.value());
   if (handle_ < 0) Throw(path, "open the folder", errno);
 }
 

@@ -52,6 +52,11 @@ struct RecordingDesktop {
   std::vector<QUrl> opened;
   // "Error|caption|text" or "Information|caption|text".
   QStringList messages;
+  // What each message shows beneath its text, and behind its details button.
+  QStringList beneath;
+  QStringList details;
+  // When set, opening a document fails with this reason.
+  QString document_failure;
   QString help_file_to_choose;
   QStringList help_file_dialog_starts;  // the folder each open dialog started in
   QString folder_to_choose;
@@ -61,11 +66,19 @@ struct RecordingDesktop {
   gui::Desktop Make() {
     gui::Desktop desktop;
     desktop.open_url = [this](const QUrl& url) { opened.push_back(url); };
+    desktop.open_document = [this](const QString& path,
+                                   const std::function<void(const QString&)>& failed) {
+      opened.push_back(QUrl::fromLocalFile(path));
+      if (!document_failure.isEmpty()) failed(document_failure);
+    };
     desktop.show_message = [this](QWidget*, MessageKind kind, const QString& caption,
-                                  const QString& text) {
+                                  const QString& text, const QString& informative,
+                                  const QString& more) {
       messages << (kind == MessageKind::kError ? QStringLiteral("Error|")
                                                : QStringLiteral("Information|")) +
                       caption + QLatin1Char('|') + text;
+      beneath << informative;
+      details << more;
     };
     desktop.choose_help_file = [this](QWidget*, const QString& start) {
       help_file_dialog_starts << start;

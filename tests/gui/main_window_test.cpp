@@ -606,7 +606,11 @@ TEST(MainWindowTest, TabGoesRoundEachPageInTheSameOrderEveryRound) {
     QStringList ring;  // from the one after first, back to first
   };
   const Case cases[] = {
-      {w.open.page, w.open.open, {tabs, QStringLiteral("btnOpen")}},
+      // The value labels of the open file, so that they can be copied.
+      {w.open.page,
+       w.open.open,
+       {QStringLiteral("lName"), QStringLiteral("lCHM"), QStringLiteral("lSize"),
+        QStringLiteral("lCount"), tabs, QStringLiteral("btnOpen")}},
       {w.encode.page,
        w.encode.go,
        {QStringLiteral("EditDirLine"), QStringLiteral("EditDirButton"), QStringLiteral("Button2"),
@@ -801,7 +805,9 @@ TEST(StartUpTest, OpenOnlyOpensTheFileInTheWindow) {
   EXPECT_TRUE(window->Interactive());
   EXPECT_FALSE(window->Busy());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Tarvolin - h.chm"));
-  EXPECT_EQ(window->Widgets().pages->currentWidget(), window->Widgets().encode.page);
+  // Opened to be looked at: the page with its name, title, size and count.
+  EXPECT_EQ(window->Widgets().pages->currentWidget(), window->Widgets().open.page);
+  EXPECT_EQ(window->Widgets().open.name->FullText(), QStringLiteral("h.chm"));
   // Nothing was decoded.
   EXPECT_EQ(CountFiles(dir.path()), 1u);
   EXPECT_EQ(window->EndStatus(0), 0);
@@ -1066,6 +1072,16 @@ TEST(StartUpTest, HelpVersionAndWrongOptionsAnswerWithoutAWindow) {
        2,
        {},
        QStringLiteral("tarvolin: unknown option --menu (try --help)\n")},
+      // Never taken for a help file's name; the menu switch is the one
+      // option of a decode run, in any letter case.
+      {{QStringLiteral("-x"), QStringLiteral("a.chm")},
+       2,
+       {},
+       QStringLiteral("tarvolin: unknown option -x (try --help)\n")},
+      {{QStringLiteral("-MeNu"), QStringLiteral("a.chm"), QStringLiteral("-o")},
+       2,
+       {},
+       QStringLiteral("tarvolin: unknown option -o (try --help)\n")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
@@ -1081,7 +1097,10 @@ TEST(StartUpTest, HelpVersionAndWrongOptionsAnswerWithoutAWindow) {
     const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
     EXPECT_TRUE(c.out_starts.isEmpty() ? out.isEmpty() : out.startsWith(c.out_starts))
         << out.toStdString();
-    EXPECT_EQ(OurLines(program.readAllStandardError()), c.err.toStdString());
+    const QByteArray err = program.readAllStandardError();
+    EXPECT_EQ(OurLines(err), c.err.toStdString());
+    // A wrong option comes with the usage.
+    EXPECT_EQ(err.contains("Usage: tarvolin [-menu] "), c.status == 2) << err.toStdString();
   }
 }
 

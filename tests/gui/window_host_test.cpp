@@ -29,8 +29,7 @@ struct HostFixture {
                          gui::HostWindow window;
                          window.set_busy = [this](bool b) { busy.push_back(b); };
                          window.interactive = [] { return true; };
-                         window.show_message = [](MessageKind, const std::string&,
-                                                  const std::string&) {};
+                         window.show_message = [](const JobMessage&) {};
                          window.open_document = [](const std::string&) {};
                          window.end_program = [](int) {};
                          return window;
