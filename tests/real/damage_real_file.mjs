@@ -1,0 +1,241 @@
+// Damages one real help file of the corpus in many seeded ways and decodes
+// each damaged copy, holding the result against the undamaged file:
+//
+//   node damage_real_file.mjs --cli build/bin/tarvolin-cli --name putty.chm [--seed 1] [--places 3]
+//
+// For every damaged copy: each file written equals the undamaged one or is
+// named as failed on standard error (a file written wrong and not named is the
+// fault this looks for), and no fewer files come out intact than 7-Zip gets
+// from the same copy. Help files carry no checksum, so damage inside stored
+// bytes (an uncompressed block, a picture kept as it is) cannot be seen: only
+// damage to the compressed section's structure, to its bit stream's codes and
+// to the directory is put in. Exit status 77 (skipped) as check_real_file.mjs.
+
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { parseArgs } from 'node:util';
+
+const { values: options } = parseArgs({
+  options: {
+    cli: { type: 'string' },
+    name: { type: 'string' },
+    sevenzip: { type: 'string', default: '7zz' },
+    seed: { type: 'string', default: '1' },
+    places: { type: 'string', default: '2' },
+    cache: {
+      type: 'string',
+      default: path.join(process.env.XDG_CACHE_HOME || path.join(os.homedir(), '.cache'),
+        'tarvolin', 'real'),
+    },
+  },
+});
+assert.ok(options.cli && options.name, 'usage: damage_real_file.mjs --cli PATH --name FILE.chm');
+
+const helpFile = path.join(options.cache, options.name);
+if (!fs.existsSync(helpFile)) {
+  let status = 'missing';
+  try {
+    status = fs.readFileSync(path.join(options.cache, 'status'), 'utf8').trim();
+  } catch {
+    // No fetch has run: a failure below.
+  }
+  if (status.startsWith('unreachable')) {
+    console.log(`SKIPPED: ${options.name}: ${status.replace(/^unreachable /, '')}`);
+    process.exit(77);
+  }
+  console.error(`${helpFile} is not in the corpus cache; fetch status: ${status}`);
+  process.exit(1);
+}
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvolin-damage-'));
+process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
+
+function run(command, args) {
+  const result = spawnSync(command, args, { encoding: 'utf8', maxBuffer: 1 << 28 });
+  if (result.error) throw new Error(`${command} cannot be run: ${result.error.message}`);
+  return result;
+}
+
+function filesBelow(folder) {
+  if (!fs.existsSync(folder)) return [];
+  return fs.readdirSync(folder, { recursive: true, withFileTypes: true })
+    .filter((entry) => entry.isFile())
+    .map((entry) => path.relative(folder, path.join(entry.parentPath ?? entry.path, entry.name))
+      .split(path.sep).join('/'));
+}
+
+// A small generator of its own, so that a seed gives the same places on every machine.
+function random(seed) {
+  let state = BigInt(seed) * 0x9E3779B97F4A7C15n + 1n;
+  return (limit) => {
+    state = (state * 6364136223846793005n + 1442695040888963407n) & 0xFFFFFFFFFFFFFFFFn;
+    return Number((state >> 33n) % BigInt(limit));
+  };
+}
+
+// --- where the parts of the help file lie ------------------------------------
+
+function readEncint(bytes, at) {
+  let value = 0;
+  for (;;) {
+    const byte = bytes[at.pos++];
+    value = value * 128 + (byte & 0x7F);
+    if (!(byte & 0x80)) return value;
+  }
+}
+
+// The directory's chunks and the entries of the compressed section's content and reset table.
+function layoutOf(bytes) {
+  const u32 = (at) => bytes.readUInt32LE(at);
+  const u64 = (at) => Number(bytes.readBigUInt64LE(at));
+  const directory = u64(0x48);
+  const version = u32(4);
+  const contentOffset = version >= 3 ? u64(0x58) : directory + u64(0x50);
+  const headerLength = u32(directory + 8);
+  const chunkSize = u32(directory + 0x10);
+  const chunkCount = u32(directory + 0x2C);
+  const firstChunk = directory + headerLength;
+  const entries = new Map();
+  const listingChunks = [];
+  for (let i = 0; i < chunkCount; ++i) {
+    const chunk = firstChunk + i * chunkSize;
+    if (bytes.toString('latin1', chunk, chunk + 4) !== 'PMGL') continue;
+    listingChunks.push(chunk);
+    const end = chunk + chunkSize - u32(chunk + 4);
+    const at = { pos: chunk + 0x14 };
+    while (at.pos < end) {
+      const length = readEncint(bytes, at);
+      const name = bytes.toString('utf8', at.pos, at.pos + length);
+      at.pos += length;
+      const section = readEncint(bytes, at);
+      const offset = readEncint(bytes, at);
+      const size = readEncint(bytes, at);
+      entries.set(name, { section, offset, size });
+    }
+  }
+  const inContent = (name) => {
+    const entry = entries.get(name);
+    return entry && { start: contentOffset + entry.offset, size: entry.size };
+  };
+  return {
+    chunkSize,
+    listingChunks,
+    compressed: inContent('::DataSpace/Storage/MSCompressed/Content'),
+    resetTable: inContent('::DataSpace/Storage/MSCompressed/Transform/' +
+      '{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable'),
+  };
+}
+
+// --- the kinds of damage --------------------------------------------------------
+
+function replace(bytes, at, patch) {
+  const copy = Buffer.from(bytes);
+  patch.copy(copy, at);
+  return copy;
+}
+
+const KINDS = {
+  'zero 8 bytes': (bytes, at) => replace(bytes, at, Buffer.alloc(8)),
+  'zero 64 bytes': (bytes, at) => replace(bytes, at, Buffer.alloc(64)),
+  '4 random bytes': (bytes, at, pick) =>
+    replace(bytes, at, Buffer.from([pick(256), pick(256), pick(256), pick(256)])),
+  'one bit flipped': (bytes, at, pick) => {
+    const copy = Buffer.from(bytes);
+    copy[at] ^= 1 << pick(8);
+    return copy;
+  },
+  'one byte deleted': (bytes, at) => Buffer.concat([bytes.subarray(0, at), bytes.subarray(at + 1)]),
+  'two bytes inserted': (bytes, at) =>
+    Buffer.concat([bytes.subarray(0, at), Buffer.from([0x0D, 0x5A]), bytes.subarray(at)]),
+};
+
+// --- the oracle: the undamaged file ----------------------------------------------
+
+const original = fs.readFileSync(helpFile);
+const layout = layoutOf(original);
+if (!layout.compressed || layout.compressed.size < 4096) {
+  console.log(`${options.name}: no compressed section worth damaging`);
+  process.exit(0);
+}
+const undamagedFolder = path.join(scratch, 'undamaged');
+const undamaged = run(options.sevenzip, ['x', '-y', `-o${undamagedFolder}`, helpFile]);
+assert.equal(undamaged.status, 0, `7-Zip cannot extract the undamaged ${options.name}`);
+const undamagedFiles = new Map(filesBelow(undamagedFolder)
+  .map((name) => [name, fs.readFileSync(path.join(undamagedFolder, name))]));
+
+// Files of a folder that equal the undamaged ones.
+function intactIn(folder, written) {
+  return written.filter((name) => {
+    const right = undamagedFiles.get(name);
+    return right && right.equals(fs.readFileSync(path.join(folder, name)));
+  });
+}
+
+const pick = random(Number(options.seed));
+const cases = [];
+for (const [kind, damage] of Object.entries(KINDS)) {
+  for (let i = 0; i < Number(options.places); ++i) {
+    // Past the first bytes of the stream, before its last 64.
+    const at = layout.compressed.start + 16 + pick(layout.compressed.size - 96);
+    cases.push({ what: `${kind} at ${at}`, bytes: damage(original, at, pick) });
+  }
+}
+if (layout.resetTable && layout.resetTable.size > 0x28 + 16) {
+  const entries = (layout.resetTable.size - 0x28) / 8;
+  const entry = 1 + pick(entries - 1);
+  const at = layout.resetTable.start + 0x28 + 8 * entry;
+  const moved = Buffer.from(original);
+  moved.writeBigUInt64LE(moved.readBigUInt64LE(at) + 256n, at);
+  cases.push({ what: `reset table entry ${entry} moved by 256`, bytes: moved });
+}
+for (let i = 0; i < Number(options.places); ++i) {
+  const chunk = layout.listingChunks[pick(layout.listingChunks.length)];
+  const at = chunk + 0x14 + pick(layout.chunkSize - 0x14 - 16);
+  const patch = Buffer.from(Array.from({ length: 16 }, () => pick(256)));
+  cases.push({ what: `16 random bytes in a directory chunk at ${at}`, bytes: replace(original, at, patch) });
+}
+
+// --- each damaged copy --------------------------------------------------------------
+
+const faults = [];
+const summary = [];
+for (const { what, bytes } of cases) {
+  const copy = path.join(scratch, options.name);
+  fs.writeFileSync(copy, bytes);
+  const oursFolder = path.join(scratch, 'ours');
+  const theirsFolder = path.join(scratch, 'theirs');
+  fs.rmSync(oursFolder, { recursive: true, force: true });
+  fs.rmSync(theirsFolder, { recursive: true, force: true });
+
+  const ours = run(options.cli, [copy, oursFolder]);
+  const base = path.join(oursFolder, path.basename(options.name, '.chm'));
+  const written = filesBelow(base);
+  const intact = intactIn(base, written);
+  const intactSet = new Set(intact);
+  for (const name of written) {
+    if (intactSet.has(name)) continue;
+    const internal = '/' + name;
+    const named = ours.stderr.includes(internal) || ours.stderr.includes(internal.replaceAll('/', '\\'));
+    if (!named) faults.push(`${what}: ${name} written wrong and not named as failed`);
+  }
+  if (ours.status !== 0 && ours.status !== 1 && ours.status !== 2)
+    faults.push(`${what}: status ${ours.status}: ${ours.stderr.slice(-400)}`);
+  if (ours.status === 0 && intact.length < undamagedFiles.size)
+    faults.push(`${what}: status 0, but ${undamagedFiles.size - intact.length} files are not right`);
+
+  run(options.sevenzip, ['x', '-y', `-o${theirsFolder}`, copy]);
+  const theirs = intactIn(theirsFolder, filesBelow(theirsFolder)).length;
+  if (intact.length < theirs)
+    faults.push(`${what}: ${intact.length} files intact, 7-Zip gets ${theirs}`);
+  summary.push(`${what}: ${intact.length} intact (7-Zip ${theirs}) of ${undamagedFiles.size}`);
+}
+
+console.log(`${options.name}, seed ${options.seed}:\n  ${summary.join('\n  ')}`);
+if (faults.length) {
+  console.error(faults.slice(0, 40).join('\n'));
+  if (faults.length > 40) console.error(`... and ${faults.length - 40} more`);
+  process.exit(1);
+}
