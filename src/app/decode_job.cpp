@@ -158,7 +158,7 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
   // A damaged directory chunk takes the files it lists with it; their names
   // are unknown, so the chunk itself is named, as one failure.
   for (const Directory::LostChunk& lost : reader_->Archive()->lost_chunks())
-    failures_.push_back({lost.reason, Directory::LostChunk::kConsequence});
+    failures_.push_back({lost.reason, Directory::LostChunk::kConsequence, 0, {}});
   // The entries are read and decoded on a thread of their own, ahead of the
   // writes by at most kReadAheadBytes; this thread creates and writes the
   // files, in list order, and does everything the host sees.
