@@ -158,6 +158,20 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
   return span;
 }
 
+bool CompressedSection::EndsAtTableOffset(const LzxDecoder& decoder, std::uint64_t frame,
+                                          std::uint64_t input_start) const {
+  const std::uint64_t next =
+      table_.frame_offsets[static_cast<std::size_t>(frame + 1)] - input_start;
+  const std::uint64_t end = decoder.input_position();
+  if (end == next) return true;
+  // One compiler leaves out the pad byte after an uncompressed block of odd
+  // size when that block ends a reset interval: its next interval begins
+  // where the pad byte would be. Nothing else may put a frame's end one
+  // byte after the table's offset.
+  const bool interval_end = (frame + 1) % parameters_.reset_interval_frames == 0;
+  return interval_end && decoder.ends_with_pad_byte() && end == next + 1;
+}
+
 bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_t> input,
                                      std::uint64_t interval, bool whole_last_frame,
                                      DecodedSpan& span) const {
@@ -201,9 +215,7 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
     // The table says where each frame's bits begin; a frame that ends
     // elsewhere was decoded from damaged bytes (or a damaged table), and not
     // one byte of it can be trusted.
-    if (frame + 1 < frames &&
-        decoder.input_position() !=
-            table_.frame_offsets[static_cast<std::size_t>(frame + 1)] - input_start)
+    if (frame + 1 < frames && !EndsAtTableOffset(decoder, frame, input_start))
       return fail(frame, "does not end where the reset table says");
     if (decoder.keeps_interval() && !decoder.e8_translation()) {
       held += out.size();

@@ -49,8 +49,10 @@ class CompressedSection {
   // The decoded interval that holds the section offset `offset` (which must
   // be < length()). Throws StorageError when the frame that holds `offset`
   // is damaged: a frame counts as decoded only when its bits end where the
-  // reset table puts the next frame, and every frame after a damaged one in
-  // its interval fails with it. The frames before it are returned as usual.
+  // reset table puts the next frame (or, at the end of an interval that
+  // ends in an odd-sized uncompressed block, one byte after it: the pad byte
+  // some files lack), and every frame after a damaged one in its interval
+  // fails with it. The frames before it are returned as usual.
   //
   // An interval that does not decode from where the reset table puts it is
   // tried again from a few bytes before and after that place (bytes lost or
@@ -79,6 +81,11 @@ class CompressedSection {
   // compressed length (the table has no offset after it).
   bool DecodeFrames(Worker& worker, std::span<const std::uint8_t> input, std::uint64_t interval,
                     bool whole_last_frame, DecodedSpan& span) const;
+  // Whether the frame just decoded ended where the reset table puts the
+  // next one (input_start: the table offset the decoder began at), allowing
+  // for a pad byte left out at the end of a reset interval.
+  bool EndsAtTableOffset(const LzxDecoder& decoder, std::uint64_t frame,
+                         std::uint64_t input_start) const;
   std::unique_ptr<Worker> TakeWorker() const;
   void ReturnWorker(std::unique_ptr<Worker> worker) const;
 

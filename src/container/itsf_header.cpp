@@ -67,8 +67,12 @@ ItsfHeader ParseItsfHeader(std::span<const std::uint8_t> file, std::uint64_t fil
                  Hex(h.directory_length) + ", lies outside the file");
 
   // Version 2 has no content offset field: the data follows the directory.
+  // A version 3 header whose field is 0 comes from a compiler that puts the
+  // directory at the end of the file and counts the uncompressed section's
+  // offsets from the file's start: the section then starts at byte 0.
   h.content_offset = h.version == 3 ? r.U64() : h.directory_offset + h.directory_length;
-  if (h.content_offset < header_length || h.content_offset > file_size)
+  const bool from_file_start = h.version == 3 && h.content_offset == 0;
+  if (!from_file_start && (h.content_offset < header_length || h.content_offset > file_size))
     ThrowCorrupt("header: content offset " + Hex(h.content_offset) + " lies outside the file");
 
   // Header section 0 only records the file's length; a damaged one costs

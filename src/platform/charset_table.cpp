@@ -9,7 +9,8 @@ namespace {
 
 // The iconv names pick Microsoft's own tables where they differ from the
 // standard ones (CP936 maps 0x80 to the euro sign, CP932 has the NEC and IBM
-// rows), because help files are written with them.
+// rows), because help files are written with them. What these converters
+// still refuse and Windows maps is added by codepage_fallback.cpp.
 constexpr Charset kCharsets[] = {
     {kUtf8, "UTF-8", "UTF-8"},
     {936, "GBK", "CP936"},

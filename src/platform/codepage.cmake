@@ -5,6 +5,8 @@ target_sources(tarvolin_core PRIVATE
   platform/codepage_posix.cpp
   platform/charset_table.h
   platform/charset_table.cpp
+  platform/codepage_fallback.h
+  platform/codepage_fallback.cpp
   platform/terminal_text.h
   platform/terminal_text.cpp
   platform/utf.h

@@ -14,6 +14,7 @@
 
 #include "platform/charset_table.h"
 #include "platform/codepage.h"
+#include "platform/codepage_fallback.h"
 #include "platform/codepage_native.h"
 
 namespace tarvolin::codepage::native {
@@ -96,7 +97,15 @@ unsigned LocaleCodePage() {
 std::u16string ToUtf16(std::string_view text, unsigned code_page) {
   const std::string bytes =
       Run(Handle("UTF-16LE", IconvName(code_page)), text,
-          [](Stop stop, std::string_view rest, std::string& out) -> std::size_t {
+          [code_page](Stop stop, std::string_view rest, std::string& out) -> std::size_t {
+            // Bytes that Windows maps (user-defined characters and the like)
+            // come out as on Windows, where the help file was written.
+            const FallbackChar windows = FallbackToUnicode(code_page, rest);
+            if (windows.length != 0 && (stop == Stop::kBadInput || windows.length == rest.size())) {
+              out += static_cast<char>(windows.unit & 0xFF);
+              out += static_cast<char>(windows.unit >> 8);
+              return windows.length;
+            }
             out += "?";
             out += '\0';
             // A bad byte is passed over alone so that the characters after it
@@ -118,13 +127,20 @@ std::string FromUtf16(std::u16string_view text, unsigned code_page) {
     units += static_cast<char>(u >> 8);
   }
   return Run(Handle(IconvName(code_page), "UTF-16LE"), units,
-             [](Stop, std::string_view rest, std::string& out) -> std::size_t {
-               out += '?';  // "?" is 0x3F in every code page of the table
-               // Pass over the whole character: a surrogate pair is two units.
+             [code_page](Stop, std::string_view rest, std::string& out) -> std::size_t {
                const auto unit = [&](std::size_t k) {
                  return static_cast<char16_t>(static_cast<std::uint8_t>(rest[2 * k]) |
                                               (static_cast<std::uint8_t>(rest[2 * k + 1]) << 8));
                };
+               if (rest.size() >= 2) {
+                 const std::string windows = FallbackFromUnicode(code_page, unit(0));
+                 if (!windows.empty()) {
+                   out += windows;
+                   return 2;
+                 }
+               }
+               out += '?';  // "?" is 0x3F in every code page of the table
+               // Pass over the whole character: a surrogate pair is two units.
                if (rest.size() >= 4 && unit(0) >= 0xD800 && unit(0) <= 0xDBFF &&
                    unit(1) >= 0xDC00 && unit(1) <= 0xDFFF)
                  return 4;

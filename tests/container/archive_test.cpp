@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 #include <random>
 
 #include "container/archive_test_util.h"
@@ -34,13 +35,27 @@ ChmWriter ManyFiles(int count) {
 }
 
 TEST(ChmArchive, ReadsBothVersionsAndBothSections) {
-  for (std::uint32_t version : {2u, 3u}) {
-    SCOPED_TRACE(version);
+  struct Case {
+    const char* what;
+    std::uint32_t version;
+    bool directory_at_end;
+  } cases[] = {
+      {"version 2", 2, false},
+      {"version 3", 3, false},
+      // Content offset 0: the data's offsets count from the file's start.
+      {"version 3, directory at the end", 3, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     ChmWriter w = ManyFiles(40);
     ChmWriterOptions options;
-    options.version = version;
-    auto archive = Parse(w.Build(options));
-    EXPECT_EQ(archive->header().version, version);
+    options.version = c.version;
+    options.directory_at_end = c.directory_at_end;
+    ChmLayout layout;
+    auto archive = Parse(w.Build(options, &layout));
+    EXPECT_EQ(archive->header().version, c.version);
+    EXPECT_EQ(archive->header().content_offset, layout.content_offset);
+    EXPECT_EQ(archive->header().directory_offset, layout.directory_offset);
     ASSERT_NE(archive->compressed(), nullptr) << archive->compressed_error();
     auto files = ReadTree(archive);
     EXPECT_EQ(files.size(), 41u);
@@ -174,6 +189,46 @@ TEST(ChmArchive, RandomAccessReadsMatchTheWholeStream) {
     EXPECT_EQ(ReadEntry(archive, part, 64), big.substr(part.offset - entry->offset, part.length));
   }
   EXPECT_EQ(ReadEntry(archive, *archive->FindEntry("/small.txt", false)), "hello");
+}
+
+// One compiler ends reset intervals with an uncompressed block of odd size
+// and no pad byte after it, so the next interval begins one byte before
+// where a decoder that passes over the pad byte stands.
+TEST(ChmArchive, ReadsIntervalsWhoseLastBlockLacksItsPadByte) {
+  struct Case {
+    const char* what;
+    std::optional<LzxBlockType> block_type;
+    // Intervals that begin at an odd offset: each missing pad byte turns
+    // the parity of every offset after it.
+    std::size_t odd_starts;
+  } cases[] = {
+      {"uncompressed blocks only", LzxBlockType::kUncompressed, 2},
+      // Verbatim, aligned and uncompressed blocks in turn: the third interval
+      // ends in an uncompressed block.
+      {"mixed blocks", std::nullopt, 1},
+  };
+  const std::string big = Pattern(4 * 65536 - 100, 11);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChmWriter w;
+    w.AddFile("/big.bin", big);
+    w.AddFile("/small.txt", "hello");
+    ChmWriterOptions options;
+    options.lzx_block_type = c.block_type;
+    options.lzx_block_size = 0x8001;  // two odd-sized blocks per interval
+    options.lzx_omit_pad_at_reset = true;
+    ChmLayout layout;
+    const std::string file = w.Build(options, &layout);
+    std::size_t odd_starts = 0;
+    for (std::size_t frame = 2; frame < 8; frame += 2) {
+      const std::uint64_t at = layout.reset_table_offset + 0x28 + 8 * frame;
+      odd_starts += static_cast<std::uint8_t>(file[at]) & 1;
+    }
+    EXPECT_EQ(odd_starts, c.odd_starts);
+    auto archive = Parse(file);
+    EXPECT_EQ(ReadEntry(archive, *archive->FindEntry("/big.bin", false), 4096), big);
+    EXPECT_EQ(ReadEntry(archive, *archive->FindEntry("/small.txt", false)), "hello");
+  }
 }
 
 TEST(ChmArchive, TreeShowsOwnNamesInDirectoryOrder) {

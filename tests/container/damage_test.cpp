@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "common/byte_reader.h"
@@ -121,6 +122,10 @@ TEST(Damage, EachBrokenStructureIsNamed) {
        "header: directory at"},
       {"content offset", [](std::string& f) { PatchU64(f, 0x58, f.size() + 1); },
        "header: content offset"},
+      // Only 0 may lie before the header's end (the data then counts from
+      // the file's start).
+      {"content offset in the header", [](std::string& f) { PatchU64(f, 0x58, 0x10); },
+       "header: content offset 0x10 lies outside the file"},
       {"ITSP signature", [&](std::string& f) { f[l.directory_offset] = 'X'; },
        "directory header: signature"},
       {"chunk size 0", [&](std::string& f) { PatchU32(f, l.directory_offset + 0x10, 0); },
@@ -287,6 +292,47 @@ TEST(Damage, FramesFailAloneWithEveryIntervalLength) {
     const SevenPages seven(options);
     EXPECT_EQ(seven.WholePages(seven.file), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(seven.WholePages(seven.Lose(1, 1)), c.whole);
+  }
+}
+
+// A frame that ends one byte after the reset table's offset for the next
+// interval is taken only when a left-out pad byte explains it: its interval
+// ends in an uncompressed block of odd size. Any other such frame is damage.
+TEST(Damage, OffByOneFramesWithoutAMissingPadByteAreRefused) {
+  struct Case {
+    const char* what;
+    std::optional<LzxBlockType> block_type;
+    std::size_t block_size;
+    bool omit_pad;
+    std::int64_t table_shift;  // added to the table's offset of frame 2
+  } cases[] = {
+      {"verbatim blocks", LzxBlockType::kVerbatim, 0, false, -1},
+      {"aligned blocks", LzxBlockType::kAligned, 0, false, -1},
+      {"an uncompressed block of even size", LzxBlockType::kUncompressed, 0x8000, false, -1},
+      {"a missing pad byte and one more byte", LzxBlockType::kUncompressed, 0x8001, true, -1},
+  };
+  std::string page;
+  for (int i = 0; page.size() < 100000; ++i)
+    page += "word " + std::to_string(i * 7919 % 1000) + " ";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChmWriter w;
+    w.AddFile("/page.htm", page);
+    ChmWriterOptions options;
+    options.lzx_block_type = c.block_type;
+    options.lzx_block_size = c.block_size;
+    options.lzx_omit_pad_at_reset = c.omit_pad;
+    ChmLayout layout;
+    std::string file = w.Build(options, &layout);
+    ASSERT_EQ(OpenAndReadAll(file), "");
+    const std::uint64_t at = layout.reset_table_offset + 0x28 + 8 * 2;
+    std::uint64_t offset = 0;
+    for (int b = 7; b >= 0; --b) offset = offset << 8 | static_cast<std::uint8_t>(file[at + b]);
+    PatchU64(file, at, offset + static_cast<std::uint64_t>(c.table_shift));
+    EXPECT_NE(OpenAndReadAll(file).find(
+                  "t.chm: /page.htm: compressed section, frame 1: damaged: does not end where "
+                  "the reset table says"),
+              std::string::npos);
   }
 }
 

@@ -39,6 +39,50 @@ TEST(CodePageTest, ConvertsBetweenCodePagesAndUtf8BothWays) {
   }
 }
 
+// Bytes that glibc's converter for a code page refuses and Windows maps
+// (user-defined characters, undefined bytes) come out as on Windows, where
+// the help file was made, and go back to the same bytes. Code pages that are
+// missing here (437, 850, 866, KOI8, ISO-8859, 932, 1361, 54936, 20932) have
+// nothing that glibc refuses and Windows maps, or nothing checked.
+TEST(CodePageTest, BytesWindowsMapsAndTheConverterRefusesComeOutAsOnWindows) {
+  const ConversionCase cases[] = {
+      // GBK's user-defined areas: a contents link seen on a real help file,
+      // then the first and last pair of each area.
+      {936, "oa\xA7\x6Foeioeou.htm", "oa\uE735oeioeou.htm"},
+      {936, "\xAA\xA1\xAF\xFE", "\uE000\uE233"},
+      {936, "\xF8\xA1\xFE\xFE", "\uE234\uE4C5"},
+      {936, "\xA1\x40\xA1\x7E\xA1\x80\xA7\xA0", "\uE4C6\uE504\uE505\uE765"},
+      {936, "\xD6\xD0\xA2\x40\xCE\xC4", "中\uE526文"},
+      {949, "\xC9\xA1\xC9\xFE\xFE\xA1\xFE\xFE", "\uE000\uE05D\uE05E\uE0BB"},
+      {949, "a\x80\xFF", "a\u0080\uF8F7"},
+      {950, "\xFA\x40\xFE\xFE", "\uE000\uE310"},
+      {950, "\x8E\x40\xA0\xFE\x81\x40\x8D\xFE", "\uE311\uEEB7\uEEB8\uF6B0"},
+      {950, "\x80\xFF", "\u0080\uF8F8"},
+      {874, "\x81\xDB\xFF", "\u0081\uF8C1\uF8C8"},
+      {1250, "\x81\x98", "\u0081\u0098"},
+      {1251, "\xCF\x98", "П\u0098"},
+      {1252, "Caf\xE9\x81\x9D", "Café\u0081\u009D"},
+      {1253, "\x88\xAA\xD2\xFF", "\u0088\uF8F9\uF8FA\uF8FB"},
+      {1254, "\x8E\x9E", "\u008E\u009E"},
+      {1255, "\x8A\xCA\xD9\xFB\xFF", "\u008A\u05BA\uF88D\uF894\uF896"},
+      {1257, "\x83\x9F\xA1\xA5", "\u0083\u009F\uF8FC\uF8FD"},
+      {1258, "\x8A\x9E", "\u008A\u009E"},
+      // What glibc maps already stays as it is.
+      {932, "\xF0\x40\xF9\xFC", "\uE000\uE757"},
+      {950, "\xC6\xA1", "\uF6B1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code_page) + " " + c.utf8);
+    EXPECT_EQ(Convert(c.bytes, c.code_page, kUtf8), c.utf8);
+    EXPECT_EQ(Convert(c.utf8, kUtf8, c.code_page), c.bytes);
+  }
+  // Only what Windows maps: a pair just outside an area stays refused.
+  EXPECT_EQ(Convert("\xA1\x7F", 936, kUtf8), "?\x7F");
+  EXPECT_EQ(Convert("\xC9\x41", 949, kUtf8), "?A");
+  EXPECT_EQ(Convert("\x80", 1252, kUtf8), "€");
+  EXPECT_EQ(Convert("\u0080", kUtf8, 1252), "?");
+}
+
 TEST(CodePageTest, WhatCannotBeConvertedBecomesOneQuestionMarkEach) {
   struct Case {
     std::string text;

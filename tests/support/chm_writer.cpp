@@ -1,6 +1,7 @@
 // The tests' help-file writer. Lays the file out in the order real
 // compilers use: ITSF header, header section 0, directory, section 0 data
-// (which holds the compressed section's LZX stream).
+// (which holds the compressed section's LZX stream); or, as one compiler
+// does, the section 0 data before the directory.
 #include "support/chm_writer.h"
 
 #include <algorithm>
@@ -184,6 +185,8 @@ std::string ChmWriter::Build(const ChmWriterOptions& options, ChmLayout* layout_
     lzx.window_bits = options.window_bits;
     lzx.reset_interval_frames = options.reset_interval_frames;
     lzx.block_size = options.lzx_block_size;
+    lzx.block_type = options.lzx_block_type;
+    lzx.omit_pad_at_reset = options.lzx_omit_pad_at_reset;
     LzxStream stream;
     if (!section1.empty())
       stream =
@@ -227,7 +230,13 @@ std::string ChmWriter::Build(const ChmWriterOptions& options, ChmLayout* layout_
     layout.compressed_length = content.size();
   }
 
-  // Section 0: the uncompressed files, then the bookkeeping files.
+  // Section 0: the uncompressed files, then the bookkeeping files. Their
+  // offsets count from `base`: the file's start when the data follows the
+  // header directly.
+  const std::uint64_t header_length = options.version == 2 ? 0x58 : 0x60;
+  if (options.directory_at_end && options.version != 3)
+    throw std::logic_error("chm writer: content offset 0 needs a version 3 header");
+  const std::uint64_t base = options.directory_at_end ? header_length + 0x18 : 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
     if (item.raw) {
@@ -236,14 +245,14 @@ std::string ChmWriter::Build(const ChmWriterOptions& options, ChmLayout* layout_
     } else if (item.section == Section::Compressed) {
       entries.push_back({item.name, 1, section1_offsets[i], item.data.size()});
     } else {
-      entries.push_back({item.name, 0, section0.size(), item.data.size()});
+      entries.push_back({item.name, 0, base + section0.size(), item.data.size()});
       section0 += item.data;
     }
   }
   std::vector<std::uint64_t> bookkeeping_offsets;
   for (auto& [name, data] : section0_files) {
     bookkeeping_offsets.push_back(section0.size());
-    entries.push_back({name, 0, section0.size(), data.size()});
+    entries.push_back({name, 0, base + section0.size(), data.size()});
     section0 += data;
   }
   if (options.sort_entries)
@@ -309,10 +318,11 @@ std::string ChmWriter::Build(const ChmWriterOptions& options, ChmLayout* layout_
   Put32(directory, 0xFFFFFFFFu);
   for (const std::string& c : chunks) directory += c;
 
-  const std::uint64_t header_length = options.version == 2 ? 0x58 : 0x60;
-  const std::uint64_t directory_offset = header_length + 0x18;
-  const std::uint64_t content_offset = directory_offset + directory.size();
-  const std::uint64_t file_size = content_offset + section0.size();
+  const std::uint64_t directory_offset =
+      header_length + 0x18 + (options.directory_at_end ? section0.size() : 0);
+  const std::uint64_t content_offset =
+      options.directory_at_end ? 0 : directory_offset + directory.size();
+  const std::uint64_t file_size = header_length + 0x18 + directory.size() + section0.size();
 
   std::string file;
   Put32(file, options.itsf_signature.value_or(0x46535449));  // ITSF
@@ -332,8 +342,13 @@ std::string ChmWriter::Build(const ChmWriterOptions& options, ChmLayout* layout_
   Put32(file, 0);
   Put64(file, options.declared_file_size.value_or(file_size));
   Put64(file, 0);
-  file += directory;
-  file += section0;
+  if (options.directory_at_end) {
+    file += section0;
+    file += directory;
+  } else {
+    file += directory;
+    file += section0;
+  }
 
   if (layout_out != nullptr) {
     layout.header_length = header_length;
@@ -344,9 +359,10 @@ std::string ChmWriter::Build(const ChmWriterOptions& options, ChmLayout* layout_
     layout.root_index_chunk = root;
     layout.content_offset = content_offset;
     if (!section0_files.empty()) {
-      layout.compressed_offset = content_offset + bookkeeping_offsets[1];
-      layout.control_data_offset = content_offset + bookkeeping_offsets[2];
-      layout.reset_table_offset = content_offset + bookkeeping_offsets[5];
+      const std::uint64_t data = content_offset + base;
+      layout.compressed_offset = data + bookkeeping_offsets[1];
+      layout.control_data_offset = data + bookkeeping_offsets[2];
+      layout.reset_table_offset = data + bookkeeping_offsets[5];
     }
     *layout_out = layout;
   }

@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/lzx_writer.h"
+
 namespace tarvolin::test {
 
 enum class Section : std::uint32_t { Uncompressed = 0, Compressed = 1 };
@@ -39,10 +41,19 @@ struct ChmWriterOptions {
   bool index_chunks = true;         // write PMGI chunks when there is more than one PMGL chunk
   bool folder_entries = true;       // an entry of its own for every folder ("/html/")
   bool sort_entries = true;         // false: keep the order of the Add calls
+  // The layout of a compiler that writes content offset 0 (version 3 only):
+  // the uncompressed section's data right after header section 0, its
+  // offsets counted from the file's start, and the directory at the end.
+  bool directory_at_end = false;
   // Compressed section (needs the LZX writer).
   std::uint32_t window_bits = 16;
   std::uint32_t reset_interval_frames = 2;
   std::size_t lzx_block_size = 0;  // output bytes per LZX block; 0 = one per reset interval
+  // Type of every LZX block; nullopt cycles verbatim, aligned, uncompressed.
+  std::optional<LzxBlockType> lzx_block_type = LzxBlockType::kVerbatim;
+  // Uncompressed blocks of odd size that end a reset interval lack their pad
+  // byte, as one compiler writes them.
+  bool lzx_omit_pad_at_reset = false;
   bool compressed_section = true;  // false: no ::DataSpace files for section 1 at all
   // Header values to write instead of the right ones (damage).
   std::optional<std::uint32_t> itsf_signature;
@@ -59,7 +70,7 @@ struct ChmLayout {
   std::uint32_t chunk_count = 0;
   std::uint32_t listing_chunks = 0;  // PMGL chunks come first: 0 .. listing_chunks-1
   std::int32_t root_index_chunk = -1;
-  std::uint64_t content_offset = 0;     // section 0 data
+  std::uint64_t content_offset = 0;     // section 0 data (0: its offsets count from byte 0)
   std::uint64_t compressed_offset = 0;  // the LZX stream (0 without a compressed section)
   std::uint64_t compressed_length = 0;
   std::uint64_t reset_table_offset = 0;  // the ResetTable file

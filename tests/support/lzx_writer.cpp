@@ -255,7 +255,7 @@ void LzxStreamBuilder::add_block(const LzxBlock& block) {
       if (out_pos_ % kFrame == 0 && i + 1 < block.raw.size())
         frame_offsets_.push_back(writer_.byte_position());
     }
-    if (block.raw.size() % 2 != 0) writer_.raw_byte(0);
+    if (block.raw.size() % 2 != 0 && !block.omit_pad_byte) writer_.raw_byte(0);
     if (!block.raw.empty() && out_pos_ % kFrame == 0)
       frame_offsets_.push_back(writer_.byte_position());
     return;
@@ -496,6 +496,7 @@ LzxStream EncodeLzx(std::span<const std::uint8_t> data, const LzxWriterOptions& 
       block.type = options.block_type.value_or(static_cast<LzxBlockType>(1 + block_index % 3));
       ++block_index;
       if (block.type == LzxBlockType::kUncompressed) {
+        block.omit_pad_byte = options.omit_pad_at_reset && b_end == span.size();
         block.raw.assign(span.begin() + static_cast<std::ptrdiff_t>(b),
                          span.begin() + static_cast<std::ptrdiff_t>(b_end));
         std::copy(r, r + 3, block.r);

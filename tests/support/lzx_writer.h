@@ -51,6 +51,10 @@ struct LzxWriterOptions {
   // Encode the last frame as a whole 32 KiB frame (zero bytes after the
   // data), as help-file compilers do. false: the stream ends with the data.
   bool pad_last_frame = true;
+  // Leave out the pad byte after an uncompressed block of odd size that ends
+  // a reset interval, as one compiler does: the next interval then begins
+  // one byte early, where the pad byte belongs.
+  bool omit_pad_at_reset = false;
 };
 
 // Compresses data. Throws std::invalid_argument on bad options.
@@ -101,6 +105,7 @@ struct LzxBlock {
   std::vector<LzxToken> tokens;    // verbatim / aligned
   std::vector<std::uint8_t> raw;   // uncompressed
   std::uint32_t r[3] = {1, 1, 1};  // uncompressed: R0..R2 stored in the block
+  bool omit_pad_byte = false;      // uncompressed of odd size: no pad byte after it
   // Knobs for invalid streams.
   std::optional<unsigned> type_bits;           // written instead of `type` (0..7)
   std::optional<std::uint32_t> declared_size;  // written instead of the real size

@@ -45,6 +45,7 @@ struct LzxDecoder::State {
   void Restart(std::span<const std::uint8_t> input, std::uint64_t absolute_frame);
   std::span<const std::uint8_t> DecodeFrame(std::size_t frame_len);
   std::size_t input_position() const;
+  bool ends_with_pad_byte() const { return ends_with_pad_byte_; }
   bool e8_translation() const { return e8_on_; }
   bool TakeOutput(std::vector<std::uint8_t>& bytes);
   bool keeps_interval() const { return interval_bytes_ + kMaxMatch + kCopySlack <= window_bytes_; }
@@ -97,6 +98,7 @@ struct LzxDecoder::State {
   BlockType block_type_ = BlockType::kVerbatim;
   std::size_t block_remaining_ = 0;  // 0: the next block header is due
   bool block_odd_ = false;
+  bool ends_with_pad_byte_ = false;  // the last frame ended with an odd uncompressed block
   std::array<std::uint8_t, lzx::kMaxMainElements> main_lengths_{};
   std::array<std::uint8_t, lzx::kLengthElements> length_lengths_{};
   HuffmanTable main_tree_{"main tree", lzx::kMaxMainElements, kMainTableBits};
@@ -143,6 +145,7 @@ void LzxDecoder::State::Restart(std::span<const std::uint8_t> input, std::uint64
   e8_size_ = 0;
   r0_ = r1_ = r2_ = 1;
   block_remaining_ = 0;
+  ends_with_pad_byte_ = false;
   main_lengths_.fill(0);
   length_lengths_.fill(0);
   out_pos_ = 0;
@@ -182,6 +185,8 @@ std::span<const std::uint8_t> LzxDecoder::State::DecodeFrame(std::size_t frame_l
         break;
     }
   }
+  ends_with_pad_byte_ =
+      block_remaining_ == 0 && block_type_ == BlockType::kUncompressed && block_odd_;
   if (!byte_mode_) {
     // Every frame's bits start on a 16-bit boundary. Raw bytes are never
     // misaligned, so inside an uncompressed block there is nothing to skip.
@@ -509,6 +514,8 @@ std::span<const std::uint8_t> LzxDecoder::DecodeFrame(std::size_t frame_len) {
 }
 
 std::size_t LzxDecoder::input_position() const { return state_->input_position(); }
+
+bool LzxDecoder::ends_with_pad_byte() const { return state_->ends_with_pad_byte(); }
 
 bool LzxDecoder::e8_translation() const { return state_->e8_translation(); }
 

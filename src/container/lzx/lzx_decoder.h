@@ -53,6 +53,12 @@ class LzxDecoder {
   // frame it equals the offset where the next frame's bits begin.
   std::size_t input_position() const;
 
+  // Whether the last frame decoded ended with the end of an uncompressed
+  // block of odd size: the last byte input_position() counts is then that
+  // block's pad byte, which one compiler leaves out at the end of a reset
+  // interval.
+  bool ends_with_pad_byte() const;
+
   // Whether the interval begun by the last Reset() has E8 translation on.
   bool e8_translation() const;
 
