@@ -4,18 +4,17 @@
 // extracts.
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "app/decode_job.h"
 #include "app/frameset.h"
+#include "app/job_folders.h"
 #include "app/job_paths.h"
 #include "assets/resources.h"
 #include "menu/keyword_script.h"
@@ -32,19 +31,37 @@
 
 namespace tarvolin {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-// Folders are never reported by themselves: one that cannot be made shows
-// as the failure of the next write into it.
-void CreateFolderQuietly(const std::string& folder) {
-  std::error_code ignored;
-  fs::create_directories(fs::path(folder), ignored);
+// Every file of the menu is written below the base folder as an extracted
+// entry is, through the same open folders: no level is followed as a link
+// unless it stays inside the base folder, and the temporary file of a
+// replaced file lies beside it. name: the file's place in the base folder,
+// folders separated by backslashes ("img\\empty.gif"); names is filled
+// with its names.
+const OutputFolder& FolderFor(JobFolders& folders, std::string_view name,
+                              std::vector<std::string>& names) {
+  names = SplitInternalPath("\\" + std::string(name));
+  try {
+    return folders.FolderOf(names);
+  } catch (const OutputError& e) {
+    // A link that leads out is told without a name: the menu's message
+    // names the file it was for.
+    if (e.kind() != OutputError::Kind::kSymbolicLink) throw;
+    throw OutputError(e.kind(), folders.ShownPath(names) + ": " + e.what());
+  }
 }
 
-std::string InFolder(const std::string& folder, std::string_view name) {
-  return folder + kPathSeparator + NativeRelativePath(name);
+void SaveInBase(JobFolders& folders, std::string_view name, std::span<const std::uint8_t> bytes) {
+  std::vector<std::string> names;
+  const OutputFolder& folder = FolderFor(folders, name, names);
+  WriteWholeFile(folder, names.back(), folders.ShownPath(names), bytes);
+}
+
+void SaveTextInBase(JobFolders& folders, std::string_view name, const std::string& text) {
+  std::vector<std::string> names;
+  const OutputFolder& folder = FolderFor(folders, name, names);
+  SaveStringToFile(folder, names.back(), folders.ShownPath(names), text);
 }
 
 // The contents file, read once, as text in the system code page: the bytes
@@ -84,9 +101,9 @@ std::string ReadKeywordText(ContentsReader& contents) {
 // writes the search index beside the menu page.
 class SearchPages : public EntryObserver {
  public:
-  SearchPages(const std::vector<std::string>& entries, unsigned help_code_page,
-              std::string file_name)
-      : indexer_(help_code_page, codepage::SystemCodePage()), file_name_(std::move(file_name)) {
+  // folders: the menu's open base folder, where the index is written.
+  SearchPages(const std::vector<std::string>& entries, unsigned help_code_page, JobFolders folders)
+      : indexer_(help_code_page, codepage::SystemCodePage()), folders_(std::move(folders)) {
     is_page_.reserve(entries.size());
     for (const std::string& entry : entries) is_page_.push_back(IsHtmlPage(entry));
     entries_ = &entries;
@@ -105,13 +122,13 @@ class SearchPages : public EntryObserver {
                           std::move(bytes_));
     current_ = kNone;
   }
-  void Finish() override { SaveStringToFile(file_name_, indexer_.Finish()); }
+  void Finish() override { SaveTextInBase(folders_, Product(), indexer_.Finish()); }
   std::string Product() const override { return "___search.js"; }
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   SearchIndexer indexer_;
-  std::string file_name_;
+  JobFolders folders_;
   const std::vector<std::string>* entries_ = nullptr;  // the reader's list, which outlives the job
   std::vector<bool> is_page_;
   std::size_t current_ = kNone;
@@ -124,7 +141,8 @@ void DecodeJob::BuildMenu() {
   host_.SetCursor(CursorKind::kHourglass);
   const std::string& help_file = reader_->FileName();
   const std::string base_name = BaseName(help_file);
-  const std::string base_folder = BaseFolder(output_dir_, help_file);
+  // The base folder is made and opened at the first file written into it.
+  JobFolders folders(BaseFolder(output_dir_, help_file));
 
   std::string title;
   std::string keywords;
@@ -146,9 +164,7 @@ void DecodeJob::BuildMenu() {
         AddPageList(tree_, root, contents.Files());
       }
     }
-    CreateFolderQuietly(base_folder);
-    SaveStringToFile(InFolder(base_folder, "___left.htm"),
-                     RenderMenuPage(tree_, codepage::SystemCodePage()));
+    SaveTextInBase(folders, "___left.htm", RenderMenuPage(tree_, codepage::SystemCodePage()));
     tree_.Clear();  // written: the tree is needed no more
 
     ContentsReader pages(help_file);
@@ -157,28 +173,31 @@ void DecodeJob::BuildMenu() {
   }
   host_.SetCursor(CursorKind::kDefault);
 
-  SaveResource(1, InFolder(base_folder, "___dtree.js"));
-  SaveResource(2, InFolder(base_folder, "___dtree.css"));
-  SaveStringToFile(FramesetPage(output_dir_, help_file), FormatFrameset(title, base_name));
-  CreateFolderQuietly(InFolder(base_folder, "img"));
-  for (std::size_t k = 0; k < MenuImages.size(); ++k) {
-    SaveResource(kFirstMenuImage + static_cast<int>(k), InFolder(base_folder, MenuImages[k]));
+  SaveResource(folders, 1, "___dtree.js");
+  SaveResource(folders, 2, "___dtree.css");
+  {
+    // The frameset page lies in the output folder itself, beside the base
+    // folder (which was made in it, so it is there).
+    const std::string frameset = FramesetPage(output_dir_, help_file);
+    const OutputFolder output = OutputFolder::OpenExisting(output_dir_, frameset);
+    SaveStringToFile(output, base_name + ".html", frameset, FormatFrameset(title, base_name));
   }
+  for (std::size_t k = 0; k < MenuImages.size(); ++k)
+    SaveResource(folders, kFirstMenuImage + static_cast<int>(k), MenuImages[k]);
   // The keyword index for the page's Index tab; without one the page shows
   // no such tab.
-  SaveStringToFile(InFolder(base_folder, "___keywords.js"), keywords);
+  SaveTextInBase(folders, "___keywords.js", keywords);
   // The search index for the Search tab (loaded when the tab is first used)
   // is built from the pages as the job extracts them, on a second thread.
-  observer_ = std::make_unique<SearchPages>(reader_->Files(), help_code_page,
-                                            InFolder(base_folder, "___search.js"));
+  observer_ = std::make_unique<SearchPages>(reader_->Files(), help_code_page, std::move(folders));
 }
 
-void DecodeJob::SaveResource(int number, const std::string& file_name) {
+void DecodeJob::SaveResource(JobFolders& folders, int number, std::string_view name) {
   const auto bytes = FindResource(number);
   if (!bytes) throw std::runtime_error("resource " + std::to_string(number) + " is missing");
   // A menu without its script, style sheet or a picture is broken: its
-  // failure is the menu's failure (WriteWholeFile names the file).
-  WriteWholeFile(file_name, *bytes);
+  // failure is the menu's failure (the message names the file).
+  SaveInBase(folders, name, *bytes);
 }
 
 }  // namespace tarvolin

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -101,7 +102,7 @@ class DecodeJob {
   void ClearProgress();
   // The menu step (build_menu.cpp).
   void BuildMenu();
-  void SaveResource(int number, const std::string& file_name);
+  void SaveResource(JobFolders& folders, int number, std::string_view name);
 
   std::string output_dir_;
   std::shared_ptr<ChmReader> reader_;

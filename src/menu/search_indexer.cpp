@@ -22,9 +22,14 @@ SearchIndexer::~SearchIndexer() {
 
 std::string SearchIndexer::Add(std::string link, std::string bytes) {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (queued_bytes_ >= kMaxQueuedBytes) {
+  if (queued_bytes_ >= kMaxQueuedBytes && !failure_) {
     producer_waiting_ = true;
-    has_room_.wait(lock, [this] { return !producer_waiting_ || dropping_; });
+    has_room_.wait(lock, [this] { return !producer_waiting_ || dropping_ || failure_; });
+  }
+  if (failure_) {
+    // Nobody indexes it: its room goes straight back.
+    bytes.clear();
+    return bytes;
   }
   queued_bytes_ += bytes.size();
   queue_.push_back({std::move(link), std::move(bytes)});
@@ -49,11 +54,29 @@ std::string SearchIndexer::Finish() {
   }
   has_pages_.notify_one();
   if (thread_.joinable()) thread_.join();
+  if (failure_) std::rethrow_exception(failure_);
   index_.ReleaseLookup();  // not needed to write the script, which needs room
   return index_.Script();
 }
 
 void SearchIndexer::Run() {
+  try {
+    IndexPages();
+  } catch (...) {
+    // An exception must not leave the thread (that would end the program):
+    // Finish throws it, to be reported as the index's failure.
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      failure_ = std::current_exception();
+      queue_.clear();
+      queued_bytes_ = 0;
+      producer_waiting_ = false;
+    }
+    has_room_.notify_all();
+  }
+}
+
+void SearchIndexer::IndexPages() {
   std::deque<Page> batch;
   for (;;) {
     {

@@ -14,10 +14,16 @@
 // kLowWaterBytes.
 // The destructor stops the thread (dropping what is queued) when Finish was
 // not called.
+//
+// Failures: whatever the indexer's thread meets (a page in a code page that
+// cannot be converted, memory running out) stops the indexing and never
+// leaves the thread; later pages are dropped at once, a waiting producer is
+// let go, and Finish throws it.
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,7 +50,8 @@ class SearchIndexer {
   // string for the next page's bytes, with the room of a page already
   // indexed when there is one, so that pages seldom need new memory.
   std::string Add(std::string link, std::string bytes);
-  // Waits until every queued page is indexed and answers the script.
+  // Waits until every queued page is indexed and answers the script. Throws
+  // what stopped the indexing, if anything did.
   std::string Finish();
 
  private:
@@ -53,6 +60,7 @@ class SearchIndexer {
     std::string bytes;
   };
   void Run();
+  void IndexPages();
 
   const unsigned fallback_code_page_;
   const unsigned link_code_page_;
@@ -72,7 +80,8 @@ class SearchIndexer {
   bool indexer_waiting_ = false;
   bool closing_ = false;
   bool dropping_ = false;
-  std::thread thread_;  // last: started when everything else is ready
+  std::exception_ptr failure_;  // what stopped the indexer's thread, for Finish
+  std::thread thread_;          // last: started when everything else is ready
 };
 
 }  // namespace tarvolin

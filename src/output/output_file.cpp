@@ -3,10 +3,31 @@
 
 namespace tarvolin {
 
-void SaveStringToFile(const std::string& file_name, const std::string& text) {
+namespace {
+
+// The text without a final CR LF, unless it is all the text holds.
+std::span<const std::uint8_t> WithoutFinalLineEnd(const std::string& text) {
   std::size_t length = text.size();
   if (length > 1 && text[length - 2] == '\r' && text[length - 1] == '\n') length -= 2;
-  WriteWholeFile(file_name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), length));
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), length};
+}
+
+}  // namespace
+
+void WriteWholeFile(const OutputFolder& folder, const std::string& name, const std::string& shown,
+                    std::span<const std::uint8_t> bytes) {
+  OutputFile file(folder, name, shown, bytes.size());
+  file.Write(bytes);
+  file.Commit();
+}
+
+void SaveStringToFile(const OutputFolder& folder, const std::string& name, const std::string& shown,
+                      const std::string& text) {
+  WriteWholeFile(folder, name, shown, WithoutFinalLineEnd(text));
+}
+
+void SaveStringToFile(const std::string& file_name, const std::string& text) {
+  WriteWholeFile(file_name, WithoutFinalLineEnd(text));
 }
 
 }  // namespace tarvolin

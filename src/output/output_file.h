@@ -17,9 +17,13 @@
 // the new bytes go to a temporary file in the same folder that Commit puts
 // in its place in one step, so a reader of the old file, or another name of
 // it (a hard link), keeps the old bytes whole, and a write that fails leaves
-// the old file as it was and no temporary file. An old file that already
-// holds exactly the new bytes (a decode over an earlier one) is compared, not
-// replaced: it is left as it is.
+// the old file as it was and no temporary file. The new file keeps the old
+// one's permission bits, and its owner and group where the process may set
+// them, so a private file stays private. An old file that already holds
+// exactly the new bytes (a decode over an earlier one) is compared, not
+// replaced: it is left as it is. A commit reports success only when the new
+// file stands in the place and nothing else is left: a folder that was put
+// in the file's place meanwhile stays there, and the commit fails.
 //
 // Every failure throws OutputError, whose text names the file or folder as
 // the caller shows it and the system's reason.
@@ -65,6 +69,11 @@ class OutputFolder {
   OutputFolder(const OutputFolder&) = delete;
   OutputFolder& operator=(const OutputFolder&) = delete;
   ~OutputFolder();
+
+  // Opens the folder at path (links followed) without creating it; an empty
+  // path is the current folder. On failure throws OutputError naming shown,
+  // as the failure to create that file.
+  static OutputFolder OpenExisting(const std::string& path, const std::string& shown);
 
   // Opens the folder `name` in this one, creating it when missing. A
   // symbolic link in its place is followed only with follow_link; without,
@@ -113,6 +122,7 @@ class OutputFile {
 
   bool MatchesOld(std::span<const std::uint8_t> bytes);
   void StartReplacing();
+  void TakeOverMode();
   void WriteAll(std::span<const std::uint8_t> bytes);
   void Discard();
   [[noreturn]] void Fail(const char* action, int err);
@@ -126,17 +136,30 @@ class OutputFile {
   std::uint64_t old_size_ = 0;
   std::string temp_name_;
   std::uint64_t written_ = 0;  // bytes taken so far
-  bool created_ = false;       // kNew: this object made name_
+  // The old regular file's permission bits, owner and group, which a file
+  // replacing it takes over.
+  bool keep_mode_ = false;
+  std::uint32_t old_mode_ = 0;
+  std::uint32_t old_owner_ = 0;
+  std::uint32_t old_group_ = 0;
+  bool created_ = false;  // kNew: this object made name_
   bool committed_ = false;
 };
 
-// Creates or replaces the file at path with exactly these bytes, or leaves
-// no file there. Throws OutputError naming the path.
+// Creates or replaces the file `name` in folder with exactly these bytes, or
+// leaves no new file there. Throws OutputError naming shown.
+void WriteWholeFile(const OutputFolder& folder, const std::string& name, const std::string& shown,
+                    std::span<const std::uint8_t> bytes);
+// The same for the file at path: its folder (links followed) must exist;
+// the file itself and its temporary file are made in that folder, wherever
+// the current folder is. Throws OutputError naming the path.
 void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Creates or replaces the file with the text as WriteWholeFile does; a final
 // CR LF of a text longer than one character is not written. Throws
 // OutputError naming the file.
+void SaveStringToFile(const OutputFolder& folder, const std::string& name, const std::string& shown,
+                      const std::string& text);
 void SaveStringToFile(const std::string& file_name, const std::string& text);
 
 }  // namespace tarvolin

@@ -45,6 +45,13 @@ OutputFolder::OutputFolder(const std::string& path) {
   if (handle_ < 0) Throw(path, "open the folder", errno);
 }
 
+OutputFolder OutputFolder::OpenExisting(const std::string& path, const std::string& shown) {
+  if (path.empty()) return OutputFolder();
+  const int handle = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) Throw(shown, "create the file", errno);
+  return OutputFolder(handle);
+}
+
 OutputFolder::OutputFolder(OutputFolder&& other) noexcept
     : handle_(std::exchange(other.handle_, -1)) {}
 
@@ -107,12 +114,17 @@ constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXE
 // Where the system can, the two names swap and the old file (now under
 // `from`) is removed afterwards: a plain rename over an existing file makes
 // some file systems write the new file out at once (ext4 guards replaced
-// files that way), which costs a disk write per file.
+// files that way), which costs a disk write per file. What was swapped out
+// and cannot be removed (a folder put in the file's place after the file was
+// opened) is swapped back, and the failure returned: the commit must not
+// report a file that is not there, nor leave that folder hidden.
 int ReplaceFile(int folder, const char* from, const char* to) {
 #ifdef RENAME_EXCHANGE
   if (::renameat2(folder, from, folder, to, RENAME_EXCHANGE) == 0) {
-    ::unlinkat(folder, from, 0);
-    return 0;
+    if (::unlinkat(folder, from, 0) == 0) return 0;
+    const int err = errno;
+    ::renameat2(folder, from, folder, to, RENAME_EXCHANGE);
+    return err;
   }
   // No swapping on this file system, or the old file is gone: rename.
   if (errno != EINVAL && errno != ENOSYS && errno != ENOENT && errno != EOPNOTSUPP) return errno;
@@ -135,8 +147,18 @@ OutputFile::OutputFile(const OutputFolder& folder, std::string name, std::string
   old_ = ::openat(parent, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (old_ < 0 && errno == ELOOP)
     throw OutputError(OutputError::Kind::kSymbolicLink, shown_ + ": the target is a symbolic link");
+  // An old file that cannot be opened (no read permission) still tells its
+  // mode and owner.
   struct stat st {};
-  if (old_ >= 0 && ::fstat(old_, &st) == 0) {
+  const bool known = old_ >= 0 ? ::fstat(old_, &st) == 0
+                               : ::fstatat(parent, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (known && S_ISREG(st.st_mode)) {
+    keep_mode_ = true;
+    old_mode_ = st.st_mode & 07777;
+    old_owner_ = st.st_uid;
+    old_group_ = st.st_gid;
+  }
+  if (old_ >= 0 && known) {
     if (S_ISDIR(st.st_mode)) Fail("create the file", EISDIR);
     if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == size) {
       old_size_ = size;
@@ -192,6 +214,7 @@ void OutputFile::StartReplacing() {
     }
   }
   mode_ = Mode::kReplace;
+  TakeOverMode();
   // The bytes that matched the old file so far go first.
   if (old_ >= 0) {
     std::uint8_t buffer[16 * 1024];
@@ -206,6 +229,21 @@ void OutputFile::StartReplacing() {
     }
     ::close(std::exchange(old_, -1));
   }
+}
+
+void OutputFile::TakeOverMode() {
+  if (!keep_mode_) return;
+  // The owner first: a change of owner clears the set-user-ID and
+  // set-group-ID bits. Only a privileged process may give a file away; a
+  // member of the old file's group may still give it that group. Those two
+  // bits are kept only with the owner and group they were meant for.
+  bool same_owner = ::fchown(handle_, old_owner_, old_group_) == 0;
+  if (!same_owner) {
+    same_owner =
+        ::fchown(handle_, static_cast<uid_t>(-1), old_group_) == 0 && ::geteuid() == old_owner_;
+  }
+  const mode_t mode = same_owner ? old_mode_ : old_mode_ & ~mode_t{S_ISUID | S_ISGID};
+  if (::fchmod(handle_, mode) != 0) Fail("write the file", errno);
 }
 
 void OutputFile::WriteAll(std::span<const std::uint8_t> bytes) {
@@ -253,10 +291,12 @@ void OutputFile::Fail(const char* action, int err) {
 }
 
 void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  const OutputFolder current;
-  OutputFile file(current, path, path);
-  file.Write(bytes);
-  file.Commit();
+  // The file is made in its own folder, so that its temporary file lies on
+  // the same file system whatever the current folder is.
+  const std::size_t slash = path.rfind('/');
+  const std::string folder_path = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const OutputFolder folder = OutputFolder::OpenExisting(folder_path, path);
+  WriteWholeFile(folder, path.substr(slash == std::string::npos ? 0 : slash + 1), path, bytes);
 }
 
 }  // namespace tarvolin

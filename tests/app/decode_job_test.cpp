@@ -28,6 +28,7 @@
 #include "support/codepage_override.h"
 #include "support/fixture_content.h"
 #include "support/temp_dir.h"
+#include "support/working_folder.h"
 
 namespace tarvolin {
 namespace {
@@ -794,6 +795,84 @@ TEST(DecodeJobTest, SymbolicLinksInTheOutputFolderLeadNoWriteOut) {
   // A link that stays inside is followed, as before.
   EXPECT_EQ(test::ReadFileBytes(base / "real" / "b.htm"), entries[1].second);
   EXPECT_EQ(test::ReadFileBytes(base / "z.htm"), entries[3].second);
+}
+
+// The menu's files are written below the base folder as the extracted
+// entries are: a symbolic link there is followed only where it stays
+// inside, whichever file of the menu it stands in the way of, and nothing is
+// written where a link leads out.
+TEST(DecodeJobTest, MenuFilesFollowNoLinkOutOfTheBaseFolder) {
+  struct Case {
+    const char* link;   // below the base folder
+    bool inside;        // leads to a folder or file inside the base folder
+    const char* fails;  // the file named by the menu's failure; "" none
+  };
+  const Case cases[] = {
+      {"img", false, "img/empty.gif"},
+      {"img", true, ""},
+      {"___dtree.css", false, "___dtree.css"},
+      {"___left.htm", false, "___left.htm"},
+      {"___keywords.js", false, "___keywords.js"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.link) + (c.inside ? " inside" : " outside"));
+    test::TempDir dir;
+    const fs::path base = dir / "sitemap";
+    fs::create_directories(base / "real");
+    fs::create_directories(dir / "outside");
+    const bool folder = std::string(c.link) == "img";
+    const fs::path target = (c.inside ? base / "real" : dir / "outside") / (folder ? "" : c.link);
+    if (folder) {
+      fs::create_directory_symlink(target, base / c.link);
+    } else {
+      fs::create_symlink(target, base / c.link);
+    }
+    auto reader = std::make_shared<ChmReader>(FixturePath("sitemap"));
+    RecordingHost host(false);
+    const JobResult result = RunJob(reader, dir.path().string(), true, host);
+
+    EXPECT_TRUE(fs::is_empty(dir / "outside"));
+    if (*c.fails == 0) {
+      EXPECT_EQ(result.exit_status, 0) << result.error_reason;
+      EXPECT_EQ(FilesBelow(base / "real").size(), MenuImages.size());
+    } else {
+      EXPECT_EQ(result.outcome, JobOutcome::kMenuError);
+      EXPECT_NE(result.error_reason.find((base / c.fails).string() + ": "), std::string::npos)
+          << result.error_reason;
+      EXPECT_NE(result.error_reason.find("symbolic link"), std::string::npos)
+          << result.error_reason;
+    }
+  }
+}
+
+// A second decode with the menu replaces the menu's files that changed,
+// beside them, wherever the program runs: here from a current folder in
+// which nothing can be made at all.
+TEST(DecodeJobTest, MenuIsReplacedFromACurrentFolderWhereNothingCanBeMade) {
+  test::TempDir dir;
+  const test::WorkingFolder working = test::WorkingFolder::Removed(dir / "gone");
+  const fs::path base = dir / "out" / "sitemap";
+  const std::vector<fs::path> menu_files = {base / "___left.htm",        base / "___dtree.js",
+                                            base / "___dtree.css",       base / "img" / "page.gif",
+                                            base / "___keywords.js",     base / "___search.js",
+                                            dir / "out" / "sitemap.html"};
+  std::map<fs::path, std::string> first;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    auto reader = std::make_shared<ChmReader>(FixturePath("sitemap"));
+    RecordingHost host(false);
+    const JobResult result = RunJob(reader, (dir / "out").string(), true, host);
+    EXPECT_EQ(result.exit_status, 0) << result.error_reason;
+    for (const fs::path& file : menu_files) {
+      if (run == 0) {
+        first[file] = test::ReadFileBytes(file);
+        test::WriteFileBytes(file, "stale");  // the next run must replace it
+      } else {
+        EXPECT_TRUE(test::ReadFileBytes(file) == first[file]) << file;
+      }
+    }
+  }
+  EXPECT_EQ(FilesBelow(dir / "out").size(), FilesBelow(base).size() + 1) << "no temporary file";
 }
 
 TEST(DecodeJobTest, HelpFileCutShortWhileTheJobReadsIt) {

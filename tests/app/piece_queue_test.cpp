@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "support/watchdog.h"
+
 namespace tarvolin {
 namespace {
 
@@ -43,10 +45,35 @@ class PushInThread {
   std::thread thread_;
 };
 
+// A consumer on its own thread that pops one piece and records that the
+// pop has returned, and with what.
+class PopInThread {
+ public:
+  explicit PopInThread(PieceQueue& queue)
+      : thread_([this, &queue] {
+          got_piece_ = queue.Pop().has_value();
+          done_ = true;
+        }) {}
+  ~PopInThread() { thread_.join(); }
+  bool Returned(std::chrono::milliseconds wait) const {
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (!done_ && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done_;
+  }
+  bool got_piece() const { return got_piece_; }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::atomic<bool> got_piece_{false};
+  std::thread thread_;
+};
+
 constexpr auto kBlocked = std::chrono::milliseconds(50);
 constexpr auto kSoon = std::chrono::seconds(10);
 
 TEST(PieceQueueTest, PiecesComeOutInOrderAndEndAfterTheProducerCloses) {
+  const test::Watchdog watchdog("PieceQueueTest.PiecesComeOutInOrderAndEndAfterTheProducerCloses");
   PieceQueue queue(1000);
   // Pieces of every size from none to over the limit, so that the producer
   // waits now and then while the consumer takes them.
@@ -73,6 +100,7 @@ TEST(PieceQueueTest, PiecesComeOutInOrderAndEndAfterTheProducerCloses) {
 }
 
 TEST(PieceQueueTest, FullQueueHoldsTheProducerUntilBytesAreTaken) {
+  const test::Watchdog watchdog("PieceQueueTest.FullQueueHoldsTheProducerUntilBytesAreTaken");
   PieceQueue queue(100);
   ASSERT_TRUE(queue.Push(MakePiece(0, 60, true)));
   ASSERT_TRUE(queue.Push(MakePiece(1, 40, true)));  // exactly full
@@ -96,6 +124,7 @@ TEST(PieceQueueTest, FullQueueHoldsTheProducerUntilBytesAreTaken) {
 }
 
 TEST(PieceQueueTest, ConsumerThatStopsReleasesAWaitingProducer) {
+  const test::Watchdog watchdog("PieceQueueTest.ConsumerThatStopsReleasesAWaitingProducer");
   PieceQueue queue(10);
   ASSERT_TRUE(queue.Push(MakePiece(0, 10, true)));
   {
@@ -109,6 +138,38 @@ TEST(PieceQueueTest, ConsumerThatStopsReleasesAWaitingProducer) {
   // What went in before the close still comes out, and then the end.
   EXPECT_EQ(queue.Pop()->entry, 0u);
   EXPECT_FALSE(queue.Pop().has_value());
+}
+
+// A consumer waiting for pieces - on an empty queue, or on a few pieces
+// that make no batch yet - goes on when the producer closes: with what is
+// left, then with the end.
+TEST(PieceQueueTest, CloseWakesAWaitingConsumer) {
+  const test::Watchdog watchdog("PieceQueueTest.CloseWakesAWaitingConsumer");
+  for (const std::size_t waiting : {0u, 3u}) {
+    SCOPED_TRACE(waiting);
+    PieceQueue queue(1000);
+    for (std::size_t k = 0; k < waiting; ++k) ASSERT_TRUE(queue.Push(MakePiece(k, 1, true)));
+    std::size_t taken = 0;
+    while (taken < waiting) {
+      {
+        PopInThread popping(queue);
+        if (taken == 0) {
+          EXPECT_FALSE(popping.Returned(kBlocked));
+          queue.Close();
+        }
+        EXPECT_TRUE(popping.Returned(kSoon));
+        EXPECT_TRUE(popping.got_piece());
+      }
+      ++taken;
+    }
+    PopInThread last(queue);
+    if (waiting == 0) {
+      EXPECT_FALSE(last.Returned(kBlocked));
+      queue.Close();
+    }
+    EXPECT_TRUE(last.Returned(kSoon));
+    EXPECT_FALSE(last.got_piece());
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -193,8 +194,9 @@ TEST(Damage, EachBrokenStructureIsNamed) {
 // bytes in one place, as a text tool that "repairs" line ends would leave
 // them (the content keeps its length: zero bytes appended).
 struct SevenPages {
-  explicit SevenPages(ChmWriterOptions options) {
-    const std::size_t sizes[] = {20000, 11700, 20000, 12000, 20000, 40000, 20000};
+  static constexpr std::array<std::size_t, 7> kSizes = {20000, 11700, 20000, 12000,
+                                                        20000, 40000, 20000};
+  explicit SevenPages(ChmWriterOptions options, const std::array<std::size_t, 7>& sizes = kSizes) {
     ChmWriter w;
     w.AddFile("/#SYSTEM", SystemFile({{3, std::string("Title\0", 6)}}), Section::Uncompressed);
     std::mt19937 rng(77);
@@ -221,6 +223,36 @@ struct SevenPages {
     std::string f = file;
     f.erase(layout.compressed_offset + (FrameOffset(k) + FrameOffset(k + 1)) / 2, count);
     f.insert(layout.compressed_offset + layout.compressed_length - count, count, '\0');
+    return f;
+  }
+  std::size_t Frames() const {
+    std::size_t length = 0;
+    for (const std::string& page : pages) length += page.size();
+    return (length + 32767) / 32768;
+  }
+  // Bytes lost (a negative count) or added (a positive one) in the middle of
+  // frames, as (frame, count); the stream keeps its length with zero bytes
+  // appended where more were lost than added.
+  std::string Move(const std::vector<std::pair<std::size_t, int>>& changes) const {
+    std::string f = file;
+    int net = 0;
+    for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+      const auto [k, count] = *change;
+      const std::uint64_t end = k + 1 < Frames() ? FrameOffset(k + 1) : layout.compressed_length;
+      const std::size_t at = layout.compressed_offset + (FrameOffset(k) + end) / 2;
+      if (count < 0) f.erase(at, static_cast<std::size_t>(-count));
+      if (count > 0) f.insert(at, static_cast<std::size_t>(count), '\x5A');
+      net += count;
+    }
+    EXPECT_LE(net, 0) << "more added than lost";
+    f.insert(layout.compressed_offset + layout.compressed_length + net,
+             static_cast<std::size_t>(-net), '\0');
+    return f;
+  }
+  // Reset table entry k of f moved by delta.
+  std::string MoveTableEntry(std::string f, std::size_t k, std::int64_t delta) const {
+    PatchU64(f, layout.reset_table_offset + 0x28 + 8 * k,
+             FrameOffset(k) + static_cast<std::uint64_t>(delta));
     return f;
   }
   // The pages that read back whole; every other one must fail as damaged.
@@ -333,6 +365,50 @@ TEST(Damage, OffByOneFramesWithoutAMissingPadByteAreRefused) {
                   "t.chm: /page.htm: compressed section, frame 1: damaged: does not end where "
                   "the reset table says"),
               std::string::npos);
+  }
+}
+
+// Each frame of an interval must end where the reset table says, or the
+// interval fails; a start found a few bytes off must decode every frame of
+// its interval, and is tried after the table offset as well as before it.
+// Pages 0-1 lie in frame 0, page 2 runs from frame 0 into frame 2, page 3
+// lies wholly in frame 2 (the first of the second interval), pages 4-5 in
+// frames 2-3, page 6 in frames 3-4.
+TEST(Damage, EveryFrameOfAnIntervalIsChecked) {
+  const SevenPages seven({}, {20000, 11700, 34300, 24000, 10000, 25000, 18700});
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::size_t> whole;
+  } cases[] = {
+      {"nothing changed", seven.file, {0, 1, 2, 3, 4, 5, 6}},
+      // The bytes are right, but frame 2 does not end where entry 3 says.
+      {"the table entry inside the second interval one byte late",
+       seven.MoveTableEntry(seven.file, 3, 1),
+       {0, 1}},
+      {"the table entry inside the first interval one byte early",
+       seven.MoveTableEntry(seven.file, 1, -1),
+       {3, 4, 5, 6}},
+      // The second interval starts one byte late, the third in its place.
+      {"one byte added in frame 1, one lost in frame 3", seven.Move({{1, 1}, {3, -1}}), {0, 1}},
+      {"one byte added in frame 1, one lost in frame 4",
+       seven.Move({{1, 1}, {4, -1}}),
+       {0, 1, 3, 4, 5}},
+      {"three bytes added in frame 1, three lost in frame 4",
+       seven.Move({{1, 3}, {4, -3}}),
+       {0, 1, 3, 4, 5}},
+      // Found one byte early, frame 2 of the second interval decodes, frame 3
+      // does not: no page of it is trusted, not even page 3.
+      {"one byte lost in frame 1 and one in frame 3", seven.Move({{1, -1}, {3, -1}}), {0, 1}},
+      // Found one byte early, frame 2 ends where the table says, frame 3 one
+      // byte past it (the third interval starts where its entry says).
+      {"one byte lost in frame 1, the entry after frame 3 one byte early",
+       seven.MoveTableEntry(seven.Move({{1, -1}}), 4, -1),
+       {0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(seven.WholePages(c.file), c.whole);
   }
 }
 

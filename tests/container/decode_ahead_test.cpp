@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/watchdog.h"
+
 // The replacements below pair malloc with free; GCC, seeing only the
 // standard's new and delete, would warn where it inlines them.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -68,6 +70,7 @@ struct Decodes {
 };
 
 TEST(DecodeAhead, ReadsInOrderDecodeEachIntervalOnceOnBothThreads) {
+  const test::Watchdog watchdog("DecodeAhead.ReadsInOrderDecodeEachIntervalOnceOnBothThreads");
   Decodes decodes;
   {
     DecodeAhead ahead(12, [&](std::uint64_t k) { decodes(k); });
@@ -94,6 +97,8 @@ TEST(DecodeAhead, ReadsInOrderDecodeEachIntervalOnceOnBothThreads) {
 // intervals decoded before it reads any; once it has read, the call changes
 // nothing.
 TEST(DecodeAhead, AnnouncedReadingStartsAtTheFirstIntervalBeforeAnyRead) {
+  const test::Watchdog watchdog(
+      "DecodeAhead.AnnouncedReadingStartsAtTheFirstIntervalBeforeAnyRead");
   Decodes decodes;
   DecodeAhead ahead(12, [&](std::uint64_t k) { decodes(k); });
   ahead.StartAtFirst();
@@ -116,6 +121,7 @@ TEST(DecodeAhead, AnnouncedReadingStartsAtTheFirstIntervalBeforeAnyRead) {
 }
 
 TEST(DecodeAhead, ReadsOutOfOrderStartNothingAndNothingRunsPastTheEnd) {
+  const test::Watchdog watchdog("DecodeAhead.ReadsOutOfOrderStartNothingAndNothingRunsPastTheEnd");
   Decodes decodes;
   {
     DecodeAhead ahead(6, [&](std::uint64_t k) {
@@ -137,6 +143,7 @@ TEST(DecodeAhead, ReadsOutOfOrderStartNothingAndNothingRunsPastTheEnd) {
 // The helper never runs more than its bound past the last interval read,
 // however long the reader dawdles; a bound of 0 decodes nothing ahead.
 TEST(DecodeAhead, TheHelperStaysWithinItsBoundAheadOfTheReader) {
+  const test::Watchdog watchdog("DecodeAhead.TheHelperStaysWithinItsBoundAheadOfTheReader");
   for (std::uint64_t ahead : {DecodeAhead::kAhead, std::uint64_t{1}, std::uint64_t{0}}) {
     SCOPED_TRACE(ahead);
     Decodes decodes;
@@ -156,6 +163,7 @@ TEST(DecodeAhead, TheHelperStaysWithinItsBoundAheadOfTheReader) {
 // A jump back restarts the run ahead at the new place: the intervals after
 // it are decoded again (the cache may have dropped them meanwhile).
 TEST(DecodeAhead, AJumpBackRestartsTheRunAheadThere) {
+  const test::Watchdog watchdog("DecodeAhead.AJumpBackRestartsTheRunAheadThere");
   std::mutex mutex;
   std::vector<std::uint64_t> order;
   DecodeAhead ahead(100, [&](std::uint64_t k) {
@@ -178,9 +186,33 @@ TEST(DecodeAhead, AJumpBackRestartsTheRunAheadThere) {
   EXPECT_EQ(after, (std::set<std::uint64_t>{4, 5, 6, 7}));
 }
 
+// A reader that wants the interval the helper is decoding, with nothing
+// left for it to decode meanwhile, waits, and goes on as soon as the
+// helper is done with it.
+TEST(DecodeAhead, AReaderWaitingForTheHelpersIntervalGoesOnWhenItIsDone) {
+  const test::Watchdog watchdog(
+      "DecodeAhead.AReaderWaitingForTheHelpersIntervalGoesOnWhenItIsDone");
+  const std::thread::id reader = std::this_thread::get_id();
+  std::atomic<bool> helper_started{false};
+  Decodes decodes;
+  DecodeAhead ahead(3, [&](std::uint64_t k) {
+    if (k == 2 && std::this_thread::get_id() != reader) {
+      helper_started = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    decodes(k);
+  });
+  ahead.Want(0);
+  ahead.Want(1);  // in order: the helper starts on interval 2, the last
+  while (!helper_started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ahead.Want(2);
+  EXPECT_EQ(decodes.Count(2), 1) << "the reader went on before the helper was done";
+}
+
 // Out of memory on the helper thread ends neither the program nor the
 // reading: the reader hears of it once and decodes on by itself.
 TEST(DecodeAhead, AnAllocationFailureOnTheHelperReachesTheReader) {
+  const test::Watchdog watchdog("DecodeAhead.AnAllocationFailureOnTheHelperReachesTheReader");
   Decodes decodes;
   int thrown = 0;
   {

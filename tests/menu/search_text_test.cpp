@@ -2,6 +2,7 @@
 // the keyword index script.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "menu/search_indexer.h"
 #include "menu/stored_names.h"
 #include "platform/codepage.h"
+#include "support/watchdog.h"
 
 namespace tarvolin {
 namespace {
@@ -248,6 +250,7 @@ TEST(SearchIndex, TermsInTheOrderOfUtf16CodeUnits) {
 // waits for room): the script is the one that indexing the pages in order
 // here writes.
 TEST(SearchIndexer, IndexesPagesInOrderOnItsThread) {
+  const test::Watchdog watchdog("SearchIndexer.IndexesPagesInOrderOnItsThread");
   std::vector<std::string> pages;
   for (int k = 0; k < 300; ++k) {
     std::string words;
@@ -279,6 +282,24 @@ TEST(SearchIndexer, IndexesPagesInOrderOnItsThread) {
   // destructor stops the thread.
   SearchIndexer dropped(936, codepage::kUtf8);
   for (std::size_t k = 0; k < pages.size(); ++k) dropped.Add("p.htm", pages[k]);
+}
+
+// What stops the indexer's thread (here: pages in a code page that this
+// system cannot convert from) ends neither the program nor the producer:
+// pages added after it, more than the queue holds, go through at once, and
+// Finish throws it, for the job to report the index as a failed file.
+TEST(SearchIndexer, AFailureOnItsThreadReachesFinish) {
+  const test::Watchdog watchdog("SearchIndexer.AFailureOnItsThreadReachesFinish");
+  SearchIndexer indexer(99999, codepage::kUtf8);
+  const std::string page =
+      "<p>" + std::string(SearchIndexer::kMaxQueuedBytes / 3, 'x') + "\xD6\xD0";
+  for (int k = 0; k < 20; ++k) indexer.Add("p" + std::to_string(k) + ".htm", page);
+  try {
+    indexer.Finish();
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("99999"), std::string::npos) << e.what();
+  }
 }
 
 TEST(KeywordScript, KeepsEveryLinkSeeAlsoAndNesting) {

@@ -1,6 +1,9 @@
 // The fast ways of sorting a block of text agree with the byte-by-byte one.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <random>
 #include <string>
@@ -53,6 +56,38 @@ TEST(TextBlock, FastWaysAgreeWithTheDefinition) {
   EXPECT_EQ(block.tag_end, 0b00'1000'0000u);
   EXPECT_EQ(block.beyond, 0b10'0000'0000u);
   EXPECT_EQ(std::string(block.lowered, 11), std::string("ab_9 <x>&\xE4\0", 11));
+}
+
+// A text that ends where readable memory ends (the next page cannot be
+// read) is sorted by every way without touching a byte past it: a read past
+// the text would end the program here.
+TEST(TextBlock, NoWayReadsPastTheText) {
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  void* memory =
+      ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  char* const end = static_cast<char*>(memory) + page;
+  ASSERT_EQ(::mprotect(end, page, PROT_NONE), 0);
+  std::mt19937 random(11);
+  for (std::size_t size = 0; size <= TextBlock::kSize; ++size) {
+    std::string text(size, '\0');
+    for (char& c : text) c = static_cast<char>(random());
+    char* const at = end - size;
+    std::memcpy(at, text.data(), size);
+    TextBlock plain;
+    SortTextBlockBy(TextBlockWay::kBytes, text.data(), size, &plain);
+    for (const TextBlockWay way :
+         {TextBlockWay::kBytes, TextBlockWay::kSse2, TextBlockWay::kAvx2, TextBlockWay::kAvx512}) {
+      if (!HasTextBlockWay(way)) continue;
+      TextBlock block;
+      SortTextBlockBy(way, at, size, &block);
+      EXPECT_EQ(block.word, plain.word) << size << ", way " << static_cast<int>(way);
+      EXPECT_EQ(std::string(block.lowered, sizeof block.lowered),
+                std::string(plain.lowered, sizeof plain.lowered))
+          << size << ", way " << static_cast<int>(way);
+    }
+  }
+  ::munmap(memory, 2 * page);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,11 +16,24 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/working_folder.h"
 
 namespace tarvolin {
 namespace {
 
 using namespace std::string_literals;
+
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(folder))
+    names.push_back(item.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 TEST(WriteWholeFileTest, WritesWholeOrNamesTheFile) {
   test::TempDir dir;
@@ -35,6 +49,42 @@ TEST(WriteWholeFileTest, WritesWholeOrNamesTheFile) {
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+  }
+}
+
+// A file is made and replaced in its own folder, whatever the current
+// folder is: one on another file system (a temporary file made there could
+// not be renamed across), or one where nothing can be made.
+TEST(WriteWholeFileTest, WritesInTheFilesOwnFolderWhereverTheProgramRuns) {
+  test::TempDir dir;
+  const std::string file = (dir / "f.htm").string();
+  struct Case {
+    const char* where;
+    std::filesystem::path folder;  // empty: a removed folder
+  };
+  const Case cases[] = {
+      {"a current folder that was removed", {}},
+      {"a current folder on another file system", "/dev/shm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    struct stat here {};
+    struct stat there {};
+    if (!c.folder.empty() &&
+        (::stat(c.folder.c_str(), &there) != 0 || ::stat(dir.path().c_str(), &here) != 0 ||
+         here.st_dev == there.st_dev))
+      continue;  // no second file system at hand
+    std::filesystem::remove(file);
+    test::TempDir scratch;
+    test::WorkingFolder working = c.folder.empty() ? test::WorkingFolder::Removed(scratch / "gone")
+                                                   : test::WorkingFolder(c.folder);
+    WriteWholeFile(file, Bytes("new file"));
+    EXPECT_EQ(test::ReadFileBytes(file), "new file");
+    WriteWholeFile(file, Bytes("replaced"));  // the same length, other bytes
+    EXPECT_EQ(test::ReadFileBytes(file), "replaced");
+    SaveStringToFile(file, "longer, and replaced again\r\n");
+    EXPECT_EQ(test::ReadFileBytes(file), "longer, and replaced again");
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"f.htm"});
   }
 }
 
@@ -72,18 +122,6 @@ TEST(SaveStringToFileTest, FailureNamesTheFile) {
 }
 
 // --- replacing a file that is there ---
-
-std::span<const std::uint8_t> Bytes(const std::string& text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& item : std::filesystem::directory_iterator(folder))
-    names.push_back(item.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 struct ReplaceCase {
   const char* rule;
@@ -204,6 +242,102 @@ TEST(OutputFileTest, WhatStandsInThePlaceOfTheFile) {
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.htm"));
+}
+
+// A file replaced because its bytes changed keeps the old one's permission
+// bits, owner and group, however the new bytes come (size told and the old
+// file compared first, or not told); so a private file stays private. The
+// owner is one the process is not (nobody) where it may give files away.
+TEST(OutputFileTest, AReplacedFileKeepsItsModeAndOwner) {
+  const bool privileged = ::geteuid() == 0;
+  const uid_t owner = privileged ? 65534 : ::geteuid();
+  const gid_t group = privileged ? 65534 : ::getegid();
+  struct Case {
+    mode_t mode;
+    bool size_known;
+  };
+  const Case cases[] = {{0600, true}, {0600, false}, {0666, true}, {0640, false}, {02750, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + (c.size_known ? ", size told" : ", size not told"));
+    test::TempDir dir;
+    const auto path = dir / "f.htm";
+    test::WriteFileBytes(path, "old bytes");
+    ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    {
+      const OutputFolder folder(dir.path().string());
+      OutputFile file(folder, "f.htm", "f.htm", c.size_known ? 9 : OutputFile::kUnknownSize);
+      file.Write(Bytes("old"));  // matches the old file so far
+      file.Write(Bytes(" bits"));
+      file.Commit();
+    }
+    EXPECT_EQ(test::ReadFileBytes(path), "old bits");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
+  }
+}
+
+// Between the look at the old file and the commit, the place changes: the
+// old file is gone (the new one takes the free place), or a folder stands
+// there now. A commit that cannot leave the new file in the place, and
+// nothing else beside it, fails naming the file, and leaves the folder with
+// what it holds.
+TEST(OutputFileTest, WhatComesInThePlaceBeforeTheCommit) {
+  struct Case {
+    const char* what;
+    bool folder;
+  };
+  for (const Case& c : {Case{"the old file is gone", false}, Case{"a folder is there", true}}) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    test::WriteFileBytes(dir / "f.htm", "old");
+    const OutputFolder folder(dir.path().string());
+    OutputFile file(folder, "f.htm", "shown/f.htm", 3);
+    file.Write(Bytes("new"));
+    std::filesystem::remove(dir / "f.htm");
+    if (c.folder) test::WriteFileBytes(dir / "f.htm" / "inside.htm", "kept");
+    if (!c.folder) {
+      file.Commit();
+      EXPECT_EQ(test::ReadFileBytes(dir / "f.htm"), "new");
+    } else {
+      try {
+        file.Commit();
+        ADD_FAILURE() << "no error";
+      } catch (const OutputError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("shown/f.htm: ", 0), 0u) << e.what();
+      }
+      EXPECT_EQ(test::ReadFileBytes(dir / "f.htm" / "inside.htm"), "kept");
+    }
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"f.htm"});
+  }
+}
+
+// Folders on two file systems may have the same inode number (each file
+// system counts its own); only the device tells them apart. The roots of
+// the system's own file systems (proc, sysfs, tmpfs, ...) often share one.
+TEST(OutputFolderTest, HoldsTellsFoldersOfTwoFileSystemsApart) {
+  test::TempDir dir;
+  const std::string candidates[] = {
+      "/proc", "/sys", "/dev", "/dev/shm", "/run", "/tmp", dir.path().string()};
+  int pairs = 0;
+  for (const std::string& a : candidates) {
+    for (const std::string& b : candidates) {
+      struct stat sa {};
+      struct stat sb {};
+      if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) continue;
+      // Only a pair whose one folder does not lie below the other.
+      if (sa.st_ino != sb.st_ino || sa.st_dev == sb.st_dev || b.rfind(a + "/", 0) == 0 ||
+          a.rfind(b + "/", 0) == 0)
+        continue;
+      SCOPED_TRACE(a + " and " + b);
+      EXPECT_FALSE(OutputFolder(a).Holds(OutputFolder(b)));
+      ++pairs;
+    }
+  }
+  if (pairs == 0) GTEST_SKIP() << "no two file systems' folders with the same inode number here";
 }
 
 TEST(OutputFolderTest, HoldsJudgesWhereTheOpenFolderIs) {

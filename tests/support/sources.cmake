@@ -4,6 +4,9 @@ target_sources(tarvolin_test_support PRIVATE
   support/codepage_override.h
   support/ole_check.h
   support/mapped_path.h
+  support/watchdog.h
+  support/watchdog.cpp
+  support/working_folder.h
 )
 include(support/lzx.cmake)
 include(support/writer.cmake)
