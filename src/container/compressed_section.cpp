@@ -25,6 +25,26 @@ std::string Damaged(std::uint64_t frame, const std::string& reason) {
   return "compressed section, frame " + std::to_string(frame) + ": damaged: " + reason;
 }
 
+// Whether bytes can be the start of a reset interval: the E8 bit (with the
+// translation size after a 1), then a block header whose type is 1 to 3 and
+// whose size is 1 to interval_bytes. The bits come in 16-bit little-endian
+// words, high bit first. Too few bytes to tell count as a start.
+bool LooksLikeIntervalStart(std::span<const std::uint8_t> bytes, std::uint64_t interval_bytes) {
+  if (bytes.size() < 8) return true;
+  std::uint64_t bits = 0;
+  for (std::size_t word = 0; word < 4; ++word)
+    bits = bits << 16 | static_cast<std::uint64_t>(bytes[2 * word] | bytes[2 * word + 1] << 8);
+  unsigned left = 64;
+  const auto take = [&](unsigned count) {
+    left -= count;
+    return (bits >> left) & ((std::uint64_t{1} << count) - 1);
+  };
+  if (take(1) != 0) take(32);
+  const std::uint64_t type = take(3);
+  const std::uint64_t size = take(24);
+  return type >= 1 && type <= 3 && size >= 1 && size <= interval_bytes;
+}
+
 }  // namespace
 
 struct CompressedSection::Worker {
@@ -32,6 +52,9 @@ struct CompressedSection::Worker {
       : decoder(window_bits, reset_interval_frames) {}
   LzxDecoder decoder;
   std::vector<std::uint8_t> input;
+  // The last decode refused the section's last frame only because E8
+  // translation is on, which a frame decoded whole cannot be checked with.
+  bool e8_last_frame = false;
 };
 
 CompressedSection::CompressedSection(const ByteSource& source, std::uint64_t stream_offset,
@@ -115,14 +138,13 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
       "compressed section: the file ends at byte " + std::to_string(source_.size()) +
       ", before the data of reset interval " + std::to_string(interval) + ": it was cut short";
   if (input_start >= in_file) ThrowCorrupt(cut_short);
-  // A file cut short inside the interval still gives the frames that lie
-  // wholly in it.
   const bool cut = next_reset > in_file;
   // The bytes of every start tried, and the slack past the next reset point
-  // that the bit reader looks ahead.
+  // that the bit reader looks ahead. A start moved later moves the stream's
+  // end as far: the last interval may run that far past the recorded length.
   const std::uint64_t low = input_start - std::min(input_start, kMaxShift);
-  const std::uint64_t high =
-      std::min({table_.compressed_length, next_reset + kInputSlack + kMaxShift, in_file});
+  const std::uint64_t high = std::min({table_.compressed_length + kMaxShift,
+                                       next_reset + kInputSlack + kMaxShift, in_file});
 
   auto span = cache_->NewSpan();
   span->start = first * kFrame;
@@ -130,16 +152,25 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
   worker->input.resize(static_cast<std::size_t>(high - low));
   source_.ReadAt(stream_offset_ + low, worker->input);
   const std::span<const std::uint8_t> bytes(worker->input);
-  if (DecodeFrames(*worker, bytes.subspan(input_start - low), interval, false, *span) || cut) {
-    if (cut && !span->damage.empty()) span->damage = cut_short;
+  // The section's last frame has no table offset after it: it is decoded
+  // whole, with its padding, and must end where the stream does. Only a
+  // stream with E8 translation, or one cut short, goes without that check.
+  const std::span<const std::uint8_t> from_table = bytes.subspan(input_start - low);
+  worker->e8_last_frame = false;
+  bool decoded = DecodeFrames(*worker, from_table, interval, !cut, *span);
+  if (!decoded && worker->e8_last_frame) {
+    span->damage.clear();
+    decoded = DecodeFrames(*worker, from_table, interval, false, *span);
+  }
+  if (decoded) {
     ReturnWorker(std::move(worker));
     return span;
   }
   // Bytes lost or added before this interval move its start and every later
   // offset by the same amount: try the nearest starts first. The last frame
-  // has no table offset after it to end at, so there the end of the stream
-  // stands in for it: a start that merely decodes without an error is not
-  // enough.
+  // must end where the stream does, moved as far: a start that merely
+  // decodes without an error is not enough. A stream that seems cut short
+  // by a byte or two may have lost them, so it is tried too.
   auto trial = cache_->NewSpan();
   for (std::uint64_t distance = 1; distance <= kMaxShift; ++distance) {
     for (const bool earlier : {true, false}) {
@@ -155,6 +186,9 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
     }
   }
   ReturnWorker(std::move(worker));
+  // A file cut short inside the interval still gives the frames that lie
+  // wholly in it; the first one that does not is named as cut off.
+  if (cut && !span->damage.empty()) span->damage = cut_short;
   return span;
 }
 
@@ -189,9 +223,21 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
   // taken over without a copy, a failed one has them copied out.
   std::size_t held = 0;
   auto fail = [&](std::uint64_t frame, const std::string& reason) {
+    // Raw bytes lost or added inside an uncompressed block do not move the
+    // ends of the frames it spans: when the damage shows right after such
+    // a block, every frame from the one it began in fails with it.
+    std::string where;
+    if (const auto raw_frame = decoder.recent_uncompressed_block_frame();
+        raw_frame && *raw_frame < frame && *raw_frame >= first) {
+      where = " (after an uncompressed block from frame " + std::to_string(*raw_frame) + ")";
+      frame = *raw_frame;
+    }
+    const auto kept = static_cast<std::size_t>((frame - first) * kFrame);
+    held = std::min(held, kept);
+    if (span.bytes.size() > kept) span.bytes.resize(kept);
     span.bytes.insert(span.bytes.end(), decoder.output().begin(),
                       decoder.output().begin() + static_cast<std::ptrdiff_t>(held));
-    span.damage = Damaged(frame, reason);
+    span.damage = Damaged(frame, reason + where);
     return false;
   };
   for (std::uint64_t frame = first; frame < end_frame; ++frame) {
@@ -205,10 +251,18 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
       return fail(frame, e.what());
     }
     if (last && whole_last_frame) {
-      // E8 translation of a whole frame could differ near the data's end
-      // from that of the shorter one: not worth a second decode.
-      if (decoder.e8_translation() ||
-          decoder.input_position() != table_.compressed_length - input_start)
+      // E8 translation of a whole frame differs near the data's end from
+      // that of the shorter one: the caller decodes such a frame again, as
+      // long as the data is.
+      if (decoder.e8_translation()) {
+        worker.e8_last_frame = true;
+        return fail(frame, "E8 translation of a whole last frame");
+      }
+      // The pad byte that some files leave out at the end of an interval
+      // is left out at the stream's end as well.
+      const std::uint64_t stream_end = table_.compressed_length - input_start;
+      const std::uint64_t end = decoder.input_position();
+      if (end != stream_end && !(decoder.ends_with_pad_byte() && end == stream_end + 1))
         return fail(frame, "does not end where the compressed stream does");
       out = out.first(static_cast<std::size_t>(frame_len));
     }
@@ -222,6 +276,19 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
     } else {
       span.bytes.insert(span.bytes.end(), out.begin(), out.end());
     }
+  }
+  // The last frame's end is checked against where the next interval begins,
+  // and the next interval must begin there as well. Bytes lost or added in
+  // the last frame may still have let it end at the table's offset: an
+  // uncompressed block ends there whatever its raw bytes are, and codes
+  // decoded out of step may happen to make up the difference.
+  if (end_frame < frames) {
+    const std::uint64_t next =
+        table_.frame_offsets[static_cast<std::size_t>(end_frame)] - input_start;
+    if (next < input.size() &&
+        !LooksLikeIntervalStart(input.subspan(static_cast<std::size_t>(next)),
+                                parameters_.reset_interval_frames * kFrame))
+      return fail(end_frame - 1, "the next reset interval does not begin where it ends");
   }
   if (held != 0) {
     // Every frame was held (E8 translation is on or off for the whole

@@ -3,13 +3,15 @@
 //
 //   node damage_real_file.mjs --cli build/bin/tarvolin-cli --name putty.chm [--seed 1] [--places 3]
 //
-// For every damaged copy: each file written equals the undamaged one or is
-// named as failed on standard error (a file written wrong and not named is the
-// fault this looks for), and no fewer files come out intact than 7-Zip gets
-// from the same copy. Help files carry no checksum, so damage inside stored
-// bytes (an uncompressed block, a picture kept as it is) cannot be seen: only
-// damage to the compressed section's structure, to its bit stream's codes and
-// to the directory is put in. Exit status 77 (skipped) as check_real_file.mjs.
+// For every damaged copy: no fewer files come out intact than 7-Zip gets from
+// the same copy, and no file is written wrong without being named as failed,
+// unless 7-Zip too writes it wrong without a data error. Help files carry no
+// checksum: where damage replaces bytes (zeroed, random, a flipped bit) inside
+// stored bytes, or inside literals whose codes are all about as long, the
+// decoder still ends each frame where the reset table says, and the bytes
+// cannot be told from right ones; nor can a name changed in the directory.
+// Bytes lost or added always move something, so there every file written must
+// be right or named. Exit status 77 (skipped) as check_real_file.mjs.
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -137,6 +139,8 @@ function replace(bytes, at, patch) {
   return copy;
 }
 
+// The kinds that move every byte after them.
+const SHIFTS = { 'one byte deleted': true, 'two bytes inserted': true };
 const KINDS = {
   'zero 8 bytes': (bytes, at) => replace(bytes, at, Buffer.alloc(8)),
   'zero 64 bytes': (bytes, at) => replace(bytes, at, Buffer.alloc(64)),
@@ -166,6 +170,16 @@ assert.equal(undamaged.status, 0, `7-Zip cannot extract the undamaged ${options.
 const undamagedFiles = new Map(filesBelow(undamagedFolder)
   .map((name) => [name, fs.readFileSync(path.join(undamagedFolder, name))]));
 
+// 7-Zip's extraction of a copy: its files and those it reported damaged.
+function sevenZipExtract(file, folder) {
+  const result = run(options.sevenzip, ['x', '-y', `-o${folder}`, file]);
+  const output = result.stdout + result.stderr;
+  return {
+    files: filesBelow(folder),
+    damaged: new Set([...output.matchAll(/^ERROR: Data Error : (.*)$/gm)].map((m) => m[1].trim())),
+  };
+}
+
 // Files of a folder that equal the undamaged ones.
 function intactIn(folder, written) {
   return written.filter((name) => {
@@ -180,7 +194,7 @@ for (const [kind, damage] of Object.entries(KINDS)) {
   for (let i = 0; i < Number(options.places); ++i) {
     // Past the first bytes of the stream, before its last 64.
     const at = layout.compressed.start + 16 + pick(layout.compressed.size - 96);
-    cases.push({ what: `${kind} at ${at}`, bytes: damage(original, at, pick) });
+    cases.push({ what: `${kind} at ${at}`, bytes: damage(original, at, pick), shifts: kind in SHIFTS });
   }
 }
 if (layout.resetTable && layout.resetTable.size > 0x28 + 16) {
@@ -202,7 +216,7 @@ for (let i = 0; i < Number(options.places); ++i) {
 
 const faults = [];
 const summary = [];
-for (const { what, bytes } of cases) {
+for (const { what, bytes, shifts } of cases) {
   const copy = path.join(scratch, options.name);
   fs.writeFileSync(copy, bytes);
   const oursFolder = path.join(scratch, 'ours');
@@ -213,24 +227,28 @@ for (const { what, bytes } of cases) {
   const ours = run(options.cli, [copy, oursFolder]);
   const base = path.join(oursFolder, path.basename(options.name, '.chm'));
   const written = filesBelow(base);
-  const intact = intactIn(base, written);
-  const intactSet = new Set(intact);
-  for (const name of written) {
-    if (intactSet.has(name)) continue;
-    const internal = '/' + name;
-    const named = ours.stderr.includes(internal) || ours.stderr.includes(internal.replaceAll('/', '\\'));
-    if (!named) faults.push(`${what}: ${name} written wrong and not named as failed`);
-  }
-  if (ours.status !== 0 && ours.status !== 1 && ours.status !== 2)
-    faults.push(`${what}: status ${ours.status}: ${ours.stderr.slice(-400)}`);
-  if (ours.status === 0 && intact.length < undamagedFiles.size)
-    faults.push(`${what}: status 0, but ${undamagedFiles.size - intact.length} files are not right`);
+  const intact = new Set(intactIn(base, written));
+  const theirs = sevenZipExtract(copy, theirsFolder);
+  const theirsIntact = new Set(intactIn(theirsFolder, theirs.files));
 
-  run(options.sevenzip, ['x', '-y', `-o${theirsFolder}`, copy]);
-  const theirs = intactIn(theirsFolder, filesBelow(theirsFolder)).length;
-  if (intact.length < theirs)
-    faults.push(`${what}: ${intact.length} files intact, 7-Zip gets ${theirs}`);
-  summary.push(`${what}: ${intact.length} intact (7-Zip ${theirs}) of ${undamagedFiles.size}`);
+  let silent = 0;
+  for (const name of written) {
+    if (intact.has(name) || !undamagedFiles.has(name)) continue; // a name the damage made up
+    const internal = '/' + name;
+    if (ours.stderr.includes(internal) || ours.stderr.includes(internal.replaceAll('/', '\\'))) continue;
+    const sevenZipSilent = theirs.files.includes(name) && !theirsIntact.has(name) &&
+      !theirs.damaged.has(name);
+    if (shifts || !sevenZipSilent)
+      faults.push(`${what}: ${name} written wrong and not named as failed` +
+        (theirs.damaged.has(name) ? ' (7-Zip reports a data error)' : ''));
+    else silent += 1;
+  }
+  if (![0, 1, 2].includes(ours.status))
+    faults.push(`${what}: status ${ours.status}: ${ours.stderr.slice(-400)}`);
+  if (intact.size < theirsIntact.size)
+    faults.push(`${what}: ${intact.size} files intact, 7-Zip gets ${theirsIntact.size}`);
+  summary.push(`${what}: ${intact.size} intact (7-Zip ${theirsIntact.size}) of ${undamagedFiles.size}` +
+    (silent ? `; ${silent} wrong unseen, as by 7-Zip` : ''));
 }
 
 console.log(`${options.name}, seed ${options.seed}:\n  ${summary.join('\n  ')}`);

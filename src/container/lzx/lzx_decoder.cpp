@@ -46,6 +46,10 @@ struct LzxDecoder::State {
   std::span<const std::uint8_t> DecodeFrame(std::size_t frame_len);
   std::size_t input_position() const;
   bool ends_with_pad_byte() const { return ends_with_pad_byte_; }
+  std::optional<std::uint64_t> recent_uncompressed_block_frame() const {
+    if (raw_block_frame_ == kNoFrame || headers_since_raw_ > 1) return std::nullopt;
+    return raw_block_frame_;
+  }
   bool e8_translation() const { return e8_on_; }
   bool TakeOutput(std::vector<std::uint8_t>& bytes);
   bool keeps_interval() const { return interval_bytes_ + kMaxMatch + kCopySlack <= window_bytes_; }
@@ -99,6 +103,11 @@ struct LzxDecoder::State {
   std::size_t block_remaining_ = 0;  // 0: the next block header is due
   bool block_odd_ = false;
   bool ends_with_pad_byte_ = false;  // the last frame ended with an odd uncompressed block
+  // The frame in which the latest uncompressed block since the reset began,
+  // and how many block headers were read after its own.
+  static constexpr std::uint64_t kNoFrame = ~std::uint64_t{0};
+  std::uint64_t raw_block_frame_ = kNoFrame;
+  unsigned headers_since_raw_ = 0;
   std::array<std::uint8_t, lzx::kMaxMainElements> main_lengths_{};
   std::array<std::uint8_t, lzx::kLengthElements> length_lengths_{};
   HuffmanTable main_tree_{"main tree", lzx::kMaxMainElements, kMainTableBits};
@@ -146,6 +155,8 @@ void LzxDecoder::State::Restart(std::span<const std::uint8_t> input, std::uint64
   r0_ = r1_ = r2_ = 1;
   block_remaining_ = 0;
   ends_with_pad_byte_ = false;
+  raw_block_frame_ = kNoFrame;
+  headers_since_raw_ = 0;
   main_lengths_.fill(0);
   length_lengths_.fill(0);
   out_pos_ = 0;
@@ -233,6 +244,12 @@ void LzxDecoder::State::ReadBlockHeader() {
   block_type_ = static_cast<BlockType>(type);
   block_remaining_ = size;
   block_odd_ = (size & 1) != 0;
+  if (block_type_ == BlockType::kUncompressed) {
+    raw_block_frame_ = absolute_frame_;
+    headers_since_raw_ = 0;
+  } else if (raw_block_frame_ != kNoFrame) {
+    ++headers_since_raw_;
+  }
 
   if (block_type_ == BlockType::kUncompressed) {
     EnterByteMode();
@@ -516,6 +533,10 @@ std::span<const std::uint8_t> LzxDecoder::DecodeFrame(std::size_t frame_len) {
 std::size_t LzxDecoder::input_position() const { return state_->input_position(); }
 
 bool LzxDecoder::ends_with_pad_byte() const { return state_->ends_with_pad_byte(); }
+
+std::optional<std::uint64_t> LzxDecoder::recent_uncompressed_block_frame() const {
+  return state_->recent_uncompressed_block_frame();
+}
 
 bool LzxDecoder::e8_translation() const { return state_->e8_translation(); }
 

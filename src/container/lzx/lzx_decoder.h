@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -58,6 +59,14 @@ class LzxDecoder {
   // block's pad byte, which one compiler leaves out at the end of a reset
   // interval.
   bool ends_with_pad_byte() const;
+
+  // The frame (counted from the section's start) in which the latest
+  // uncompressed block since Reset() began, while that block is the current
+  // one or the one just before it; nullopt otherwise. Raw bytes lost or
+  // added inside such a block leave the frames it spans ending where they
+  // should: the damage shows only in what follows it, so a failure there
+  // may lie anywhere from that frame on.
+  std::optional<std::uint64_t> recent_uncompressed_block_frame() const;
 
   // Whether the interval begun by the last Reset() has E8 translation on.
   bool e8_translation() const;
