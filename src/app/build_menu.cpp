@@ -80,14 +80,12 @@ std::string_view ReadContentsText(ContentsReader& contents, std::string& convert
   return converted;
 }
 
-// The keyword index (.hhk) that the system data names, as text in the system
-// code page; empty when there is none or it cannot be read (the page then
-// has no Index tab).
+// The keyword index (.hhk) that the reader found (storage/sitemap_files.h),
+// as text in the system code page; empty when there is none or it cannot be
+// read (the page then has no Index tab).
 std::string ReadKeywordText(ContentsReader& contents) {
-  std::string name = contents.System().IndexFile();
-  name = name.substr(0, name.find('\0'));
+  const std::string& name = contents.KeywordFile().path;
   if (name.empty()) return std::string();
-  if (name.front() != '/') name.insert(0, 1, '/');
   const unsigned code_page = contents.CodePage();
   try {
     return codepage::Convert(contents.ReadStreamText(name), code_page, codepage::SystemCodePage());
@@ -168,7 +166,8 @@ void DecodeJob::BuildMenu() {
     tree_.Clear();  // written: the tree is needed no more
 
     ContentsReader pages(help_file);
-    keywords = KeywordScript(ReadKeywordText(pages), &names, codepage::SystemCodePage());
+    keywords = KeywordScript(ReadKeywordText(pages), &names, codepage::SystemCodePage(),
+                             [&pages](std::string_view link) { return pages.TopicTitle(link); });
     help_code_page = pages.CodePage();
   }
   host_.SetCursor(CursorKind::kDefault);

@@ -149,7 +149,9 @@ class dTree {
     this.keywords = null;  // the keyword index once it has arrived
     this.search = null;    // the search index once it has arrived
     this.searchState = 0;  // 0 not asked for, 1 loading, 2 there, 3 failed
+    this.searchNote = '';  // why it failed
     this.message = '';     // shown in place of the lines (search answers)
+    this.contentsNone = false; // the contents' filter found nothing
     this.drawn = null;     // the lines drawn: { tab, first, last }
     this.drawPending = false;
     this.previewFull = false; // the preview's screen is full, or none is wanted
@@ -216,13 +218,19 @@ class dTree {
     // finds every node that matches or has a match below it.
     const shown = new Uint8Array(this.nodes.length);
     const order = this.order;
+    let matches = 0;
     for (let i = order.length - 1; i >= 0; i--) {
       const node = order[i];
-      if (shown[node.index] || this.isRoot(node) || this.texts[node.index].includes(query)) {
+      const match = !this.isRoot(node) && this.texts[node.index].includes(query);
+      if (match) matches++;
+      if (shown[node.index] || this.isRoot(node) || match) {
         shown[node.index] = 1;
         if (node.parent) shown[node.parent.index] = 1;
       }
     }
+    // Nothing found says so, in place of a lone root.
+    this.contentsNone = matches === 0;
+    if (this.tab === 0) this.message = this.contentsNone ? dTree.notes.none : '';
     for (const node of order) {
       node.hidden = !shown[node.index];
       if (node.children.length > 0 && !this.isRoot(node)) {
@@ -235,6 +243,8 @@ class dTree {
   }
 
   clearFilter() {
+    this.contentsNone = false;
+    if (this.tab === 0) this.message = '';
     if (!this.savedOpen) return;
     for (const node of this.order) {
       node.hidden = false;
@@ -284,7 +294,7 @@ class dTree {
       }
     }
     if (k === 2) this.loadSearch();
-    this.message = '';
+    this.message = k === 0 && this.contentsNone ? dTree.notes.none : '';
     if (k === 2) this.runSearch(this.tabs[2].text);
     this.draw(true);
     this.saveState();
@@ -303,11 +313,13 @@ class dTree {
   }
 
   // Loads a data script that lies beside the page; it calls dTree.receive.
-  loadScript(name, failed) {
+  // `failed` runs when the file cannot be loaded, `loaded` when it has run.
+  loadScript(name, failed, loaded) {
     const script = document.createElement('script');
     script.src = name;
     script.charset = document.characterSet;
     if (failed) script.onerror = failed;
+    if (loaded) script.onload = loaded;
     document.head.appendChild(script);
   }
 
@@ -502,14 +514,17 @@ class dTree {
   }
 
   // Scrolls the window so that the item's line can be seen (at the top when
-  // `atTop`), then draws what it shows.
+  // `atTop`), below the tabs and the box, which stay at the window's top;
+  // then draws what it shows.
   scrollToLine(item, atTop) {
     const tree = this.viewElement();
     if (!tree) return;
     const h = dTree.lineHeight;
     const top = tree.firstChild.getBoundingClientRect().top + item.row * h;
     const height = window.innerHeight || document.documentElement.clientHeight;
-    if (atTop || top < 0) window.scrollBy(0, top - (atTop ? 0 : h));
+    const head = document.getElementById(this.obj + '_head');
+    const edge = head ? Math.max(0, head.getBoundingClientRect().bottom) : 0;
+    if (atTop || top < edge) window.scrollBy(0, top - edge - (atTop ? 0 : h));
     else if (top + h > height) window.scrollBy(0, top + 2 * h - height);
     this.draw(false);
   }
@@ -631,12 +646,13 @@ class dTree {
       '.dtreeTab { font: inherit; border: 1px solid #c0c0c0; background: #f4f4f4; color: #333; ' +
       'padding: 1px 10px; margin-right: 2px; cursor: pointer; }' +
       '.dtreeTab.dtreeTabOn { background: #c0d2ec; border-color: #8aa6d0; }' +
-      '</style>' + this.tabsHtml() +
+      '.dtreeHead { position: sticky; top: 0; z-index: 1; background: #fff; padding-bottom: 2px; }' +
+      '</style><div id="' + this.obj + '_head" class="dtreeHead">' + this.tabsHtml() +
       '<div class="dtreeFilter"><input type="search" id="' + this.obj + '_filter"' +
       ' placeholder="' + label + '" aria-label="' + label + '" autocomplete="off" spellcheck="false"' +
       ' value="' + this.attr(this.tabs[this.tab].text) + '"' +
       ' oninput="' + this.obj + '.filterSoon(this.value);"' +
-      ' onkeydown="' + this.obj + '.filterKey(event);" /></div>' +
+      ' onkeydown="' + this.obj + '.filterKey(event);" /></div></div>' +
       '<div id="' + this.treeId() + '" class="dtree" role="tree" onkeydown="' + this.obj + '.key(event);"' +
       ' onfocusin="' + this.obj + '.focusIn(event);">' +
       '<div style="position: relative; height: ' + (this.message ? 1 : lines.length) * h + 'px">' +
@@ -883,11 +899,17 @@ class dTree {
 
   // The keyword index: per keyword [parent, name, see also, title, link,
   // title, link, ...] in the file's order, a sub-keyword after its keyword.
+  // A page that the keyword file left untitled has [recorded title] (or [])
+  // in place of its title: the page shows the page's own title instead.
   receiveKeywords(data) {
     if (!Array.isArray(data) || data.length === 0) return;
     const keywords = data.map((e, i) => {
       const topics = [];
-      for (let j = 3; j + 1 < e.length; j += 2) topics.push({ title: String(e[j]), url: String(e[j + 1]) });
+      for (let j = 3; j + 1 < e.length; j += 2) {
+        const own = !Array.isArray(e[j]);
+        topics.push({ title: own ? String(e[j]) : '', recorded: own ? '' : String(e[j][0] || ''),
+          url: String(e[j + 1]) });
+      }
       return { kind: 'keyword', index: i, parent: e[0] >= 0 && e[0] < i ? e[0] : -1, name: String(e[1]),
         see: String(e[2] || ''), topics, open: false, level: 1, folded: null, items: null };
     });
@@ -908,7 +930,7 @@ class dTree {
       if (!k.open || k.topics.length < 2) continue;
       if (!k.items) {
         k.items = k.topics.map((topic, number) =>
-          ({ kind: 'topic', keyword: k, number, title: topic.title, url: topic.url }));
+          ({ kind: 'topic', keyword: k, number, title: this.topicTitle(topic), url: topic.url }));
       }
       for (const item of k.items) {
         item.row = lines.length;
@@ -916,6 +938,42 @@ class dTree {
       }
     }
     this.tabs[1].lines = lines;
+  }
+
+  // The title of one of a keyword's pages, as HTML: the one the keyword file
+  // gives it, else the page's own title (the search index holds it, and is
+  // asked for here), else the title its compiler recorded, else its path.
+  topicTitle(topic) {
+    if (topic.title) return topic.title;
+    if (!this.search) this.loadSearch();
+    return dTree.html(this.pageTitle(topic.url) || topic.recorded || topic.url);
+  }
+
+  // The page's own title from the search index, or '' (also before it has
+  // arrived).
+  pageTitle(url) {
+    if (!this.search) return '';
+    if (!this.search.titles) {
+      const titles = new Map();
+      const pages = this.search.pages;
+      for (let i = 0; i + 1 < pages.length; i += 2) if (pages[i]) titles.set(pages[i + 1], pages[i]);
+      this.search.titles = titles;
+    }
+    const hash = url.indexOf('#');
+    return this.search.titles.get(hash >= 0 ? url.substring(0, hash) : url) || '';
+  }
+
+  // The search index has arrived: the open keywords' untitled pages take
+  // their own titles.
+  retitleTopics() {
+    if (!this.keywords) return;
+    let changed = false;
+    for (const k of this.keywords) {
+      if (!k.items) continue;
+      k.items.forEach((item, i) => { item.title = this.topicTitle(k.topics[i]); });
+      changed = true;
+    }
+    if (changed && this.tab === 1) this.draw(true);
   }
 
   toggleKeyword(index) {
@@ -942,13 +1000,15 @@ class dTree {
     return k.folded;
   }
 
-  // Typing in the index: the first keyword that begins with the text comes
-  // to the top and is chosen.
+  // Typing in the index: the first top-level keyword that begins with the
+  // text comes to the top and is chosen; a sub-keyword only when no
+  // top-level one begins so. Only the list moves: the tabs and the box stay.
   jumpToKeyword(text) {
     if (!this.keywords) return;
     const query = dTree.fold(String(text).trim());
     if (query === '') return;
-    const to = this.keywords.find(k => this.keywordText(k).startsWith(query));
+    const to = this.keywords.find(k => k.parent < 0 && this.keywordText(k).startsWith(query)) ||
+      this.keywords.find(k => this.keywordText(k).startsWith(query));
     if (!to) return;
     this.scrollToLine(to, true);
     this.choose(to.row);
@@ -985,16 +1045,21 @@ class dTree {
 
   // --- search ---
 
+  // Loads the search index. A missing file says there is none; a file that
+  // ran but never handed its data over (cut short by a full disk or a
+  // broken copy, so the browser stopped at a syntax error) says that it
+  // cannot be read, instead of loading for ever.
   loadSearch() {
     if (this.searchState !== 0) return;
     this.searchState = 1;
-    this.loadScript('___search.js', () => {
+    const failed = note => {
+      if (this.searchState !== 1) return;
       this.searchState = 3;
-      if (this.tab === 2) {
-        this.message = dTree.notes.noIndex;
-        this.draw(true);
-      }
-    });
+      this.searchNote = note;
+      if (this.tab === 2) this.runSearch(this.tabs[2].text);
+    };
+    this.loadScript('___search.js', () => failed(dTree.notes.noIndex),
+      () => failed(dTree.notes.unreadable));
   }
 
   // The search index: { pages: [title, link, ...], terms: "\nterm:postings
@@ -1003,6 +1068,7 @@ class dTree {
   receiveSearch(data) {
     this.search = data;
     this.searchState = 2;
+    this.retitleTopics();
     if (this.tab === 2) this.runSearch(this.tabs[2].text);
   }
 
@@ -1129,7 +1195,7 @@ class dTree {
       this.message = dTree.notes.prompt;
     } else if (!this.search) {
       t.lines = [];
-      this.message = this.searchState === 3 ? dTree.notes.noIndex : dTree.notes.loading;
+      this.message = this.searchState === 3 ? this.searchNote : dTree.notes.loading;
     } else {
       const pages = this.search.pages;
       const total = pages.length >> 1;
@@ -1180,6 +1246,7 @@ class dTree {
   static notes = {
     loading: '\u6b63\u5728\u8f7d\u5165\u641c\u7d22\u7d22\u5f15\u2026', // loading the search index
     noIndex: '\u6ca1\u6709\u641c\u7d22\u7d22\u5f15',                     // no search index
+    unreadable: '\u641c\u7d22\u7d22\u5f15\u65e0\u6cd5\u8bfb\u53d6',          // the search index cannot be read
     none: '\u6ca1\u6709\u627e\u5230',                                    // nothing found
     prompt: '\u8f93\u5165\u8981\u67e5\u627e\u7684\u8bcd',             // type the words to find
   };

@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "storage/chm_reader.h"
 #include "storage/its_storage.h"
+#include "storage/system_data.h"
 
 namespace tarvolin {
 namespace {
@@ -30,6 +31,28 @@ ContentsReader::ContentsReader(const std::string& file_name) : HelpFileReader(fi
   CoInitialize(nullptr);
   Load('/',
        [this](const std::string& path, std::uint32_t type, std::uint32_t) { Visit(path, type); });
+  FindSitemaps();
+}
+
+void ContentsReader::FindSitemaps() {
+  const SystemData& system = System();
+  const SitemapFile by_system_contents =
+      PickSitemapFile(system.ContentsFile(), {}, hhc_files_, false);
+  const SitemapFile by_system_index = PickSitemapFile(system.IndexFile(), {}, hhk_files_, false);
+  WindowFiles window;
+  const bool both_named = by_system_contents.rule == SitemapRule::kSystem &&
+                          by_system_index.rule == SitemapRule::kSystem;
+  if (!both_named && !(hhc_files_.empty() && hhk_files_.empty())) {
+    try {
+      const ByteArray windows = ReadStream("#WINDOWS");
+      window = DefaultWindowFiles(windows, ReadStream("#STRINGS"), system.DefaultWindow());
+    } catch (const std::exception&) {
+      // deliberately: most help files have no windows, and a damaged list of
+      // them leaves the other rules
+    }
+  }
+  contents_ = PickSitemapFile(system.ContentsFile(), window.contents, hhc_files_, true);
+  keywords_ = PickSitemapFile(system.IndexFile(), window.index, hhk_files_, false);
 }
 
 void ContentsReader::Visit(const std::string& path, std::uint32_t type) {
@@ -37,12 +60,30 @@ void ContentsReader::Visit(const std::string& path, std::uint32_t type) {
   if (IsHtmlPage(path))
     files_.push_back(path);
   else if (UpperExtension(path) == ".HHC")
-    contents_path_ = path;  // the last contents file met wins
+    hhc_files_.push_back(path);
+  else if (UpperExtension(path) == ".HHK")
+    hhk_files_.push_back(path);
+}
+
+std::string ContentsReader::TopicTitle(std::string_view path) {
+  if (!topic_titles_) {
+    topic_titles_ = std::make_unique<TopicTitles>();
+    try {
+      const ByteArray topics = ReadStream("#TOPICS");
+      const ByteArray url_table = ReadStream("#URLTBL");
+      const ByteArray url_strings = ReadStream("#URLSTR");
+      *topic_titles_ = TopicTitles(topics, url_table, url_strings, ReadStream("#STRINGS"));
+    } catch (const std::exception&) {
+      // deliberately: without the tables no page has a recorded title
+    }
+  }
+  const std::string title = topic_titles_->Find(path);
+  return title.empty() ? title : ToSystemText(title);
 }
 
 std::string ContentsReader::GetContentsText() {
-  if (contents_path_.empty()) return std::string();
-  return ToSystemText(ReadStreamText(contents_path_));
+  if (contents_.path.empty()) return std::string();
+  return ToSystemText(ReadStreamText(contents_.path));
 }
 
 std::string ContentsReader::ReadStreamText(const std::string& internal_path) {

@@ -3,9 +3,14 @@
 // the HTML pages, as "/html/intro.htm", and finds the sitemap contents file
 // (see HelpFileReader for what all readers share).
 
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "storage/help_file_reader.h"
+#include "storage/sitemap_files.h"
+#include "storage/topic_titles.h"
 
 namespace tarvolin {
 
@@ -18,8 +23,10 @@ class ContentsReader : public HelpFileReader {
  public:
   // Opens the help file and lists its pages: streams whose extension
   // (after the last full stop, when no backslash or colon follows it) is
-  // .htm or .html in any letter case; remembers the last .hhc file met in
-  // walk order as the contents file. Throws as ChmReader does.
+  // .htm or .html in any letter case; finds the contents file and the
+  // keyword index as the help viewer does (storage/sitemap_files.h), reading
+  // "#WINDOWS" and "#STRINGS" only when "#SYSTEM" does not name both.
+  // Throws as ChmReader does.
   explicit ContentsReader(const std::string& file_name);
 
   // The contents file as text in the system code page; empty without one.
@@ -28,12 +35,24 @@ class ContentsReader : public HelpFileReader {
   // The file's bytes before the first zero byte, as text (not converted).
   std::string ReadStreamText(const std::string& internal_path);
 
-  const std::string& ContentsPath() const { return contents_path_; }
+  const std::string& ContentsPath() const { return contents_.path; }
+  // The contents file and the keyword index with the rule that found each.
+  const SitemapFile& ContentsFile() const { return contents_; }
+  const SitemapFile& KeywordFile() const { return keywords_; }
+  // The title that the compiler recorded for the page at `path` (see
+  // TopicTitles), in the system code page; empty when there is none. The
+  // tables are read at the first call; a help file without them has none.
+  std::string TopicTitle(std::string_view path);
 
  private:
   void Visit(const std::string& path, std::uint32_t type);
+  void FindSitemaps();
 
-  std::string contents_path_;
+  std::vector<std::string> hhc_files_;
+  std::vector<std::string> hhk_files_;
+  SitemapFile contents_;
+  SitemapFile keywords_;
+  std::unique_ptr<TopicTitles> topic_titles_;
 };
 
 }  // namespace tarvolin

@@ -10,6 +10,10 @@ target_sources(tarvolin_core PRIVATE
   storage/chm_reader.cpp
   storage/contents_reader.h
   storage/contents_reader.cpp
+  storage/sitemap_files.h
+  storage/sitemap_files.cpp
+  storage/topic_titles.h
+  storage/topic_titles.cpp
   storage/storage_access.h
   storage/storage_access.cpp
 )

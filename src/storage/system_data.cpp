@@ -19,6 +19,7 @@ constexpr std::uint16_t kCodeIndexFile = 1;
 constexpr std::uint16_t kCodeDefaultTopic = 2;
 constexpr std::uint16_t kCodeTitle = 3;
 constexpr std::uint16_t kCodeLocale = 4;
+constexpr std::uint16_t kCodeDefaultWindow = 5;
 
 // Up to n bytes as a little-endian number; the bytes that are missing at the
 // end of the data count as zero, as a read into a zeroed number would leave
@@ -49,6 +50,7 @@ void SystemData::Clear() {
   index_file_.clear();
   default_topic_.clear();
   title_.clear();
+  default_window_.clear();
   locale_id_ = 0;
   locale_offset_ = -1;
   stream_.clear();
@@ -107,6 +109,9 @@ void SystemData::Parse() {
         break;
       case kCodeTitle:
         title_ = RecordText(data);
+        break;
+      case kCodeDefaultWindow:
+        default_window_ = RecordText(data);
         break;
       case kCodeLocale: {
         ByteReader locale(data);

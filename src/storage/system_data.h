@@ -6,7 +6,8 @@
 // data) up to the end; a later record of a code replaces an earlier one.
 // Code 0 contents file, 1 index file, 2 default topic (trimmed of characters
 // 0 to 32 at both ends), 3 title, 4 locale (its first four bytes; the offset
-// of its data is kept too); other codes are passed over by their length.
+// of its data is kept too), 5 default window; other codes are passed over by
+// their length.
 // The string values keep their record's bytes except the terminating zero
 // bytes at the end. A last record cut short yields the bytes that are there
 // (a locale record shorter than four bytes: the missing high bytes are 0);
@@ -48,6 +49,8 @@ class SystemData {
   const std::string& IndexFile() const { return index_file_; }
   const std::string& DefaultTopic() const { return default_topic_; }
   const std::string& Title() const { return title_; }
+  // The name of the help window that the viewer opens (one of "#WINDOWS").
+  const std::string& DefaultWindow() const { return default_window_; }
   std::int32_t LocaleId() const { return locale_id_; }
   std::int32_t LocaleOffset() const { return locale_offset_; }
 
@@ -59,6 +62,7 @@ class SystemData {
   std::string index_file_;
   std::string default_topic_;
   std::string title_;
+  std::string default_window_;
   std::int32_t locale_id_ = 0;
   std::int32_t locale_offset_ = -1;
   std::vector<std::uint8_t> stream_;

@@ -1,7 +1,13 @@
 // Decodes test help files with their contents menu and checks the menu in a
 // real headless Chromium, opened from the file system as a user would.
 //
-//   node menu_test.mjs --cli build/bin/tarvolin-cli --data tests/data
+//   node menu_test.mjs --cli build/bin/tarvolin-cli --data tests/data \
+//     --fixtures build/bin/browser_fixtures
+//
+// Help files that no compiler makes are written by browser_fixtures (the
+// tests' own writer). Cases on real help files take them from the corpus
+// that scripts/fetch-real-help-files keeps in the user's cache, and are
+// skipped with a message when it is not there.
 //
 // With UPDATE_SCREENSHOT=1 it also saves docs/menu.png from the sample help
 // file and docs/menu-index.png, docs/menu-search.png from the keyword fixture
@@ -23,10 +29,17 @@ const { values: options } = parseArgs({
     cli: { type: 'string' },
     data: { type: 'string', default: path.join(repoRoot, 'tests', 'data') },
     chromium: { type: 'string', default: '/usr/bin/chromium' },
+    fixtures: { type: 'string' },
+    cache: {
+      type: 'string',
+      default: path.join(process.env.XDG_CACHE_HOME || path.join(os.homedir(), '.cache'),
+        'tarvolin', 'real'),
+    },
   },
 });
 
 const EXPAND_ALL = '全部展开';
+const NOTHING_FOUND = '没有找到';
 const COLLAPSE_ALL = '全部折叠';
 const PICTURES = {
   'empty.gif': 18, 'join.gif': 18, 'joinbottom.gif': 18, 'line.gif': 18, 'minus.gif': 18,
@@ -60,6 +73,35 @@ function decode(chmFile) {
 
 function fixture(name) {
   return path.join(options.data, 'chm', name + '.chm');
+}
+
+// A help file written by browser_fixtures, made once per run.
+let written = null;
+function writtenFixture(name) {
+  assert.ok(options.fixtures, 'missing --fixtures PATH (the browser_fixtures program)');
+  if (!written) {
+    written = fs.mkdtempSync(path.join(scratch, 'written-'));
+    const run = spawnSync(options.fixtures, [written], { encoding: 'utf8' });
+    assert.equal(run.status, 0, `browser_fixtures failed: ${run.stderr || run.error}`);
+  }
+  return path.join(written, name + '.chm');
+}
+
+// A real help file of the corpus, and why a test on it is skipped (false
+// when it is there).
+function realFile(name) {
+  return path.join(options.cache, name);
+}
+function realSkip(...names) {
+  const missing = names.filter(name => !fs.existsSync(realFile(name)));
+  if (missing.length === 0) return false;
+  let status;
+  try {
+    status = fs.readFileSync(path.join(options.cache, 'status'), 'utf8').trim();
+  } catch {
+    status = 'missing (scripts/fetch-real-help-files has not run)';
+  }
+  return `real help file ${missing.join(', ')} not in ${options.cache}; fetch status: ${status}`;
 }
 
 // --- the menu in the browser ------------------------------------------------
@@ -392,7 +434,7 @@ test('the filter narrows the tree to matching names and their ancestors, clearin
   await view.filter('ｆｏｌｄｅｒ'); // full-width letters find the ASCII ones
   await view.expectLines(['Nested Example', 'Folder A', 'Folder B']);
   await view.filter('no such name');
-  await view.expectLines(['Nested Example']);
+  await view.expectLines([NOTHING_FOUND]); // says so, in place of a lone root
 
   // The keys move over the lines that the filter left; Escape clears it.
   await view.filter('level');
@@ -578,7 +620,7 @@ test('the Search tab finds the pages holding every word, best first, Chinese wit
   // Scripts, styles and tags are no text of the page.
   for (const absent of ['scriptword', 'navy', 'charset']) {
     await view.filter(absent);
-    await view.expectLines(['没有找到']);
+    await view.expectLines([NOTHING_FOUND]);
   }
   await view.filter('apple');
   await view.expectLines(['Gamma']);
@@ -598,6 +640,137 @@ test('the Search tab finds the pages holding every word, best first, Chinese wit
     'true', 'the remembered tab');
   again.assertNoFailures();
   await again.page.close();
+});
+
+
+// The keyword index and the contents file are found as the help viewer finds
+// them: #SYSTEM, else the default window of #WINDOWS, else a lone file.
+test('a keyword index and contents file named only by the help window show', async () => {
+  const view = await MenuView.open(context, decode(writtenFixture('window_index')));
+  // The named Contents.hhc, not the empty "Table of Contents.hhc" beside it.
+  await view.expectLines(['Window Index', 'Start', 'Widgets', 'Buttons']);
+  await view.showTab(INDEX);
+  await view.expectLines(['Action', 'Button', 'Widgets', 'Button']);
+  view.assertNoFailures();
+  await view.page.close();
+});
+
+test('real help files whose help window alone names the keyword index show their Index tab',
+  { skip: realSkip('povray37.chm', 'AssimpDoc.chm', 'AssimpCmdDoc.chm') },
+  async () => {
+    // (CgReferenceManual.chm's window names a keyword index too, but one
+    // without keywords: it rightly shows no Index tab.)
+    for (const name of ['povray37.chm', 'AssimpDoc.chm', 'AssimpCmdDoc.chm']) {
+      const view = await MenuView.open(context, decode(realFile(name)));
+      await view.expect(() => view.tabShown(INDEX), true, `the Index tab of ${name}`);
+      const count = await view.left().evaluate(() => d.keywords.length);
+      assert.ok(count > 0, `${name}: ${count} keywords`);
+      view.assertNoFailures();
+      await view.page.close();
+    }
+  });
+
+// Where the box and the chosen line are, in the frame's window.
+async function jumpView(view) {
+  return view.left().evaluate(() => {
+    const box = document.getElementById('d_filter').getBoundingClientRect();
+    const t = d.tabs[1];
+    const label = t.selected && document.getElementById(d.labelId(t.selected));
+    const line = label ? label.getBoundingClientRect() : null;
+    return {
+      boxInView: box.top >= 0 && box.bottom <= window.innerHeight,
+      lineInView: !!line && line.top >= box.bottom && line.bottom <= window.innerHeight,
+      row: t.selected ? t.selected.row : -1,
+      topLevel: t.selected ? t.selected.parent === -1 : false,
+      name: t.selected ? t.selected.name : null,
+    };
+  });
+}
+
+test('typing in the Index jumps to a top-level keyword before a sub-keyword; the box stays', async () => {
+  const view = await MenuView.open(context, decode(writtenFixture('window_index')));
+  await view.showTab(INDEX);
+  await view.filter('butt');
+  await view.expect(async () => (await jumpView(view)).row, 3, 'the top-level Button');
+  await view.filter('act');
+  await view.expect(async () => (await jumpView(view)).row, 0, 'Action');
+  view.assertNoFailures();
+  await view.page.close();
+});
+
+test('on the 46,000-entry index "TBut" lands on the keyword TButton, the box in view',
+  { skip: realSkip('lcl.chm') }, async () => {
+    const view = await MenuView.open(context, decode(realFile('lcl.chm')));
+    await view.showTab(INDEX);
+    await view.filter('TBut');
+    await view.expect(async () => (await jumpView(view)).topLevel, true, 'a top-level keyword');
+    const seen = await jumpView(view);
+    assert.deepEqual(seen, { boxInView: true, lineInView: true, row: seen.row, topLevel: true,
+      name: 'TButton' });
+    assert.ok(seen.row > 20000, `row ${seen.row}`);
+    // Typing on goes on from the box, which is still in view.
+    await view.filter('TBitBtn');
+    await view.expect(async () => (await jumpView(view)).name, 'TBitBtn', 'TBitBtn');
+    assert.equal((await jumpView(view)).boxInView, true);
+    view.assertNoFailures();
+    await view.page.close();
+  });
+
+// The lines below an opened keyword.
+async function topicLines(view, keyword) {
+  const lines = await view.visibleLines();
+  const at = lines.indexOf(keyword);
+  const count = await view.left().evaluate(k => d.keywords.find(x => x.name === k).topics.length, keyword);
+  return lines.slice(at + 1, at + 1 + count);
+}
+
+test('the pages of a keyword show their own titles, else the path', async () => {
+  const view = await MenuView.open(context, decode(writtenFixture('window_index')));
+  await view.showTab(INDEX);
+  await view.clickLink('Widgets');
+  await view.expect(() => topicLines(view, 'Widgets'), ['Alpha widget', 'b.htm', 'Gamma widget'],
+    'the pages of Widgets');
+  await view.clickLink('Gamma widget');
+  await view.waitForBody('/c.htm#part');
+  view.assertNoFailures();
+  await view.page.close();
+});
+
+test('"accented characters" in the PuTTY manual lists its three pages by title',
+  { skip: realSkip('putty.chm') }, async () => {
+    const frameset = decode(realFile('putty.chm'));
+    const folder = frameset.replace(/\.html$/, '');
+    const title = file => fs.readFileSync(path.join(folder, file), 'latin1')
+      .match(/<title>([^<]*)<\/title>/i)[1].trim();
+    const view = await MenuView.open(context, frameset);
+    await view.showTab(INDEX);
+    await view.clickLink('accented characters');
+    await view.expect(() => topicLines(view, 'accented characters'),
+      ['using-translation.html', 'using-cmdline-legacy-charset-handling.html', 'config-compose.html'].map(title),
+      'the three pages');
+    view.assertNoFailures();
+    await view.page.close();
+  });
+
+test('a search index cut short says that it cannot be read', async () => {
+  const frameset = decode(fixture('keywords'));
+  const file = path.join(frameset.replace(/\.html$/, ''), '___search.js');
+  const whole = fs.readFileSync(file);
+  fs.writeFileSync(file, whole.subarray(0, whole.length >> 1));
+  const view = await MenuView.open(context, frameset);
+  await view.showTab(SEARCH);
+  await view.filter('rivers');
+  await view.expectLines(['搜索索引无法读取']);
+  // The browser reports the broken script; nothing else fails.
+  assert.ok(view.failures.every(f => f.startsWith('script error')), view.failures.join('\n'));
+  await view.page.close();
+
+  fs.rmSync(file);
+  const none = await MenuView.open(context, frameset);
+  await none.showTab(SEARCH);
+  await none.filter('rivers');
+  await none.expectLines(['没有搜索索引']);
+  await none.page.close();
 });
 
 // --- the pictures -------------------------------------------------------------

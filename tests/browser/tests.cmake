@@ -15,9 +15,14 @@ add_test(NAME assets_pictures_current
 # The generated contents menu in a real headless Chromium (Debian's chromium,
 # driven by playwright-core from tests/browser/node_modules). Labelled
 # "browser" so that the sanitizer build can leave it out.
+# Help files that no compiler makes come from the tests' own writer, through
+# browser_fixtures.
 if(TARGET tarvolin-cli)
+  add_executable(browser_fixtures browser/browser_fixtures.cpp)
+  target_link_libraries(browser_fixtures PRIVATE tarvolin_test_support)
   add_test(NAME menu_browser
     COMMAND ${TARVOLIN_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/browser/menu_test.mjs
-            --cli $<TARGET_FILE:tarvolin-cli> --data ${TARVOLIN_TEST_DATA})
+            --cli $<TARGET_FILE:tarvolin-cli> --data ${TARVOLIN_TEST_DATA}
+            --fixtures $<TARGET_FILE:browser_fixtures>)
   set_tests_properties(menu_browser PROPERTIES LABELS browser TIMEOUT 300)
 endif()

@@ -313,12 +313,24 @@ TEST(KeywordScript, KeepsEveryLinkSeeAlsoAndNesting) {
   const StoredNames names({"/html/a.htm", "/b.htm", "/c.htm"}, codepage::kUtf8);
   EXPECT_EQ(KeywordScript(hhk, &names, codepage::kUtf8),
             "dTree.receive(\"keywords\",[\n"
-            "[-1,\"K\",\"\",\"T1\",\"html/a.htm\",\"K\",\"b.htm#x\"],\n"
+            "[-1,\"K\",\"\",\"T1\",\"html/a.htm\",[],\"b.htm#x\"],\n"
             "[0,\"sub\",\"\",\"sub\",\"c.htm\"],\n"
             "[-1,\"S\",\"K\"],\n"
             "[-1,\"q\\\\\",\"\"],\n"
             "]);\n");
   EXPECT_EQ(KeywordScript("", nullptr, codepage::kUtf8), "dTree.receive(\"keywords\",[\n]);\n");
+  // An untitled page of a keyword with several gets the title recorded for
+  // its link, as written in the file.
+  const auto recorded = [](std::string_view link) {
+    return link == "b.htm#x" ? std::string("Bee \"2\"") : std::string();
+  };
+  EXPECT_EQ(KeywordScript(hhk, &names, codepage::kUtf8, recorded),
+            "dTree.receive(\"keywords\",[\n"
+            "[-1,\"K\",\"\",\"T1\",\"html/a.htm\",[\"Bee \\\"2\\\"\"],\"b.htm#x\"],\n"
+            "[0,\"sub\",\"\",\"sub\",\"c.htm\"],\n"
+            "[-1,\"S\",\"K\"],\n"
+            "[-1,\"q\\\\\",\"\"],\n"
+            "]);\n");
 }
 
 }  // namespace

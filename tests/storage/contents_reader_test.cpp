@@ -20,15 +20,15 @@ using test::FixtureSource;
 
 std::string UpToZero(const std::string& text) { return text.substr(0, text.find('\0')); }
 
-TEST(ContentsReaderTest, ListsPagesByExtensionAndTakesTheLastContentsFile) {
+TEST(ContentsReaderTest, ListsPagesByExtensionAndTakesTheNamedContentsFile) {
   ContentsReader reader(FixturePath("pages"));
   // d.htmx, e.shtml, f.txt and noext are passed over; the storage x.htm is
   // walked but not listed, and its plain stream takes no extension from it.
   const StringList expected = {"/a.htm", "/B.HTML", "/c.Htm", "/x.htm/inner.htm"};
   EXPECT_EQ(reader.Files(), expected);
-  // /a.hhc comes first in walk order, /sub/b.hhc later: the later one wins,
-  // and no contents file is listed as a page.
-  EXPECT_EQ(reader.ContentsPath(), "/sub/b.hhc");
+  // /a.hhc comes first in walk order, /sub/b.hhc later: the one that the
+  // system data name wins, and no contents file is listed as a page.
+  EXPECT_EQ(reader.ContentsPath(), "/a.hhc");
   EXPECT_EQ(reader.GetTitle(), "Pages");
 }
 
@@ -36,7 +36,8 @@ TEST(ContentsReaderTest, TextEndsAtTheFirstZeroByte) {
   ContentsReader reader(FixturePath("pages"));
   const std::string source = FixtureSource("pages", "sub/b.hhc");
   ASSERT_NE(source.find('\0'), std::string::npos);
-  EXPECT_EQ(reader.GetContentsText(), UpToZero(source));
+  EXPECT_EQ(reader.ReadStreamText("/sub/b.hhc"), UpToZero(source));
+  EXPECT_EQ(reader.GetContentsText(), FixtureSource("pages", "a.hhc"));
   EXPECT_EQ(reader.ReadStreamText("/a.hhc"), FixtureSource("pages", "a.hhc"));
   EXPECT_EQ(reader.ReadStreamText("/x.htm/plain"), FixtureSource("pages", "x.htm/plain"));
 }
@@ -61,11 +62,11 @@ TEST(ContentsReaderTest, ContentsFileIsReadAnewAtEveryCall) {
   const auto copy = dir / "help.chm";
   std::filesystem::copy_file(FixturePath("pages"), copy);
   ContentsReader reader(copy.string());
-  EXPECT_EQ(reader.GetContentsText(), UpToZero(FixtureSource("pages", "sub/b.hhc")));
+  EXPECT_EQ(reader.GetContentsText(), FixtureSource("pages", "a.hhc"));
 
   test::ChmWriter replacement;
   replacement.AddFile("/#SYSTEM", test::SystemFile({{3, "T\0"s}}), test::Section::Uncompressed);
-  replacement.AddFile("/sub/b.hhc", "<UL>replaced</UL>", test::Section::Uncompressed);
+  replacement.AddFile("/a.hhc", "<UL>replaced</UL>\0tail"s, test::Section::Uncompressed);
   test::WriteFileBytes(copy, replacement.Build());
   EXPECT_EQ(reader.GetContentsText(), "<UL>replaced</UL>");
 }

@@ -10,4 +10,6 @@ tarvolin_add_test(readers_test
   storage/chm_reader_test.cpp
   storage/contents_reader_test.cpp
   storage/windows_macros_test.cpp
+  storage/sitemap_files_test.cpp
+  storage/topic_titles_test.cpp
 )

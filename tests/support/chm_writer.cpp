@@ -369,6 +369,28 @@ std::string ChmWriter::Build(const ChmWriterOptions& options, ChmLayout* layout_
   return file;
 }
 
+WindowsBytes WindowsFile(const std::vector<HelpWindow>& windows, std::uint32_t entry_size) {
+  WindowsBytes out;
+  out.strings.assign(1, '\0');  // offset 0 means "no name"
+  out.windows.assign(8, '\0');
+  PatchU32(out.windows, 0, static_cast<std::uint32_t>(windows.size()));
+  PatchU32(out.windows, 4, entry_size);
+  for (const HelpWindow& w : windows) {
+    std::string entry(entry_size, '\0');
+    const auto put = [&](std::uint64_t at, const std::string& text) {
+      if (text.empty() || at + 4 > entry.size()) return;
+      PatchU32(entry, at, static_cast<std::uint32_t>(out.strings.size()));
+      out.strings += text;
+      out.strings += '\0';
+    };
+    put(0x08, w.name);
+    put(0x60, w.contents);
+    put(0x64, w.index);
+    out.windows += entry;
+  }
+  return out;
+}
+
 std::string SystemFile(const std::vector<std::pair<std::uint16_t, std::string>>& records) {
   std::string out;
   Put32(out, 3);

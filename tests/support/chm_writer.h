@@ -107,6 +107,21 @@ class ChmWriter {
 // the order given. Strings must carry their own terminating zero.
 std::string SystemFile(const std::vector<std::pair<std::uint16_t, std::string>>& records);
 
+// A help window of "#WINDOWS": its name and the contents and index files it
+// names (empty: none).
+struct HelpWindow {
+  std::string name;
+  std::string contents;
+  std::string index;
+};
+// The bytes of "#WINDOWS" (entries of entry_size bytes, 196 as compilers
+// write them) and of the "#STRINGS" that hold their names.
+struct WindowsBytes {
+  std::string windows;
+  std::string strings;
+};
+WindowsBytes WindowsFile(const std::vector<HelpWindow>& windows, std::uint32_t entry_size = 196);
+
 // Little-endian overwrite of bytes already in the file.
 void PatchU16(std::string& file, std::uint64_t offset, std::uint16_t value);
 void PatchU32(std::string& file, std::uint64_t offset, std::uint32_t value);

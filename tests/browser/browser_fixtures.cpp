@@ -1,0 +1,83 @@
+// Writes the help files of the browser tests that no compiler makes, with
+// the tests' own writer, into the folder given:
+//
+//   browser_fixtures OUT_DIR
+//
+// window_index.chm: #SYSTEM names neither the contents file nor the keyword
+//   index; the default window of #WINDOWS names both. A second, empty
+//   contents file lies beside the named one. Its keyword index has a
+//   keyword of several untitled pages, and a sub-keyword that comes before
+//   the top-level keyword of the same name.
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/chm_writer.h"
+#include "support/temp_dir.h"
+
+namespace tarvolin::test {
+namespace {
+
+using namespace std::string_literals;
+
+std::string Item(const std::string& name, const std::string& local) {
+  std::string out =
+      "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"" + name + "\">";
+  if (!local.empty()) out += "<param name=\"Local\" value=\"" + local + "\">";
+  return out + "</OBJECT>\n";
+}
+
+std::string Page(const std::string& title, const std::string& body) {
+  return "<html><head>" + (title.empty() ? std::string() : "<title>" + title + "</title>") +
+         "</head><body>" + body + "</body></html>";
+}
+
+std::string WindowIndex() {
+  ChmWriter w;
+  w.AddFile("/#SYSTEM", SystemFile({{3, "Window Index\0"s}, {5, "main\0"s}}),
+            Section::Uncompressed);
+  const WindowsBytes windows = WindowsFile({{"main", "Contents.hhc", "Keys.hhk"}});
+  w.AddFile("/#WINDOWS", windows.windows, Section::Uncompressed);
+  w.AddFile("/#STRINGS", windows.strings, Section::Uncompressed);
+  w.AddFile("/Contents.hhc", "<UL>\n" + Item("Start", "start.htm") + Item("Widgets", "a.htm") +
+                                 Item("Buttons", "button.htm") + "</UL>\n");
+  w.AddFile("/Table of Contents.hhc", "");
+  w.AddFile("/Keys.hhk", "<UL>\n" + Item("Action", "start.htm") + "<UL>\n" +
+                             Item("Button", "start.htm") + "</UL>\n" +
+                             "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" "
+                             "value=\"Widgets\"><param name=\"Local\" value=\"a.htm\">"
+                             "<param name=\"Local\" value=\"b.htm\"><param name=\"Local\" "
+                             "value=\"c.htm#part\"></OBJECT>\n" +
+                             Item("Button", "button.htm") + "</UL>\n");
+  w.AddFile("/start.htm", Page("Start", "<h1>Start</h1>"));
+  w.AddFile("/a.htm", Page("Alpha widget", "<h1>A</h1>"));
+  w.AddFile("/b.htm", Page("", "<p>no title</p>"));
+  w.AddFile("/c.htm", Page("Gamma widget", "<h1>C</h1>"));
+  w.AddFile("/button.htm", Page("Button", "<h1>Button</h1>"));
+  return w.Build();
+}
+
+}  // namespace
+}  // namespace tarvolin::test
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: browser_fixtures OUT_DIR\n");
+    return 2;
+  }
+  try {
+    const std::filesystem::path out(argv[1]);
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"window_index.chm", tarvolin::test::WindowIndex()},
+    };
+    for (const auto& [name, bytes] : files) tarvolin::test::WriteFileBytes(out / name, bytes);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "browser_fixtures: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
