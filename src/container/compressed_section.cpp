@@ -143,8 +143,8 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
   // that the bit reader looks ahead. A start moved later moves the stream's
   // end as far: the last interval may run that far past the recorded length.
   const std::uint64_t low = input_start - std::min(input_start, kMaxShift);
-  const std::uint64_t high = std::min({table_.compressed_length + kMaxShift,
-                                       next_reset + kInputSlack + kMaxShift, in_file});
+  const std::uint64_t high = std::min(
+      {table_.compressed_length + kMaxShift, next_reset + kInputSlack + kMaxShift, in_file});
 
   auto span = cache_->NewSpan();
   span->start = first * kFrame;
