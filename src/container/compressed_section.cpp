@@ -55,6 +55,9 @@ struct CompressedSection::Worker {
   // The last decode refused the section's last frame only because E8
   // translation is on, which a frame decoded whole cannot be checked with.
   bool e8_last_frame = false;
+  // The first frame the last decode failed at, and why.
+  std::uint64_t failed_frame = 0;
+  std::string failure;
 };
 
 CompressedSection::CompressedSection(const ByteSource& source, std::uint64_t stream_offset,
@@ -166,6 +169,8 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
     ReturnWorker(std::move(worker));
     return span;
   }
+  const std::uint64_t failed_frame = worker->failed_frame;
+  const std::string failure = worker->failure;
   // Bytes lost or added before this interval move its start and every later
   // offset by the same amount: try the nearest starts first. The last frame
   // must end where the stream does, moved as far: a start that merely
@@ -188,7 +193,19 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
   ReturnWorker(std::move(worker));
   // A file cut short inside the interval still gives the frames that lie
   // wholly in it; the first one that does not is named as cut off.
-  if (cut && !span->damage.empty()) span->damage = cut_short;
+  if (cut) {
+    span->damage = cut_short;
+    return span;
+  }
+  // Bytes lost or added in a frame can leave it ending at the table's offset
+  // all the same (codes decoded out of step that happen to make up the
+  // difference): the frame before a damaged one is not trusted either.
+  if (failed_frame > first) {
+    const auto kept = static_cast<std::size_t>((failed_frame - 1 - first) * kFrame);
+    if (span->bytes.size() > kept) span->bytes.resize(kept);
+    span->damage = Damaged(failed_frame - 1,
+                           "the next frame is damaged (" + failure + "), which may begin here");
+  }
   return span;
 }
 
@@ -237,7 +254,9 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
     if (span.bytes.size() > kept) span.bytes.resize(kept);
     span.bytes.insert(span.bytes.end(), decoder.output().begin(),
                       decoder.output().begin() + static_cast<std::ptrdiff_t>(held));
-    span.damage = Damaged(frame, reason + where);
+    worker.failed_frame = frame;
+    worker.failure = reason + where;
+    span.damage = Damaged(frame, worker.failure);
     return false;
   };
   for (std::uint64_t frame = first; frame < end_frame; ++frame) {
