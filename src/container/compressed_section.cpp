@@ -58,6 +58,9 @@ struct CompressedSection::Worker {
   // The first frame the last decode failed at, and why.
   std::uint64_t failed_frame = 0;
   std::string failure;
+  // Where the last decode's interval ended in the stream when the next
+  // interval vouched for its last frame (0 when none did).
+  std::uint64_t vouched_at = 0;
 };
 
 CompressedSection::CompressedSection(const ByteSource& source, std::uint64_t stream_offset,
@@ -160,10 +163,12 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
   // stream with E8 translation, or one cut short, goes without that check.
   const std::span<const std::uint8_t> from_table = bytes.subspan(input_start - low);
   worker->e8_last_frame = false;
-  bool decoded = DecodeFrames(*worker, from_table, interval, !cut, *span);
+  bool decoded =
+      DecodeFrames(*worker, from_table, interval, input_start, input_start, !cut, true, *span);
   if (!decoded && worker->e8_last_frame) {
     span->damage.clear();
-    decoded = DecodeFrames(*worker, from_table, interval, false, *span);
+    decoded =
+        DecodeFrames(*worker, from_table, interval, input_start, input_start, false, true, *span);
   }
   if (decoded) {
     ReturnWorker(std::move(worker));
@@ -184,7 +189,27 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
       if (start >= high) continue;
       trial->start = span->start;
       trial->damage.clear();
-      if (DecodeFrames(*worker, bytes.subspan(start - low), interval, true, *trial)) {
+      if (DecodeFrames(*worker, bytes.subspan(start - low), interval, start, input_start, true,
+                       true, *trial)) {
+        ReturnWorker(std::move(worker));
+        return trial;
+      }
+    }
+  }
+  // A damaged table offset of the interval itself: it may begin where the
+  // previous interval's last frame ended, if the previous one decodes and
+  // this one decodes from there.
+  if (interval > 0 && !cut) {
+    const std::uint64_t previous_first = first - parameters_.reset_interval_frames;
+    auto previous = cache_->NewSpan();
+    previous->start = previous_first * kFrame;
+    std::uint64_t vouched_at = 0;
+    if (DecodesFrom(interval - 1, table_.frame_offsets[static_cast<std::size_t>(previous_first)],
+                    true, *previous, &vouched_at) &&
+        vouched_at != 0) {
+      trial->start = span->start;
+      trial->damage.clear();
+      if (DecodesFrom(interval, vouched_at, true, *trial)) {
         ReturnWorker(std::move(worker));
         return trial;
       }
@@ -223,13 +248,40 @@ bool CompressedSection::EndsAtTableOffset(const LzxDecoder& decoder, std::uint64
   return interval_end && decoder.ends_with_pad_byte() && end == next + 1;
 }
 
-bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_t> input,
-                                     std::uint64_t interval, bool whole_last_frame,
-                                     DecodedSpan& span) const {
+bool CompressedSection::DecodesFrom(std::uint64_t interval, std::uint64_t at, bool next_may_vouch,
+                                    DecodedSpan& span, std::uint64_t* vouched_at) const {
   const std::uint64_t frames = table_.frame_offsets.size();
   const std::uint64_t first = interval * parameters_.reset_interval_frames;
   const std::uint64_t end_frame = std::min(first + parameters_.reset_interval_frames, frames);
-  const std::uint64_t input_start = table_.frame_offsets[static_cast<std::size_t>(first)];
+  if (first >= frames) return false;
+  const std::uint64_t next_reset = end_frame < frames
+                                       ? table_.frame_offsets[static_cast<std::size_t>(end_frame)]
+                                       : table_.compressed_length;
+  const std::uint64_t in_file =
+      source_.size() > stream_offset_ ? source_.size() - stream_offset_ : 0;
+  const std::uint64_t high =
+      std::min({table_.compressed_length + kMaxShift, next_reset + kInputSlack, in_file});
+  if (at >= high) return false;
+  std::unique_ptr<Worker> worker = TakeWorker();
+  worker->input.resize(static_cast<std::size_t>(high - at));
+  source_.ReadAt(stream_offset_ + at, worker->input);
+  worker->vouched_at = 0;
+  const bool decoded =
+      DecodeFrames(*worker, worker->input, interval, at, at, true, next_may_vouch, span);
+  if (vouched_at) *vouched_at = worker->vouched_at;
+  ReturnWorker(std::move(worker));
+  return decoded;
+}
+
+bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_t> input,
+                                     std::uint64_t interval, std::uint64_t at,
+                                     std::uint64_t table_start, bool whole_last_frame,
+                                     bool next_may_vouch, DecodedSpan& span) const {
+  const std::uint64_t frames = table_.frame_offsets.size();
+  const std::uint64_t first = interval * parameters_.reset_interval_frames;
+  const std::uint64_t end_frame = std::min(first + parameters_.reset_interval_frames, frames);
+  const std::uint64_t input_start = table_start;
+  bool vouched = false;
   LzxDecoder& decoder = worker.decoder;
   // Memory for the decoder's next window, in exchange for this one's output.
   std::vector<std::uint8_t> memory = std::move(span.bytes);
@@ -288,8 +340,23 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
     // The table says where each frame's bits begin; a frame that ends
     // elsewhere was decoded from damaged bytes (or a damaged table), and not
     // one byte of it can be trusted.
-    if (frame + 1 < frames && !EndsAtTableOffset(decoder, frame, input_start))
-      return fail(frame, "does not end where the reset table says");
+    if (frame + 1 < frames && !EndsAtTableOffset(decoder, frame, input_start)) {
+      // At the end of an interval, the table's offset for the next one may be
+      // what is damaged: the next interval, decoded from where this one
+      // ended, tells.
+      // (Where the interval ends in an odd uncompressed block, the next may
+      // begin at its pad byte, which some files leave out.)
+      std::uint64_t ended_at = at + decoder.input_position();
+      auto next = cache_->NewSpan();
+      next->start = end_frame * kFrame;
+      const bool vouches =
+          next_may_vouch && frame + 1 == end_frame &&
+          (DecodesFrom(interval + 1, ended_at, false, *next) ||
+           (decoder.ends_with_pad_byte() && DecodesFrom(interval + 1, --ended_at, false, *next)));
+      if (!vouches) return fail(frame, "does not end where the reset table says");
+      worker.vouched_at = ended_at;
+      vouched = true;
+    }
     if (decoder.keeps_interval() && !decoder.e8_translation()) {
       held += out.size();
     } else {
@@ -301,7 +368,7 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
   // the last frame may still have let it end at the table's offset: an
   // uncompressed block ends there whatever its raw bytes are, and codes
   // decoded out of step may happen to make up the difference.
-  if (end_frame < frames) {
+  if (end_frame < frames && !vouched) {
     const std::uint64_t next =
         table_.frame_offsets[static_cast<std::size_t>(end_frame)] - input_start;
     if (next < input.size() &&

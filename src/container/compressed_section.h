@@ -79,8 +79,22 @@ class CompressedSection {
   // the section's last frame must end where the stream does too: it is
   // decoded with its padding to a whole frame, which must end at the
   // compressed length (the table has no offset after it).
+  //
+  // `at` is where input begins in the stream, `table_start` the table offset
+  // that place stands for (the interval's own, unless its start was found
+  // elsewhere: moved as far as the start was, or where the previous
+  // interval ended). An interval's last frame that does not end where its
+  // table offset says is taken when `next_may_vouch` and the next interval
+  // decodes from where it did end: then that one table entry is damaged.
   bool DecodeFrames(Worker& worker, std::span<const std::uint8_t> input, std::uint64_t interval,
-                    bool whole_last_frame, DecodedSpan& span) const;
+                    std::uint64_t at, std::uint64_t table_start, bool whole_last_frame,
+                    bool next_may_vouch, DecodedSpan& span) const;
+  // Whether the interval decodes, every frame checked, from `at` in the
+  // stream, its table offset taken as damaged; into span when it does.
+  // vouched_at, when given, learns where the interval's last frame ended
+  // when the next interval vouched for it (0 when none did).
+  bool DecodesFrom(std::uint64_t interval, std::uint64_t at, bool next_may_vouch, DecodedSpan& span,
+                   std::uint64_t* vouched_at = nullptr) const;
   // Whether the frame just decoded ended where the reset table puts the
   // next one (input_start: the table offset the decoder began at), allowing
   // for a pad byte left out at the end of a reset interval.

@@ -339,7 +339,7 @@ TEST(Damage, OffByOneFramesWithoutAMissingPadByteAreRefused) {
     std::optional<LzxBlockType> block_type;
     std::size_t block_size;
     bool omit_pad;
-    std::int64_t table_shift;  // added to the table's offset of frame 2
+    std::int64_t table_shift;  // added to one table offset
   } cases[] = {
       {"verbatim blocks", LzxBlockType::kVerbatim, 0, false, -1},
       {"aligned blocks", LzxBlockType::kAligned, 0, false, -1},
@@ -360,14 +360,22 @@ TEST(Damage, OffByOneFramesWithoutAMissingPadByteAreRefused) {
     ChmLayout layout;
     std::string file = w.Build(options, &layout);
     ASSERT_EQ(OpenAndReadAll(file), "");
-    const std::uint64_t at = layout.reset_table_offset + 0x28 + 8 * 2;
-    std::uint64_t offset = 0;
-    for (int b = 7; b >= 0; --b) offset = offset << 8 | static_cast<std::uint8_t>(file[at + b]);
-    PatchU64(file, at, offset + static_cast<std::uint64_t>(c.table_shift));
-    EXPECT_NE(OpenAndReadAll(file).find(
-                  "t.chm: /page.htm: compressed section, frame 0: damaged: the next frame is "
-                  "damaged (does not end where the reset table says)"),
+    const auto moved = [&](int entry) {
+      std::string f = file;
+      const std::uint64_t at = layout.reset_table_offset + 0x28 + 8 * entry;
+      std::uint64_t offset = 0;
+      for (int b = 7; b >= 0; --b) offset = offset << 8 | static_cast<std::uint8_t>(f[at + b]);
+      PatchU64(f, at, offset + static_cast<std::uint64_t>(c.table_shift));
+      return f;
+    };
+    // Inside an interval (entry 1) the table's offset is all there is to go by.
+    EXPECT_NE(OpenAndReadAll(moved(1)).find("t.chm: /page.htm: compressed section, frame 0: "
+                                            "damaged: does not end where the reset table says"),
               std::string::npos);
+    // An interval's own offset (entry 2) is checked by its interval too: where
+    // it decodes from the place the previous one ended, the entry is damaged.
+    const auto archive = Parse(moved(2));
+    EXPECT_EQ(ReadEntry(archive, *archive->FindEntry("/page.htm", false)), page);
   }
 }
 
