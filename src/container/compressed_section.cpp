@@ -55,9 +55,6 @@ struct CompressedSection::Worker {
   // The last decode refused the section's last frame only because E8
   // translation is on, which a frame decoded whole cannot be checked with.
   bool e8_last_frame = false;
-  // The first frame the last decode failed at, and why.
-  std::uint64_t failed_frame = 0;
-  std::string failure;
   // Where the last decode's interval ended in the stream when the next
   // interval vouched for its last frame (0 when none did).
   std::uint64_t vouched_at = 0;
@@ -174,8 +171,6 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
     ReturnWorker(std::move(worker));
     return span;
   }
-  const std::uint64_t failed_frame = worker->failed_frame;
-  const std::string failure = worker->failure;
   // Bytes lost or added before this interval move its start and every later
   // offset by the same amount: try the nearest starts first. The last frame
   // must end where the stream does, moved as far: a start that merely
@@ -221,15 +216,6 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
   if (cut) {
     span->damage = cut_short;
     return span;
-  }
-  // Bytes lost or added in a frame can leave it ending at the table's offset
-  // all the same (codes decoded out of step that happen to make up the
-  // difference): the frame before a damaged one is not trusted either.
-  if (failed_frame > first) {
-    const auto kept = static_cast<std::size_t>((failed_frame - 1 - first) * kFrame);
-    if (span->bytes.size() > kept) span->bytes.resize(kept);
-    span->damage = Damaged(failed_frame - 1,
-                           "the next frame is damaged (" + failure + "), which may begin here");
   }
   return span;
 }
@@ -306,9 +292,7 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
     if (span.bytes.size() > kept) span.bytes.resize(kept);
     span.bytes.insert(span.bytes.end(), decoder.output().begin(),
                       decoder.output().begin() + static_cast<std::ptrdiff_t>(held));
-    worker.failed_frame = frame;
-    worker.failure = reason + where;
-    span.damage = Damaged(frame, worker.failure);
+    span.damage = Damaged(frame, reason + where);
     return false;
   };
   for (std::uint64_t frame = first; frame < end_frame; ++frame) {

@@ -281,8 +281,6 @@ struct SevenPages {
 
 // A page comes out whole when every frame it touches decoded, or was found
 // again a few bytes off its table offset; every other page fails as damaged.
-// The frame before a damaged one in its interval fails with it: bytes lost
-// there could have let it end at its table offset all the same.
 TEST(Damage, FramesFailAloneAndShiftedIntervalsAreFoundAgain) {
   const SevenPages seven({});  // window 2^16, reset interval 2 frames
   struct Case {
@@ -290,13 +288,13 @@ TEST(Damage, FramesFailAloneAndShiftedIntervalsAreFoundAgain) {
     std::string file;
     std::vector<std::size_t> whole;
   } cases[] = {
-      // Pages 0-1 lie in frame 0, which fails with frame 1; 5-6 in frames
-      // 2-4, whose intervals start one byte before their table offsets.
-      {"one byte lost in frame 1", seven.Lose(1, 1), {5, 6}},
-      // Page 4 ends in frame 2, which fails with the damaged frame 3.
-      {"one byte lost in frame 3", seven.Lose(3, 1), {0, 1, 2, 3}},
-      {"two bytes lost in frame 1", seven.Lose(1, 2), {5, 6}},
-      {"too many bytes lost to find the frames again", seven.Lose(1, 9), {}},
+      // Pages 0-1 lie in frame 0; 5-6 in frames 2-4, whose intervals start
+      // one byte before their table offsets.
+      {"one byte lost in frame 1", seven.Lose(1, 1), {0, 1, 5, 6}},
+      // Page 4 ends in frame 2, before the damaged frame 3 of its interval.
+      {"one byte lost in frame 3", seven.Lose(3, 1), {0, 1, 2, 3, 4}},
+      {"two bytes lost in frame 1", seven.Lose(1, 2), {0, 1, 5, 6}},
+      {"too many bytes lost to find the frames again", seven.Lose(1, 9), {0, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -313,11 +311,10 @@ TEST(Damage, FramesFailAloneWithEveryIntervalLength) {
     std::uint32_t reset_interval_frames;
     std::vector<std::size_t> whole;  // with one byte lost in frame 1
   } cases[] = {
-      // Frame 0 is an interval of its own, checked by the start of the next.
       {"a reset at every frame", 16, 1, {0, 1, 5, 6}},
       // Frame 4 alone is found again, but no page lies wholly in it.
-      {"a reset every 4 frames", 17, 4, {}},
-      {"one interval longer than the buffer", 15, 8, {}},
+      {"a reset every 4 frames", 17, 4, {0, 1}},
+      {"one interval longer than the buffer", 15, 8, {0, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -401,20 +398,21 @@ TEST(Damage, EveryFrameOfAnIntervalIsChecked) {
        seven.MoveTableEntry(seven.file, 1, -1),
        {3, 4, 5, 6}},
       // The second interval starts one byte late, the third in its place.
-      // Frame 0 fails with the damaged frame 1 of its interval.
-      {"one byte added in frame 1, one lost in frame 3", seven.Move({{1, 1}, {3, -1}}), {}},
-      {"one byte added in frame 1, one lost in frame 4", seven.Move({{1, 1}, {4, -1}}), {3, 4, 5}},
+      {"one byte added in frame 1, one lost in frame 3", seven.Move({{1, 1}, {3, -1}}), {0, 1}},
+      {"one byte added in frame 1, one lost in frame 4",
+       seven.Move({{1, 1}, {4, -1}}),
+       {0, 1, 3, 4, 5}},
       {"three bytes added in frame 1, three lost in frame 4",
        seven.Move({{1, 3}, {4, -3}}),
-       {3, 4, 5}},
+       {0, 1, 3, 4, 5}},
       // Found one byte early, frame 2 of the second interval decodes, frame 3
       // does not: no page of it is trusted, not even page 3.
-      {"one byte lost in frame 1 and one in frame 3", seven.Move({{1, -1}, {3, -1}}), {}},
+      {"one byte lost in frame 1 and one in frame 3", seven.Move({{1, -1}, {3, -1}}), {0, 1}},
       // Found one byte early, frame 2 ends where the table says, frame 3 one
       // byte past it (the third interval starts where its entry says).
       {"one byte lost in frame 1, the entry after frame 3 one byte early",
        seven.MoveTableEntry(seven.Move({{1, -1}}), 4, -1),
-       {}},
+       {0, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

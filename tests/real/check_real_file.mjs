@@ -16,12 +16,14 @@
 // archive cannot be reached; a missing file for any other reason is a failure.
 
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
+
+import {
+  corpusFile, defaultCorpusFolder, filesBelow, names, run, scratchFolder, sevenZipExtract,
+} from './corpus.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const { values: options } = parseArgs({
@@ -29,54 +31,14 @@ const { values: options } = parseArgs({
     cli: { type: 'string' },
     name: { type: 'string' },
     sevenzip: { type: 'string', default: '7zz' },
-    cache: {
-      type: 'string',
-      default: path.join(process.env.XDG_CACHE_HOME || path.join(os.homedir(), '.cache'),
-        'tarvolin', 'real'),
-    },
+    cache: { type: 'string', default: defaultCorpusFolder() },
   },
 });
 assert.ok(options.cli && options.name, 'usage: check_real_file.mjs --cli PATH --name FILE.chm');
 
-const SKIPPED = 77;
-const helpFile = path.join(options.cache, options.name);
+const helpFile = corpusFile(options.cache, options.name);
 const baseName = path.basename(options.name, path.extname(options.name));
-
-function corpusStatus() {
-  try {
-    return fs.readFileSync(path.join(options.cache, 'status'), 'utf8').trim();
-  } catch {
-    return 'missing (scripts/fetch-real-help-files has not run)';
-  }
-}
-
-if (!fs.existsSync(helpFile)) {
-  const status = corpusStatus();
-  if (status.startsWith('unreachable')) {
-    console.log(`SKIPPED: ${options.name}: ${status.replace(/^unreachable /, '')}`);
-    process.exit(SKIPPED);
-  }
-  console.error(`${helpFile} is not in the corpus cache; fetch status: ${status}`);
-  process.exit(1);
-}
-
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), `tarvolin-real-${baseName}-`));
-process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
-
-function run(command, args) {
-  const result = spawnSync(command, args, { encoding: 'utf8', maxBuffer: 1 << 28 });
-  if (result.error) throw new Error(`${command} cannot be run: ${result.error.message}`);
-  return result;
-}
-
-// Paths of the regular files below a folder, relative to it, with "/" between names.
-function filesBelow(folder) {
-  if (!fs.existsSync(folder)) return [];
-  return fs.readdirSync(folder, { recursive: true, withFileTypes: true })
-    .filter((entry) => entry.isFile())
-    .map((entry) => path.relative(folder, path.join(entry.parentPath ?? entry.path, entry.name))
-      .split(path.sep).join('/'));
-}
+const scratch = scratchFolder(`tarvolin-real-${baseName}-`);
 
 // --- 7-Zip's extraction, the oracle -----------------------------------------
 
@@ -87,17 +49,6 @@ function filesBelow(folder) {
 const KNOWN_DAMAGE = {
   'DotZLib.chm': [[25927, '\t'], [66146, '\t']],
 };
-
-// 7-Zip's extraction of a help file: its files and the ones it reported damaged.
-function sevenZipExtract(file, folder) {
-  const result = run(options.sevenzip, ['x', '-y', `-o${folder}`, file]);
-  const output = result.stdout + result.stderr;
-  return {
-    cannotOpen: /Can't open as archive/.test(output),
-    damaged: new Set([...output.matchAll(/^ERROR: Data Error : (.*)$/gm)].map((m) => m[1].trim())),
-    files: filesBelow(folder),
-  };
-}
 
 function mendedCopy(insertions) {
   const bytes = fs.readFileSync(helpFile);
@@ -113,12 +64,12 @@ function mendedCopy(insertions) {
   return mended;
 }
 
-const direct = sevenZipExtract(helpFile, path.join(scratch, '7z'));
+const direct = sevenZipExtract(options.sevenzip, helpFile, path.join(scratch, '7z'));
 let oracleFolder = path.join(scratch, '7z');
 let oracle = direct;
 if (KNOWN_DAMAGE[options.name]) {
   oracleFolder = path.join(scratch, '7z-mended');
-  oracle = sevenZipExtract(mendedCopy(KNOWN_DAMAGE[options.name]), oracleFolder);
+  oracle = sevenZipExtract(options.sevenzip, mendedCopy(KNOWN_DAMAGE[options.name]), oracleFolder);
   assert.equal(oracle.damaged.size, 0, `7-Zip still finds damage in the mended ${options.name}`);
 }
 const oracleFiles = oracle.files;
@@ -162,9 +113,7 @@ for (const name of written) {
 // Every file that was not written is named on standard error, and the status says so.
 const notWritten = oracleFiles.filter((name) => !written.has(name));
 for (const name of notWritten) {
-  const internal = '/' + name;
-  if (!decoded.stderr.includes(internal) && !decoded.stderr.includes(internal.replaceAll('/', '\\')))
-    failures.push(`${name}: not written and not named on standard error`);
+  if (!names(decoded.stderr, name)) failures.push(`${name}: not written and not named on standard error`);
 }
 if (notWritten.length > 0 && decoded.status !== 1)
   failures.push(`${notWritten.length} files not written, but the status is ${decoded.status}`);

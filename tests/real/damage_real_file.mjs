@@ -13,12 +13,13 @@
 // Bytes lost or added always move something, so there every file written must
 // be right or named. Exit status 77 (skipped) as check_real_file.mjs.
 
-import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
+
+import {
+  corpusFile, defaultCorpusFolder, filesBelow, names, run, scratchFolder, sevenZipExtract,
+} from './corpus.mjs';
 
 const { values: options } = parseArgs({
   options: {
@@ -27,47 +28,16 @@ const { values: options } = parseArgs({
     sevenzip: { type: 'string', default: '7zz' },
     seed: { type: 'string', default: '1' },
     places: { type: 'string', default: '2' },
-    cache: {
-      type: 'string',
-      default: path.join(process.env.XDG_CACHE_HOME || path.join(os.homedir(), '.cache'),
-        'tarvolin', 'real'),
-    },
+    cache: { type: 'string', default: defaultCorpusFolder() },
   },
 });
-assert.ok(options.cli && options.name, 'usage: damage_real_file.mjs --cli PATH --name FILE.chm');
-
-const helpFile = path.join(options.cache, options.name);
-if (!fs.existsSync(helpFile)) {
-  let status = 'missing';
-  try {
-    status = fs.readFileSync(path.join(options.cache, 'status'), 'utf8').trim();
-  } catch {
-    // No fetch has run: a failure below.
-  }
-  if (status.startsWith('unreachable')) {
-    console.log(`SKIPPED: ${options.name}: ${status.replace(/^unreachable /, '')}`);
-    process.exit(77);
-  }
-  console.error(`${helpFile} is not in the corpus cache; fetch status: ${status}`);
-  process.exit(1);
+if (!options.cli || !options.name) {
+  console.error('usage: damage_real_file.mjs --cli PATH --name FILE.chm [--seed N] [--places N]');
+  process.exit(2);
 }
 
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvolin-damage-'));
-process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
-
-function run(command, args) {
-  const result = spawnSync(command, args, { encoding: 'utf8', maxBuffer: 1 << 28 });
-  if (result.error) throw new Error(`${command} cannot be run: ${result.error.message}`);
-  return result;
-}
-
-function filesBelow(folder) {
-  if (!fs.existsSync(folder)) return [];
-  return fs.readdirSync(folder, { recursive: true, withFileTypes: true })
-    .filter((entry) => entry.isFile())
-    .map((entry) => path.relative(folder, path.join(entry.parentPath ?? entry.path, entry.name))
-      .split(path.sep).join('/'));
-}
+const helpFile = corpusFile(options.cache, options.name);
+const scratch = scratchFolder('tarvolin-damage-');
 
 // A small generator of its own, so that a seed gives the same places on every machine.
 function random(seed) {
@@ -177,16 +147,6 @@ if (undamaged.status !== 0) {
 const undamagedFiles = new Map(filesBelow(undamagedFolder)
   .map((name) => [name, fs.readFileSync(path.join(undamagedFolder, name))]));
 
-// 7-Zip's extraction of a copy: its files and those it reported damaged.
-function sevenZipExtract(file, folder) {
-  const result = run(options.sevenzip, ['x', '-y', `-o${folder}`, file]);
-  const output = result.stdout + result.stderr;
-  return {
-    files: filesBelow(folder),
-    damaged: new Set([...output.matchAll(/^ERROR: Data Error : (.*)$/gm)].map((m) => m[1].trim())),
-  };
-}
-
 // Files of a folder that equal the undamaged ones.
 function intactIn(folder, written) {
   return written.filter((name) => {
@@ -238,14 +198,13 @@ for (const { what, bytes, shifts, replaces } of cases) {
   const base = path.join(oursFolder, path.basename(options.name, '.chm'));
   const written = filesBelow(base);
   const intact = new Set(intactIn(base, written));
-  const theirs = sevenZipExtract(copy, theirsFolder);
+  const theirs = sevenZipExtract(options.sevenzip, copy, theirsFolder);
   const theirsIntact = new Set(intactIn(theirsFolder, theirs.files));
 
   let silent = 0;
   for (const name of written) {
     if (intact.has(name) || !undamagedFiles.has(name)) continue; // a name the damage made up
-    const internal = '/' + name;
-    if (ours.stderr.includes(internal) || ours.stderr.includes(internal.replaceAll('/', '\\'))) continue;
+    if (names(ours.stderr, name)) continue;
     const sevenZipSilent = theirs.files.includes(name) && !theirsIntact.has(name) &&
       !theirs.damaged.has(name);
     if (shifts || !sevenZipSilent)
