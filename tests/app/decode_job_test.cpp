@@ -27,6 +27,7 @@
 #include "support/chm_writer.h"
 #include "support/codepage_override.h"
 #include "support/fixture_content.h"
+#include "support/scratch_mount.h"
 #include "support/temp_dir.h"
 #include "support/working_folder.h"
 
@@ -940,36 +941,6 @@ TEST(DecodeJobTest, HelpFileCutShortKeepsWhatItStillHolds) {
   EXPECT_EQ(result.exit_status, 1);
 }
 
-// Mounts a small tmpfs for one test and unmounts it when it goes. The mount
-// is made in a mount namespace of the test process's own, so that nothing
-// outside the test sees it, even when the test dies.
-class ScratchMount {
- public:
-  // Empty with the reason when this process may not mount.
-  static std::unique_ptr<ScratchMount> Make(const fs::path& at, const std::string& options,
-                                            bool read_only, std::string& why_not) {
-    if (::unshare(CLONE_NEWNS) != 0 ||
-        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      why_not = std::string("no mount namespace of our own: ") + std::strerror(errno);
-      return nullptr;
-    }
-    fs::create_directories(at);
-    const unsigned long flags = read_only ? MS_RDONLY : 0;
-    if (::mount("tarvolin-test", at.c_str(), "tmpfs", flags, options.c_str()) != 0) {
-      why_not = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-      return nullptr;
-    }
-    return std::unique_ptr<ScratchMount>(new ScratchMount(at));
-  }
-  ~ScratchMount() { ::umount2(at_.c_str(), MNT_DETACH); }
-  ScratchMount(const ScratchMount&) = delete;
-  ScratchMount& operator=(const ScratchMount&) = delete;
-
- private:
-  explicit ScratchMount(fs::path at) : at_(std::move(at)) {}
-  fs::path at_;
-};
-
 TEST(DecodeJobTest, FullDiskLeavesNoPartialFile) {
   test::TempDir dir;
   std::vector<std::pair<std::string, std::size_t>> sizes;
@@ -978,7 +949,7 @@ TEST(DecodeJobTest, FullDiskLeavesNoPartialFile) {
   const auto entries = WriteSizedHelpFile(dir / "t.chm", sizes);
   std::string why_not;
   // 64 KiB hold the first few files; the disk fills in the middle of one.
-  auto mount = ScratchMount::Make(dir / "out", "size=64k", false, why_not);
+  auto mount = test::ScratchMount::Make(dir / "out", "size=64k", false, why_not);
   if (!mount) GTEST_SKIP() << why_not;
   RecordingHost host(false);
   const JobResult result = RunJob(std::make_shared<ChmReader>((dir / "t.chm").string()),
@@ -1047,11 +1018,11 @@ TEST(DecodeJobTest, ReadOnlyFolderNamesEachEntry) {
       dir / "t.chm",
       {{"/a.htm", 10}, {"/ro/b.htm", 300}, {"/ro/c.htm", 5}, {"/ro/new/d.htm", 7}, {"/z.htm", 40}});
   const fs::path read_only = dir / "out" / "t" / "ro";
-  std::unique_ptr<ScratchMount> mount;
+  std::unique_ptr<test::ScratchMount> mount;
   if (::geteuid() == 0) {
     // Permissions do not stop the superuser; a read-only file system does.
     std::string why_not;
-    mount = ScratchMount::Make(read_only, "size=16k", true, why_not);
+    mount = test::ScratchMount::Make(read_only, "size=16k", true, why_not);
     if (!mount) GTEST_SKIP() << "running as root, " << why_not;
   } else {
     fs::create_directories(read_only);

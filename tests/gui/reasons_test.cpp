@@ -30,8 +30,8 @@
 #include "gui/window_host.h"
 #include "gui_test_util.h"
 #include "platform/shell_open.h"
-#include "scratch_mount.h"
 #include "storage/chm_reader.h"
+#include "support/scratch_mount.h"
 
 namespace tarvolin::test {
 namespace {

@@ -9,7 +9,6 @@ tarvolin_add_gui_test(gui_window_test
   gui/gui_test_util.h
   gui/main_window_test.cpp
   gui/reasons_test.cpp
-  gui/scratch_mount.h
   gui/window_host_test.cpp
   gui/x_close.h
   gui/x_close.cpp
