@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "container/byte_source.h"
@@ -62,6 +63,9 @@ class CompressedSection {
   // For a reader that will read the whole section in order: its first
   // intervals are decoded on the other core from now on.
   void StartDecodingAhead() const { ahead_->StartAtFirst(); }
+  // For a reader that knows every interval it will read, and in which
+  // order: those are decoded on the other core ahead of it, and no others.
+  void PlanReads(std::vector<std::uint64_t> intervals) const { ahead_->Plan(std::move(intervals)); }
 
  private:
   // A decoder with the buffer it reads its input from.

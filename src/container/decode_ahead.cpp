@@ -1,5 +1,6 @@
 #include "container/decode_ahead.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -22,7 +23,10 @@ void DecodeAhead::Want(std::uint64_t k) {
   std::unique_lock lock(mutex_);
   const bool in_order = last_ != UINT64_MAX && (k == last_ || k == last_ + 1);
   // Many reads of one interval (its small files) tell the helper nothing new.
-  if (k != last_) {
+  if (k != last_ && !plan_.empty()) {
+    last_ = k;
+    FollowPlanLocked(k);
+  } else if (k != last_) {
     in_order_ = in_order;
     last_ = k;
     // A jump starts the run ahead again from here.
@@ -52,6 +56,29 @@ void DecodeAhead::StartAtFirst() {
   StartOrWakeHelperLocked();
 }
 
+void DecodeAhead::Plan(std::vector<std::uint64_t> intervals) {
+  std::lock_guard lock(mutex_);
+  plan_ = std::move(intervals);
+  plan_read_ = 0;
+  plan_next_ = 0;
+  // What was decoded ahead before is in the cache: taking it again costs a
+  // lookup, not a decode.
+  if (!plan_.empty()) StartOrWakeHelperLocked();
+}
+
+void DecodeAhead::FollowPlanLocked(std::uint64_t k) {
+  // The reader reads the plan's next interval, or one a little further when
+  // reads failed or were left out.
+  const std::size_t end = std::min(plan_.size(), plan_read_ + ahead_ + kPlanSlack);
+  for (std::size_t i = plan_read_; i < end; ++i) {
+    if (plan_[i] != k) continue;
+    plan_read_ = i + 1;
+    plan_next_ = std::max(plan_next_, plan_read_);
+    StartOrWakeHelperLocked();
+    return;
+  }
+}
+
 void DecodeAhead::StartOrWakeHelperLocked() {
   if (!helper_.joinable() && !stopping_ && !helper_failed_) {
     try {
@@ -64,6 +91,20 @@ void DecodeAhead::StartOrWakeHelperLocked() {
 }
 
 bool DecodeAhead::TakeLocked(std::uint64_t& k) {
+  if (!plan_.empty()) {
+    while (!stopping_ && plan_next_ < plan_.size() && plan_next_ < plan_read_ + ahead_) {
+      const std::uint64_t next = plan_[plan_next_];
+      if (next >= count_ || in_flight_.count(next) != 0) {
+        ++plan_next_;
+        continue;
+      }
+      in_flight_.insert(next);
+      ++plan_next_;
+      k = next;
+      return true;
+    }
+    return false;
+  }
   if (!in_order_ || stopping_ || next_ >= count_ || next_ > last_ + ahead_) return false;
   // Marked first: when the set cannot grow, nothing was taken.
   in_flight_.insert(next_);

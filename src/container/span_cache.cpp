@@ -2,6 +2,10 @@
 
 namespace tarvolin {
 
+namespace {
+constexpr std::size_t kFrameBytes = 0x8000;  // the LZX decoder's frame
+}  // namespace
+
 std::shared_ptr<const DecodedSpan> SpanCache::Get(std::uint64_t owner, std::uint64_t index) {
   std::lock_guard lock(mutex_);
   auto it = index_.find(Key{owner, index});
@@ -43,6 +47,7 @@ std::shared_ptr<DecodedSpan> SpanCache::NewSpan() {
 
 void SpanCache::Put(std::uint64_t owner, std::uint64_t index, std::shared_ptr<DecodedSpan> span) {
   std::lock_guard lock(mutex_);
+  frames_put_ += (span->bytes.size() + kFrameBytes - 1) / kFrameBytes;
   const Key key{owner, index};
   // Two threads may decode the same span at once; the first copy stays.
   if (index_.count(key) != 0) return;
@@ -68,6 +73,11 @@ void SpanCache::Forget(std::uint64_t owner) {
 std::size_t SpanCache::cached_bytes() const {
   std::lock_guard lock(mutex_);
   return total_;
+}
+
+std::uint64_t SpanCache::frames_put() const {
+  std::lock_guard lock(mutex_);
+  return frames_put_;
 }
 
 void SpanCache::EvictLocked() {

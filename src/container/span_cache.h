@@ -53,6 +53,10 @@ class SpanCache {
 
   std::size_t cached_bytes() const;
   std::size_t budget() const { return budget_; }
+  // Frames of 32 KiB (the last one of a section shorter) in every span ever
+  // Put, a duplicate included: how much decoding reads have cost, for tests
+  // and benchmarks to compare with the frames a help file holds.
+  std::uint64_t frames_put() const;
 
  private:
   struct Key {
@@ -92,6 +96,7 @@ class SpanCache {
   mutable std::mutex mutex_;
   std::size_t budget_;
   std::size_t total_ = 0;
+  std::uint64_t frames_put_ = 0;
   std::list<Slot> lru_;  // most recently used first
   std::unordered_map<Key, std::list<Slot>::iterator, KeyHash> index_;
   std::shared_ptr<SparePool> spare_ = std::make_shared<SparePool>();
