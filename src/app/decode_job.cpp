@@ -162,11 +162,10 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
     failures_.push_back({lost.reason, Directory::LostChunk::kConsequence, 0, {}});
   // The entries are read and decoded on a thread of their own, ahead of the
   // writes by at most kReadAheadBytes; this thread creates and writes the
-  // files and does everything the host sees. Both go in the order the bytes
-  // lie in the help file, so that each part of the compressed data is
-  // decoded once whatever the list's order; failures are reported in list
-  // order all the same.
-  order_ = PlanContentOrder(*reader_->Archive(), reader_->Nodes());
+  // files, in list order, and does everything the host sees. The order is
+  // told to the compressed section first: it decodes ahead what the list
+  // will read, and keeps what a step back in the list will read again.
+  const ListOrderPlan plan(reader_->Archive(), reader_->Nodes());
   PieceQueue pieces(kReadAheadBytes);
   std::thread reading([this, &pieces] { ReadAll(pieces); });
   // However the loop ends, the reading thread stops at its next piece.
@@ -178,23 +177,16 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
       reading.join();
     }
   } stop_reading{pieces, reading};
-  const std::size_t first_failure = failures_.size();
-  std::vector<std::size_t> failed_at;  // the list position of each failure since
   try {
     for (std::int32_t i = 0; i < total_; ++i) {
       // Checked only between entries: a file is always written whole.
-      if (StopRequested()) {
-        SortFailures(first_failure, failed_at);
-        return false;
-      }
-      const std::size_t index = order_[static_cast<std::size_t>(i)];
+      if (StopRequested()) return false;
+      const auto index = static_cast<std::size_t>(i);
       const std::string& entry = reader_->Files()[index];
       host_.PublishProgress(i, entry);
       if (observer_) observer_->BeginEntry(index);
       ExtractEntry(folders, index, entry, pieces);
-      failed_at.resize(failures_.size() - first_failure, index);
     }
-    SortFailures(first_failure, failed_at);
   } catch (const ReadingEnded&) {
     throw std::runtime_error(read_failure_.empty()
                                  ? "the entries stopped coming from the reading thread"
@@ -249,17 +241,6 @@ void DecodeJob::ExtractEntry(JobFolders& folders, std::size_t index, const std::
   }
 }
 
-void DecodeJob::SortFailures(std::size_t first, const std::vector<std::size_t>& positions) {
-  std::vector<std::pair<std::size_t, FailedEntry>> sorted;
-  sorted.reserve(positions.size());
-  for (std::size_t i = 0; i < positions.size(); ++i)
-    sorted.emplace_back(positions[i], std::move(failures_[first + i]));
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t i = 0; i < sorted.size(); ++i)
-    failures_[first + i] = std::move(sorted[i].second);
-}
-
 Piece DecodeJob::TakePiece(PieceQueue& pieces, std::size_t index) const {
   std::optional<Piece> piece = pieces.Pop();
   if (!piece) throw ReadingEnded();
@@ -271,7 +252,7 @@ Piece DecodeJob::TakePiece(PieceQueue& pieces, std::size_t index) const {
 void DecodeJob::ReadAll(PieceQueue& pieces) {
   try {
     const std::vector<std::string>& files = reader_->Files();
-    for (const std::size_t i : order_) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
       // The writing side reports such an entry; its bytes are not needed.
       if (!RefuseInternalPath(SplitInternalPath(files[i])).empty()) continue;
       if (!ReadEntry(pieces, i)) break;

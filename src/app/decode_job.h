@@ -85,11 +85,8 @@ class DecodeJob {
   void ExtractEntry(JobFolders& folders, std::size_t index, const std::string& entry,
                     PieceQueue& pieces);
   Piece TakePiece(PieceQueue& pieces, std::size_t index) const;
-  // Puts failures_[first...] back in list order; positions: the list
-  // position of each of them.
-  void SortFailures(std::size_t first, const std::vector<std::size_t>& positions);
   // Reading thread (started by ExtractAll): reads every entry that is to be
-  // written, in order_, into pieces; false once the writing side stopped.
+  // written, in list order, into pieces; false once the writing side stopped.
   void ReadAll(PieceQueue& pieces);
   bool ReadEntry(PieceQueue& pieces, std::size_t index);
   void ReportFailure(void (DecodeJob::*step)());
@@ -109,9 +106,6 @@ class DecodeJob {
   std::string output_dir_;
   std::shared_ptr<ChmReader> reader_;
   std::int32_t total_ = 0;
-  // The list positions in the order they are read and written: the order
-  // of their bytes in the help file. Set before the reading thread starts.
-  std::vector<std::size_t> order_;
   std::string read_failure_;  // why the reading thread ended early, if it did
   MenuTree tree_;
   // Set by the menu step: sees every entry's bytes as they are extracted.

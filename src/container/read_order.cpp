@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <numeric>
 #include <tuple>
+#include <utility>
 
 #include "container/chm_archive.h"
 #include "container/compressed_section.h"
@@ -68,6 +70,20 @@ std::vector<std::size_t> PlanContentOrder(const ChmArchive& archive,
   if (const CompressedSection* section = archive.compressed())
     section->PlanReads(IntervalsRead(archive, nodes, order));
   return order;
+}
+
+ListOrderPlan::ListOrderPlan(std::shared_ptr<const ChmArchive> archive,
+                             std::span<const std::uint32_t> nodes)
+    : archive_(std::move(archive)) {
+  const CompressedSection* section = archive_->compressed();
+  if (section == nullptr) return;
+  std::vector<std::size_t> order(nodes.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  section->PlanReads(IntervalsRead(*archive_, nodes, order));
+}
+
+ListOrderPlan::~ListOrderPlan() {
+  if (const CompressedSection* section = archive_->compressed()) section->EndPlannedReads();
 }
 
 }  // namespace tarvolin

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -34,5 +35,19 @@ std::vector<std::uint64_t> IntervalsRead(const ChmArchive& archive,
 // of the list in the order returned.
 std::vector<std::size_t> PlanContentOrder(const ChmArchive& archive,
                                           std::span<const std::uint32_t> nodes);
+
+// While it lives, the intervals of reading every node in list order are
+// announced to the compressed section (CompressedSection::PlanReads): for
+// a reader that must keep the list's order. Keeps the archive alive.
+class ListOrderPlan {
+ public:
+  ListOrderPlan(std::shared_ptr<const ChmArchive> archive, std::span<const std::uint32_t> nodes);
+  ~ListOrderPlan();
+  ListOrderPlan(const ListOrderPlan&) = delete;
+  ListOrderPlan& operator=(const ListOrderPlan&) = delete;
+
+ private:
+  std::shared_ptr<const ChmArchive> archive_;
+};
 
 }  // namespace tarvolin
