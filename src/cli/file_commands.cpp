@@ -26,12 +26,13 @@ namespace {
 // The size of each read of --test.
 constexpr std::uint32_t kTestPieceBytes = 256 * 1024;
 
-// Reads the entry to its end into piece, over and over; returns its length.
+// Decodes the entry to its end without keeping its bytes (piece serves
+// the uncompressed section's reads); returns its length.
 std::uint64_t ReadThrough(EntryReader& entry, std::vector<std::uint8_t>& piece) {
   std::uint64_t total = 0;
   std::size_t count = 0;
   do {
-    count = entry.Read(piece);
+    count = entry.Skip(piece.size(), piece);
     total += count;
   } while (count == piece.size());
   return total;
