@@ -24,6 +24,7 @@ constexpr std::size_t kMaxMatch = 257;
 // hot loop's peeks are shifts by an immediate and need no register.
 constexpr unsigned kMainTableBits = 12;
 constexpr unsigned kLengthTableBits = 12;
+constexpr unsigned kPretreeTableBits = 8;
 // Match copies move 16-byte chunks, at least two of them, and may write up
 // to 30 bytes past the match; the buffer keeps this much room after the
 // furthest possible match.
@@ -110,7 +111,7 @@ struct LzxDecoder::State {
   HuffmanTable main_tree_{"main tree", lzx::kMaxMainElements, kMainTableBits};
   HuffmanTable length_tree_{"length tree", lzx::kLengthElements, kLengthTableBits};
   HuffmanTable aligned_tree_{"aligned offset tree", lzx::kAlignedElements, 7};
-  HuffmanTable pretree_{"pretree", lzx::kPretreeElements, 8};
+  HuffmanTable pretree_{"pretree", lzx::kPretreeElements, kPretreeTableBits};
 
   // Output. window_ holds the output since the reset point, linearly; when
   // a reset interval is longer than the buffer, the oldest bytes that no
@@ -271,37 +272,42 @@ void LzxDecoder::State::ReadLengths(std::span<std::uint8_t> lengths, std::size_t
   if (bits_.overran()) Fail(true, std::string(tree) + " pretree");
   pretree_.Build(pre);
   const std::string name(tree);
+  // A local reader and table, as in the main loop: kept in registers.
+  BitReader bits = bits_;
+  const std::uint16_t* const entries = pretree_.entries();
+  std::uint8_t* const out = lengths.data();
   std::size_t i = from;
   while (i < to) {
-    bits_.Refill();
-    std::uint16_t sym = pretree_.Decode(bits_);
-    if (sym == HuffmanTable::kNoCode)
-      Fail(bits_.overran(), name + ": pretree: bit pattern with no code");
+    bits.Refill();  // a symbol 19 and its two codes take at most 31 bits
+    std::uint16_t sym = pretree_.Decode(bits, entries, kPretreeTableBits);
     if (sym <= 16) {
-      lengths[i] = LengthMinus(lengths[i], sym);
+      out[i] = LengthMinus(out[i], sym);
       ++i;
       continue;
     }
+    if (sym == HuffmanTable::kNoCode)
+      Fail(bits.overran(), name + ": pretree: bit pattern with no code");
     std::size_t run = 0;
     std::uint8_t value = 0;
     if (sym == 17) {
-      run = 4 + bits_.Read(4);
+      run = 4 + bits.Read(4);
     } else if (sym == 18) {
-      run = 20 + bits_.Read(5);
+      run = 20 + bits.Read(5);
     } else {
-      run = 4 + bits_.Read(1);
-      std::uint16_t delta = pretree_.Decode(bits_);
+      run = 4 + bits.Read(1);
+      std::uint16_t delta = pretree_.Decode(bits, entries, kPretreeTableBits);
       if (delta == HuffmanTable::kNoCode)
-        Fail(bits_.overran(), name + ": pretree: bit pattern with no code");
+        Fail(bits.overran(), name + ": pretree: bit pattern with no code");
       if (delta > 16)
-        Fail(bits_.overran(), name + ": pretree symbol 19 followed by symbol " + Str(delta));
-      value = LengthMinus(lengths[i], delta);
+        Fail(bits.overran(), name + ": pretree symbol 19 followed by symbol " + Str(delta));
+      value = LengthMinus(out[i], delta);
     }
     if (run > to - i)
-      Fail(bits_.overran(), name + ": run of " + Str(run) + " lengths passes the end of the tree");
-    std::fill_n(lengths.begin() + static_cast<std::ptrdiff_t>(i), run, value);
+      Fail(bits.overran(), name + ": run of " + Str(run) + " lengths passes the end of the tree");
+    std::memset(out + i, value, run);
     i += run;
   }
+  bits_ = bits;
 }
 
 // An uncompressed block: padding to the next 16-bit boundary (a whole word
