@@ -10,6 +10,7 @@
 #include "app/job_paths.h"
 #include "container/chm_archive.h"
 #include "container/entry_reader.h"
+#include "container/read_order.h"
 
 namespace tarvolin {
 
@@ -161,7 +162,10 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
     failures_.push_back({lost.reason, Directory::LostChunk::kConsequence, 0, {}});
   // The entries are read and decoded on a thread of their own, ahead of the
   // writes by at most kReadAheadBytes; this thread creates and writes the
-  // files, in list order, and does everything the host sees.
+  // files, in list order, and does everything the host sees. The order is
+  // told to the compressed section first: it decodes ahead what the list
+  // will read, and keeps what a step back in the list will read again.
+  const ListOrderPlan plan(reader_->Archive(), reader_->Nodes());
   PieceQueue pieces(kReadAheadBytes);
   std::thread reading([this, &pieces] { ReadAll(pieces); });
   // However the loop ends, the reading thread stops at its next piece.

@@ -1,5 +1,7 @@
 #include "cli/decode_command.h"
 
+#include "cli/file_commands.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -72,6 +74,7 @@ int RunDecode(const std::vector<std::string>& params) {
   host.Run();
   job.WaitFor();
   ReportJob(job, *reader);
+  ReportFramesDecoded(*reader);
   // A stopped job tells which signal stopped it, as a shell would.
   if (job.Outcome() == JobOutcome::kCancelled && InterruptExitStatus() != 0) {
     return InterruptExitStatus();

@@ -1,15 +1,21 @@
 #include "cli/file_commands.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "app/job_paths.h"
 #include "cli/console_output.h"
+#include "container/archive_registry.h"
 #include "container/chm_archive.h"
 #include "container/container_error.h"
 #include "container/entry_reader.h"
+#include "container/lzx/lzx_decoder.h"
+#include "container/read_order.h"
 #include "platform/terminal_text.h"
 #include "storage/chm_reader.h"
 
@@ -20,12 +26,13 @@ namespace {
 // The size of each read of --test.
 constexpr std::uint32_t kTestPieceBytes = 256 * 1024;
 
-// Reads the entry to its end into piece, over and over; returns its length.
+// Decodes the entry to its end without keeping its bytes (piece serves
+// the uncompressed section's reads); returns its length.
 std::uint64_t ReadThrough(EntryReader& entry, std::vector<std::uint8_t>& piece) {
   std::uint64_t total = 0;
   std::size_t count = 0;
   do {
-    count = entry.Read(piece);
+    count = entry.Skip(piece.size(), piece);
     total += count;
   } while (count == piece.size());
   return total;
@@ -107,22 +114,28 @@ int RunTest(const std::vector<std::string>& args) {
   std::size_t failed = ReportLostChunks(*reader);
   std::uint64_t bytes = 0;
   // Read as the decoding job reads: through the nodes of the reader's walk,
-  // in large pieces, so that the decoder does the work, not the calls.
+  // in large pieces, so that the decoder does the work, not the calls; in
+  // the order of the bytes in the help file, so that each part is decoded
+  // once. Failures are named in list order.
   std::vector<std::uint8_t> piece(kTestPieceBytes);
   const std::vector<std::string>& files = reader->Files();
-  for (std::size_t i = 0; i < files.size(); ++i) {
+  std::vector<std::pair<std::size_t, std::string>> failures;
+  for (const std::size_t i : PlanContentOrder(*reader->Archive(), reader->Nodes())) {
     try {
       EntryReader entry(reader->Archive(), reader->Nodes()[i]);
       bytes += ReadThrough(entry, piece);
       ++checked;
     } catch (const std::exception& e) {
-      PrintFileError(files[i], e.what());
-      ++failed;
+      failures.emplace_back(i, e.what());
     }
   }
+  std::sort(failures.begin(), failures.end());
+  for (const auto& [i, reason] : failures) PrintFileError(files[i], reason);
+  failed += failures.size();
   std::printf("%zu files, %llu bytes checked", checked, static_cast<unsigned long long>(bytes));
   if (failed > 0) std::printf("; %zu failed", failed);
   std::printf("\n");
+  ReportFramesDecoded(*reader);
   return failed == 0 ? kExitOk : kExitSomeFailed;
 }
 
@@ -144,6 +157,31 @@ int RunCat(const std::vector<std::string>& args) {
     return kExitSomeFailed;
   }
   return kExitOk;
+}
+
+void ReportFramesDecoded(const ChmReader& reader) {
+  if (std::getenv("TARVOLIN_FRAME_COUNT") == nullptr) return;
+  const ChmArchive& archive = *reader.Archive();
+  const CompressedSection* section = archive.compressed();
+  const std::uint64_t frame = LzxDecoder::kFrameSize;
+  const std::uint64_t length = section == nullptr ? 0 : section->length();
+  // The frames of the intervals that the listed files lie in: what reading
+  // them all must decode at least once.
+  std::vector<std::uint64_t> intervals =
+      IntervalsRead(archive, reader.Nodes(), ContentOrder(archive, reader.Nodes()));
+  std::sort(intervals.begin(), intervals.end());
+  intervals.erase(std::unique(intervals.begin(), intervals.end()), intervals.end());
+  std::uint64_t needed = 0;
+  for (const std::uint64_t k : intervals) {
+    const std::uint64_t start = k * section->interval_bytes();
+    const std::uint64_t bytes = std::min(section->interval_bytes(), length - start);
+    needed += (bytes + frame - 1) / frame;
+  }
+  std::fprintf(stderr,
+               "frames decoded: %llu; in the listed files' intervals: %llu; in the file: %llu\n",
+               static_cast<unsigned long long>(ArchiveRegistry::Instance().cache()->frames_put()),
+               static_cast<unsigned long long>(needed),
+               static_cast<unsigned long long>((length + frame - 1) / frame));
 }
 
 }  // namespace tarvolin::cli

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace tarvolin {
+class ChmReader;
+}
+
 namespace tarvolin::cli {
 
 // The file's name, title, size and number of internal files.
@@ -18,5 +22,10 @@ int RunTest(const std::vector<std::string>& args);
 // The bytes of one internal file on standard output; the path may be given
 // as --list shows it.
 int RunCat(const std::vector<std::string>& args);
+
+// With TARVOLIN_FRAME_COUNT set in the environment: "frames decoded: N of M"
+// on standard error, N counting every frame of the compressed section this
+// process decoded (so far), M the frames the section holds. For benchmarks.
+void ReportFramesDecoded(const ChmReader& reader);
 
 }  // namespace tarvolin::cli

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "container/byte_source.h"
@@ -64,6 +65,21 @@ class CompressedSection {
   // For a reader that will read the whole section in order: its first
   // intervals are decoded on the other core from now on.
   void StartDecodingAhead() const { ahead_->StartAtFirst(); }
+  // For a reader that knows every interval it will read, and in which
+  // order: those are decoded on the other core ahead of it, and no others;
+  // one that it will read again is kept in the cache until then (up to
+  // kHeldBytes of them), so that each is decoded once. EndPlannedReads lets
+  // go of them.
+  // Three quarters of the cache's usual budget: the rest keeps the
+  // intervals decoded ahead.
+  static constexpr std::uint64_t kHeldBytes = SpanCache::kDefaultBudget / 4 * 3;
+  void PlanReads(std::vector<std::uint64_t> intervals) const {
+    ahead_->Plan(
+        std::move(intervals),
+        [this](std::uint64_t interval, bool hold) { cache_->Hold(owner_, interval, hold); },
+        static_cast<std::size_t>(interval_bytes_ == 0 ? 0 : kHeldBytes / interval_bytes_));
+  }
+  void EndPlannedReads() const { ahead_->EndPlan(); }
 
  private:
   // A decoder with the buffer it reads its input from.

@@ -1,5 +1,6 @@
 #include "container/decode_ahead.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -13,6 +14,7 @@ DecodeAhead::~DecodeAhead() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    ReleaseAllLocked();
   }
   changed_.notify_all();
   if (helper_.joinable()) helper_.join();
@@ -22,7 +24,10 @@ void DecodeAhead::Want(std::uint64_t k) {
   std::unique_lock lock(mutex_);
   const bool in_order = last_ != UINT64_MAX && (k == last_ || k == last_ + 1);
   // Many reads of one interval (its small files) tell the helper nothing new.
-  if (k != last_) {
+  if (k != last_ && !plan_.empty()) {
+    last_ = k;
+    FollowPlanLocked(k);
+  } else if (k != last_) {
     in_order_ = in_order;
     last_ = k;
     // A jump starts the run ahead again from here.
@@ -52,6 +57,79 @@ void DecodeAhead::StartAtFirst() {
   StartOrWakeHelperLocked();
 }
 
+void DecodeAhead::Plan(std::vector<std::uint64_t> intervals, HoldFunction hold,
+                       std::size_t max_held) {
+  std::lock_guard lock(mutex_);
+  ReleaseAllLocked();
+  // Marked from the end: an interval seen later in the plan is read again.
+  std::vector<bool> again(intervals.size(), false);
+  std::set<std::uint64_t> later;
+  for (std::size_t i = intervals.size(); i-- > 0;) again[i] = !later.insert(intervals[i]).second;
+  plan_ = std::move(intervals);
+  read_again_ = std::move(again);
+  hold_ = std::move(hold);
+  max_held_ = hold_ ? max_held : 0;
+  plan_read_ = 0;
+  plan_next_ = 0;
+  // Intervals decoded ahead before the plan came (from the first, while the
+  // reader still prepared) are kept until the plan reads them.
+  for (std::size_t i = 0; i < plan_.size() && !unplanned_.empty(); ++i) {
+    if (unplanned_.erase(plan_[i]) != 0) HoldLocked(plan_[i], true);
+  }
+  unplanned_.clear();
+  // What was decoded ahead before is in the cache: taking it again costs a
+  // lookup, not a decode.
+  if (!plan_.empty()) StartOrWakeHelperLocked();
+}
+
+void DecodeAhead::EndPlan() {
+  std::lock_guard lock(mutex_);
+  ReleaseAllLocked();
+  plan_.clear();
+  read_again_.clear();
+  hold_ = nullptr;
+  max_held_ = 0;
+}
+
+void DecodeAhead::FollowPlanLocked(std::uint64_t k) {
+  // The reader reads the plan's next interval, or one a little further when
+  // reads failed or were left out.
+  const std::size_t end = std::min(plan_.size(), plan_read_ + ahead_ + kPlanSlack);
+  std::size_t found = end;
+  for (std::size_t i = plan_read_; i < end && found == end; ++i)
+    if (plan_[i] == k) found = i;
+  if (found == end) return;
+  // The previous interval and the skipped ones are behind the reader: what
+  // is not read again is let go of, what is, kept.
+  for (std::size_t i = plan_read_ == 0 ? 0 : plan_read_ - 1; i <= found; ++i) {
+    if (read_again_[i]) {
+      HoldLocked(plan_[i], true);
+    } else if (i < found && plan_[i] != k) {
+      HoldLocked(plan_[i], false);
+    }
+  }
+  plan_read_ = found + 1;
+  plan_next_ = std::max(plan_next_, plan_read_);
+  StartOrWakeHelperLocked();
+}
+
+void DecodeAhead::HoldLocked(std::uint64_t k, bool hold) {
+  if (!hold_) return;
+  if (hold) {
+    if (held_.count(k) != 0 || held_.size() >= max_held_) return;
+    held_.insert(k);  // first: when the set cannot grow, nothing is held
+    hold_(k, true);
+  } else if (held_.erase(k) != 0) {
+    hold_(k, false);
+  }
+}
+
+void DecodeAhead::ReleaseAllLocked() {
+  if (hold_)
+    for (const std::uint64_t k : held_) hold_(k, false);
+  held_.clear();
+}
+
 void DecodeAhead::StartOrWakeHelperLocked() {
   if (!helper_.joinable() && !stopping_ && !helper_failed_) {
     try {
@@ -64,9 +142,30 @@ void DecodeAhead::StartOrWakeHelperLocked() {
 }
 
 bool DecodeAhead::TakeLocked(std::uint64_t& k) {
+  if (!plan_.empty()) {
+    while (!stopping_ && plan_next_ < plan_.size() && plan_next_ < plan_read_ + ahead_) {
+      const std::uint64_t next = plan_[plan_next_];
+      // Also passed over: the interval the reader is on, and those taken
+      // since: it is decoding or holding them (a short step back in the
+      // list comes again to an interval it just read).
+      bool taken = next >= count_ || in_flight_.count(next) != 0;
+      for (std::size_t i = plan_read_ == 0 ? 0 : plan_read_ - 1; i < plan_next_ && !taken; ++i)
+        taken = plan_[i] == next;
+      if (taken) {
+        ++plan_next_;
+        continue;
+      }
+      in_flight_.insert(next);
+      ++plan_next_;
+      k = next;
+      return true;
+    }
+    return false;
+  }
   if (!in_order_ || stopping_ || next_ >= count_ || next_ > last_ + ahead_) return false;
   // Marked first: when the set cannot grow, nothing was taken.
   in_flight_.insert(next_);
+  if (unplanned_.size() < kUnplannedKept) unplanned_.insert(next_);
   k = next_++;
   return true;
 }

@@ -8,6 +8,8 @@
 // cache.
 //
 // Reads out of order (a contents file, one entry looked at) start nothing.
+// A reader that knows all it will read can say so (Plan); the helper then
+// decodes exactly that, in that order, also where it goes backwards.
 //
 // Ownership: owns its helper thread, started at the first read in order and
 // stopped and joined by the destructor. The decode function must stay valid
@@ -25,12 +27,16 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace tarvolin {
 
 class DecodeAhead {
  public:
   static constexpr std::uint64_t kAhead = 4;
+  // How many planned intervals past the run ahead a read may skip and
+  // still count as following the plan.
+  static constexpr std::size_t kPlanSlack = 16;
 
   // decode(k) decodes interval k into the cache unless it is there; it may
   // throw (a damaged interval), which is ignored here: the reader meets the
@@ -53,9 +59,30 @@ class DecodeAhead {
   // (a job that walks the help file's directory before its first read).
   void StartAtFirst();
 
+  // The reader announces every interval it will read, in the order it will
+  // read them (an interval that several reads in a row take, once). From
+  // then on the helper decodes the next `ahead` of them past the reader's
+  // place in the plan, whatever their order, and nothing else; reads that
+  // are not next in the plan (a contents file looked at meanwhile) leave it
+  // where it is.
+  // hold(k, true) asks the cache to keep interval k, which the plan reads
+  // again later, until hold(k, false) after its last read: then a step back
+  // decodes nothing. At most max_held intervals are held at once (memory
+  // stays bounded; beyond that a step back decodes again). hold is called
+  // with this object's lock held, and must not call back into it.
+  using HoldFunction = std::function<void(std::uint64_t, bool)>;
+  void Plan(std::vector<std::uint64_t> intervals, HoldFunction hold = nullptr,
+            std::size_t max_held = 0);
+  // The reader is done with the plan: every interval it holds is let go of.
+  void EndPlan();
+
  private:
   void Run();
   void StartOrWakeHelperLocked();
+  // Moves the reader's place in the plan to k when k is next in it.
+  void FollowPlanLocked(std::uint64_t k);
+  void HoldLocked(std::uint64_t k, bool hold);
+  void ReleaseAllLocked();
   // The next interval to decode ahead, marked as taken; false when none.
   bool TakeLocked(std::uint64_t& k);
   void DecodeUnlocked(std::unique_lock<std::mutex>& lock, std::uint64_t k);
@@ -68,6 +95,16 @@ class DecodeAhead {
   bool in_order_ = false;            // the last two reads were of neighbouring intervals
   std::uint64_t last_ = UINT64_MAX;  // the interval last wanted
   std::uint64_t next_ = 0;           // the first interval not yet taken for decoding ahead
+  std::vector<std::uint64_t> plan_;  // empty: no plan, the run ahead follows the reads
+  std::size_t plan_read_ = 0;        // plan entries the reader has reached
+  std::size_t plan_next_ = 0;        // the first plan entry not yet taken for decoding ahead
+  std::vector<bool> read_again_;     // per plan entry: its interval comes again later
+  HoldFunction hold_;
+  std::size_t max_held_ = 0;
+  std::set<std::uint64_t> held_;
+  // Intervals decoded ahead without a plan, the first few of them.
+  static constexpr std::size_t kUnplannedKept = 2 * kAhead;
+  std::set<std::uint64_t> unplanned_;
   std::set<std::uint64_t> in_flight_;
   bool stopping_ = false;
   std::exception_ptr helper_failure_;  // not yet thrown to a reader

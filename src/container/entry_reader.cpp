@@ -34,9 +34,22 @@ void EntryReader::Fail(const std::string& reason) const {
   ThrowCorrupt(archive_->display_name() + ": " + name_ + ": " + reason);
 }
 
-std::size_t EntryReader::Read(std::span<std::uint8_t> out) {
+std::size_t EntryReader::Read(std::span<std::uint8_t> out) { return Pass(out.size(), out, true); }
+
+std::size_t EntryReader::Skip(std::size_t n, std::span<std::uint8_t> scratch) {
+  if (compressed_ != nullptr) return Pass(n, {}, false);
+  std::size_t done = 0;
+  while (done < n) {
+    const std::size_t count = Read(scratch.first(std::min(scratch.size(), n - done)));
+    done += count;
+    if (count == 0) break;
+  }
+  return done;
+}
+
+std::size_t EntryReader::Pass(std::size_t n, std::span<std::uint8_t> out, bool copy) {
   const std::size_t wanted =
-      static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length_ - position_));
+      static_cast<std::size_t>(std::min<std::uint64_t>(n, length_ - position_));
   std::size_t done = 0;
   if (compressed_ == nullptr) {
     try {
@@ -60,9 +73,9 @@ std::size_t EntryReader::Read(std::span<std::uint8_t> out) {
         Fail("compressed data ends early");
     }
     const std::size_t from = static_cast<std::size_t>(at - span_->start);
-    const std::size_t n = std::min(wanted - done, span_->bytes.size() - from);
-    std::memcpy(out.data() + done, span_->bytes.data() + from, n);
-    done += n;
+    const std::size_t count = std::min(wanted - done, span_->bytes.size() - from);
+    if (copy) std::memcpy(out.data() + done, span_->bytes.data() + from, count);
+    done += count;
   }
   position_ += done;
   return done;

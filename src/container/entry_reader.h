@@ -32,8 +32,17 @@ class EntryReader {
   // compressed data is damaged.
   std::size_t Read(std::span<std::uint8_t> out);
 
+  // Moves on as Read(n bytes) would, decoding and checking every byte it
+  // passes and throwing as Read does, but copies the compressed section's
+  // bytes nowhere (a test of the entry needs them decoded, not moved).
+  // Bytes of section 0 are read into `scratch` (not empty), piece by piece.
+  std::size_t Skip(std::size_t n, std::span<std::uint8_t> scratch);
+
  private:
   [[noreturn]] void Fail(const std::string& reason) const;
+  // Read's work for up to n bytes; copies them into out only with `copy`
+  // (out then holds n bytes). Section 0 always reads into out.
+  std::size_t Pass(std::size_t n, std::span<std::uint8_t> out, bool copy);
 
   std::shared_ptr<const ChmArchive> archive_;
   std::string name_;

@@ -22,6 +22,8 @@ target_sources(tarvolin_core PRIVATE
   container/itsf_header.cpp
   container/name_list.h
   container/name_list.cpp
+  container/read_order.h
+  container/read_order.cpp
   container/reset_table.h
   container/reset_table.cpp
   container/span_cache.h

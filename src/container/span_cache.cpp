@@ -1,6 +1,12 @@
 #include "container/span_cache.h"
 
+#include <iterator>
+
 namespace tarvolin {
+
+namespace {
+constexpr std::size_t kFrameBytes = 0x8000;  // the LZX decoder's frame
+}  // namespace
 
 std::shared_ptr<const DecodedSpan> SpanCache::Get(std::uint64_t owner, std::uint64_t index) {
   std::lock_guard lock(mutex_);
@@ -43,10 +49,12 @@ std::shared_ptr<DecodedSpan> SpanCache::NewSpan() {
 
 void SpanCache::Put(std::uint64_t owner, std::uint64_t index, std::shared_ptr<DecodedSpan> span) {
   std::lock_guard lock(mutex_);
+  frames_put_ += (span->bytes.size() + kFrameBytes - 1) / kFrameBytes;
   const Key key{owner, index};
   // Two threads may decode the same span at once; the first copy stays.
   if (index_.count(key) != 0) return;
   total_ += span->bytes.size();
+  if (HeldLocked(key)) held_bytes_ += span->bytes.size();
   lru_.push_front(Slot{key, std::move(span)});
   index_.emplace(key, lru_.begin());
   EvictLocked();
@@ -57,11 +65,29 @@ void SpanCache::Forget(std::uint64_t owner) {
   for (auto it = lru_.begin(); it != lru_.end();) {
     if (it->key.owner == owner) {
       total_ -= it->span->bytes.size();
+      if (HeldLocked(it->key)) held_bytes_ -= it->span->bytes.size();
       index_.erase(it->key);
       it = lru_.erase(it);
     } else {
       ++it;
     }
+  }
+  std::erase_if(held_, [owner](const Key& key) { return key.owner == owner; });
+}
+
+void SpanCache::Hold(std::uint64_t owner, std::uint64_t index, bool hold) {
+  std::lock_guard lock(mutex_);
+  const Key key{owner, index};
+  if (hold == HeldLocked(key)) return;
+  const auto it = index_.find(key);
+  const std::size_t bytes = it == index_.end() ? 0 : it->second->span->bytes.size();
+  if (hold) {
+    held_.insert(key);
+    held_bytes_ += bytes;
+  } else {
+    held_.erase(key);
+    held_bytes_ -= bytes;
+    EvictLocked();
   }
 }
 
@@ -70,13 +96,21 @@ std::size_t SpanCache::cached_bytes() const {
   return total_;
 }
 
+std::uint64_t SpanCache::frames_put() const {
+  std::lock_guard lock(mutex_);
+  return frames_put_;
+}
+
 void SpanCache::EvictLocked() {
-  // The newest span always stays, even when it alone exceeds the budget.
-  while (total_ > budget_ && lru_.size() > 1) {
-    Slot& last = lru_.back();
-    total_ -= last.span->bytes.size();
-    index_.erase(last.key);
-    lru_.pop_back();
+  // The newest span always stays, even when it alone exceeds the budget;
+  // held ones are passed over.
+  auto it = lru_.end();
+  while (total_ > budget_ && it != lru_.begin() && std::prev(it) != lru_.begin()) {
+    --it;
+    if (HeldLocked(it->key)) continue;
+    total_ -= it->span->bytes.size();
+    index_.erase(it->key);
+    it = lru_.erase(it);
   }
 }
 

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tarvolin {
@@ -51,8 +52,18 @@ class SpanCache {
   // Drops every span of one owner (its help file is gone).
   void Forget(std::uint64_t owner);
 
+  // hold: the span (there or still to come) is not dropped until it is let
+  // go of again, for a reader that knows it will read it again. Held spans
+  // count against the budget, but others go first; the one who holds them
+  // bounds them (they may exceed the budget).
+  void Hold(std::uint64_t owner, std::uint64_t index, bool hold);
+
   std::size_t cached_bytes() const;
   std::size_t budget() const { return budget_; }
+  // Frames of 32 KiB (the last one of a section shorter) in every span ever
+  // Put, a duplicate included: how much decoding reads have cost, for tests
+  // and benchmarks to compare with the frames a help file holds.
+  std::uint64_t frames_put() const;
 
  private:
   struct Key {
@@ -88,12 +99,16 @@ class SpanCache {
   };
 
   void EvictLocked();
+  bool HeldLocked(const Key& key) const { return held_.count(key) != 0; }
 
   mutable std::mutex mutex_;
   std::size_t budget_;
-  std::size_t total_ = 0;
+  std::size_t total_ = 0;       // bytes of every cached span
+  std::size_t held_bytes_ = 0;  // of them, bytes of held ones
+  std::uint64_t frames_put_ = 0;
   std::list<Slot> lru_;  // most recently used first
   std::unordered_map<Key, std::list<Slot>::iterator, KeyHash> index_;
+  std::unordered_set<Key, KeyHash> held_;
   std::shared_ptr<SparePool> spare_ = std::make_shared<SparePool>();
 };
 

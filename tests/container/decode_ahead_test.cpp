@@ -120,6 +120,55 @@ TEST(DecodeAhead, AnnouncedReadingStartsAtTheFirstIntervalBeforeAnyRead) {
   for (std::uint64_t k = 0; k < 12; ++k) EXPECT_EQ(decodes.Count(k), 1) << k;
 }
 
+// With a plan, the helper decodes what the plan reads next, backwards
+// steps included, and nothing the plan does not read; an interval the plan
+// reads again is held from its first read until its last one is passed,
+// and no more than the bound at once.
+TEST(DecodeAhead, APlanIsDecodedOnceAndWhatComesAgainIsHeld) {
+  Decodes decodes;
+  std::mutex holds_mutex;
+  std::set<std::uint64_t> held;
+  std::size_t most_held = 0;
+  const std::vector<std::uint64_t> plan = {9, 3, 9, 4, 1, 3, 7, 4, 2};
+  {
+    // As the section's cache does: an interval decoded before is taken
+    // from there; two decodes of one interval at once would count twice.
+    DecodeAhead ahead(12, [&](std::uint64_t k) {
+      if (decodes.Count(k) == 0) decodes(k);
+    });
+    ahead.Plan(
+        plan,
+        [&](std::uint64_t k, bool hold) {
+          std::lock_guard lock(holds_mutex);
+          if (hold) {
+            EXPECT_TRUE(held.insert(k).second) << k;
+          } else {
+            EXPECT_EQ(held.erase(k), 1u) << k;
+          }
+          most_held = std::max(most_held, held.size());
+        },
+        2);
+    std::set<std::uint64_t> read;
+    for (const std::uint64_t k : plan) {
+      ahead.Want(k);
+      // As the cache would: what was decoded (or held) is not decoded again.
+      if (decodes.Count(k) == 0) decodes(k);
+      read.insert(k);
+    }
+    {
+      std::lock_guard lock(holds_mutex);
+      EXPECT_LE(most_held, 2u) << "held past the bound";
+      EXPECT_EQ(held.count(9), 0u) << "held after its last read";
+    }
+    ahead.EndPlan();
+    std::lock_guard lock(holds_mutex);
+    EXPECT_TRUE(held.empty()) << "still held after the plan ended";
+  }
+  for (const std::uint64_t k : {0u, 5u, 6u, 8u, 10u, 11u})
+    EXPECT_EQ(decodes.Count(k), 0) << "not in the plan, decoded: " << k;
+  for (const std::uint64_t k : {1u, 2u, 3u, 4u, 7u, 9u}) EXPECT_EQ(decodes.Count(k), 1) << k;
+}
+
 TEST(DecodeAhead, ReadsOutOfOrderStartNothingAndNothingRunsPastTheEnd) {
   const test::Watchdog watchdog("DecodeAhead.ReadsOutOfOrderStartNothingAndNothingRunsPastTheEnd");
   Decodes decodes;

@@ -36,6 +36,43 @@ TEST(SpanCache, MemoryIsHandedOnByTheLastHolderOnly) {
   EXPECT_GE(reused->bytes.capacity(), 1000u) << "memory of a span let go of was not handed on";
 }
 
+// Held spans stay while others come and go, whether held before they came
+// or after; let go of, they are dropped like any other, and a help file that
+// goes takes its holds with it.
+TEST(SpanCache, HeldSpansStayUntilLetGoOf) {
+  SpanCache cache(2000);
+  cache.Hold(1, 0, true);  // before it is there
+  cache.Put(1, 0, Filled(cache, 0, 1000));
+  cache.Put(1, 1, Filled(cache, 1, 1000));
+  cache.Hold(1, 1, true);  // after
+  for (std::uint64_t k = 2; k < 6; ++k) cache.Put(1, k, Filled(cache, k, 1000));
+  EXPECT_NE(cache.Get(1, 0), nullptr);
+  EXPECT_NE(cache.Get(1, 1), nullptr);
+  EXPECT_EQ(cache.Get(1, 2), nullptr) << "others go first";
+  EXPECT_NE(cache.Get(1, 5), nullptr) << "the newest stays";
+
+  cache.Hold(1, 0, false);
+  cache.Put(1, 6, Filled(cache, 6, 1000));
+  EXPECT_EQ(cache.Get(1, 0), nullptr) << "let go of, it goes when room is needed";
+  EXPECT_NE(cache.Get(1, 1), nullptr);
+
+  cache.Forget(1);
+  cache.Put(1, 1, Filled(cache, 1, 1000));
+  for (std::uint64_t k = 7; k < 10; ++k) cache.Put(1, k, Filled(cache, k, 1000));
+  EXPECT_EQ(cache.Get(1, 1), nullptr) << "a hold outlived its help file";
+  EXPECT_LE(cache.cached_bytes(), 2000u);
+}
+
+// Every span put counts its frames of 32 KiB, the last one partial; a copy
+// decoded twice counts twice.
+TEST(SpanCache, FramesPutCountsEveryDecode) {
+  SpanCache cache;
+  cache.Put(1, 0, Filled(cache, 0, 0x10000));
+  cache.Put(1, 1, Filled(cache, 1, 0x8001));
+  cache.Put(1, 1, Filled(cache, 1, 0x8001));
+  EXPECT_EQ(cache.frames_put(), 2u + 2u + 2u);
+}
+
 // Readers on several threads while others decode into recycled memory: each
 // reader sees only the bytes of the span it holds.
 TEST(SpanCache, SpansHeldOnOtherThreadsKeepTheirBytes) {

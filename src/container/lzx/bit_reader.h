@@ -3,22 +3,29 @@
 // little-endian words whose bits are taken most significant first; a 64-bit
 // buffer holds the next bits at its top.
 //
-// Reading past the input yields zero words, but only a few: loading a word
-// 8 or more bytes past the end throws LzxError. A valid stream never gets
-// there (the buffer holds fewer than 4 words it has not consumed), so the
-// limit only stops a decoder that runs on in a cut-off or hostile stream.
-// Bits below count() in the buffer are not always zero: they may hold the
-// stream's next bits already (see Refill()).
+// The reader does not read the stream's bytes as they are but a prepared
+// copy (see Prepare()): every word with its two bytes swapped, so that the
+// stream is one run of bits in big-endian order, followed by zero bytes.
+// A refill is then one unaligned 8-byte load and a shift, whatever the
+// number of bits left, with no per-word reordering.
+//
+// Reading past the input yields zero bits, but only a few: a load that
+// starts more than 8 bytes past the end throws LzxError. A valid stream
+// never gets there (the buffer holds fewer than 8 bytes it has not
+// consumed), so the limit only stops a decoder that runs on in a cut-off or
+// hostile stream. Bits below count() in the buffer are not always zero: they
+// may hold the stream's next bits already (see Refill()).
 // Whether zero fill was actually consumed is answered by overran().
 //
-// Does not own the input; the span must outlive the reader. Copyable, so a
-// hot loop can keep it in local variables. Not thread safe.
+// Does not own the prepared bytes; they must outlive the reader. Copyable,
+// so a hot loop can keep it in local variables. Not thread safe.
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "container/lzx/lzx_error.h"
 
@@ -26,8 +33,45 @@ namespace tarvolin::lzx {
 
 class BitReader {
  public:
+  // Zero bytes after the prepared stream: room for the 8-byte load at any
+  // position up to 8 bytes past its end.
+  static constexpr std::size_t kPadding = 16;
+
+  // Writes into `prepared` what a reader of `input` reads: the bytes of
+  // every 16-bit word swapped (a last odd byte is the low byte of a word
+  // whose high byte is zero), then kPadding zero bytes. The memory of
+  // `prepared` is reused.
+  static void Prepare(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& prepared) {
+    const std::size_t even = (input.size() + 1) & ~std::size_t{1};
+    prepared.resize(even + kPadding);
+    std::uint8_t* out = prepared.data();
+    const std::uint8_t* in = input.data();
+    std::size_t i = 0;
+    constexpr std::uint64_t kLow = 0x00FF00FF00FF00FFull;
+    for (; i + 8 <= input.size(); i += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, in + i, 8);
+      v = (v & kLow) << 8 | (v >> 8 & kLow);  // the same in either byte order
+      std::memcpy(out + i, &v, 8);
+    }
+    for (; i + 2 <= input.size(); i += 2) {
+      out[i] = in[i + 1];
+      out[i + 1] = in[i];
+    }
+    if (i < input.size()) {
+      out[i] = 0;
+      out[i + 1] = in[i];
+    }
+    std::memset(out + even, 0, kPadding);
+  }
+
+  // A reader of nothing: reads nothing until it is assigned a real one.
   BitReader() = default;
-  explicit BitReader(std::span<const std::uint8_t> input) : in_(input) {}
+  // prepared: the result of Prepare() for an input of input_size bytes.
+  BitReader(std::span<const std::uint8_t> prepared, std::size_t input_size)
+      : data_(prepared.data()),
+        input_size_(input_size),
+        last_load_(prepared.size() - kPadding + 8) {}
 
   // Restarts bit reading at a byte offset (after an uncompressed block);
   // the offset may not lie beyond the input's end.
@@ -37,35 +81,18 @@ class BitReader {
     count_ = 0;
   }
 
-  // Makes at least 48 bits available (hence every read below needs no
+  // Makes at least 56 bits available (hence every read below needs no
   // check of its own when it is preceded by Refill() and asks for less).
-  // Loads whole words only and keeps count() <= 63.
+  // Branchless: loads the 8 bytes at the first byte not yet in the buffer
+  // and keeps as many whole bytes as fit. The bits of the bytes that did
+  // not fit land below count(); they are the stream's next bits, and
+  // loading those bytes again later ORs in the same values.
   void Refill() {
-    if (pos_ + 8 <= in_.size()) [[likely]] {
-      // Branchless: load four words, put them in stream order and take as
-      // many as fit. How many that is varies from token to token, so a loop
-      // of word loads would mispredict its exit often. The bits of a word
-      // that did not fit land below count(); they are the stream's next
-      // bits, and loading that word again later ORs in the same values.
-      const unsigned words = (63 - count_) >> 4;
-      buf_ |= NextFourWords() >> count_;
-      pos_ += 2 * words;
-      count_ += 16 * words;
-      return;
-    }
-    // Near the end of the input: word by word.
-    while (count_ < 48) {
-      std::uint64_t word;
-      if (pos_ + 2 <= in_.size()) {
-        word = static_cast<std::uint64_t>(in_[pos_]) | static_cast<std::uint64_t>(in_[pos_ + 1])
-                                                           << 8;
-      } else {
-        word = TailWord();
-      }
-      pos_ += 2;
-      buf_ |= word << (48 - count_);
-      count_ += 16;
-    }
+    if (pos_ > last_load_) [[unlikely]]
+      throw LzxError("compressed data ends early");
+    buf_ |= LoadBigEndian(data_ + pos_) >> count_;
+    pos_ += (63 - count_) >> 3;
+    count_ |= 56;
   }
 
   // The next n bits (1..32) without consuming them; needs count() >= n.
@@ -83,41 +110,36 @@ class BitReader {
   }
   unsigned count() const { return count_; }
 
-  // Drops the bits up to the next 16-bit word boundary.
-  void Align() { Skip(count_ % 16); }
+  // Drops the bits up to the next 16-bit word boundary of the stream.
+  void Align() {
+    Refill();
+    Skip(static_cast<unsigned>(0 - bit_position()) & 15u);
+  }
 
   // Bits consumed, counted from the start of the input.
   std::uint64_t bit_position() const { return std::uint64_t{pos_} * 8 - count_; }
   // True when more bits were consumed than the input holds.
-  bool overran() const { return bit_position() > std::uint64_t{in_.size()} * 8; }
-
-  std::span<const std::uint8_t> input() const { return in_; }
+  bool overran() const { return bit_position() > std::uint64_t{input_size_} * 8; }
 
  private:
-  // The 8 bytes at pos_ as four 16-bit little-endian words, the first one
-  // in the top bits; needs pos_ + 8 <= in_.size().
-  std::uint64_t NextFourWords() const {
-    const std::uint8_t* p = in_.data() + pos_;
+  // 8 bytes as a big-endian number: the first byte in the top bits.
+  static std::uint64_t LoadBigEndian(const std::uint8_t* p) {
     std::uint64_t v;
+    std::memcpy(&v, p, 8);
     if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&v, p, 8);  // w3:w2:w1:w0 from top to bottom
-    } else {
-      v = 0;
-      for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+      // Compilers turn this into one byte-swap instruction.
+      v = (v & 0x00000000FFFFFFFFull) << 32 | v >> 32;
+      v = (v & 0x0000FFFF0000FFFFull) << 16 | (v >> 16 & 0x0000FFFF0000FFFFull);
+      v = (v & 0x00FF00FF00FF00FFull) << 8 | (v >> 8 & 0x00FF00FF00FF00FFull);
     }
-    v = std::rotl(v, 32);  // w1:w0:w3:w2
-    constexpr std::uint64_t kLow = 0x0000FFFF0000FFFFull;
-    return (v & kLow) << 16 | (v >> 16 & kLow);  // w0:w1:w2:w3
+    return v;
   }
 
-  // The word at the end of the input: a last odd byte, then zeros.
-  std::uint64_t TailWord() const {
-    if (pos_ >= in_.size() + 8) throw LzxError("compressed data ends early");
-    return pos_ < in_.size() ? in_[pos_] : 0u;
-  }
-
-  std::span<const std::uint8_t> in_;
-  std::size_t pos_ = 0;  // next byte to load
+  static constexpr std::uint8_t kNothing[8] = {};
+  const std::uint8_t* data_ = kNothing;
+  std::size_t input_size_ = 0;
+  std::size_t last_load_ = 0;  // the furthest position a load may start at
+  std::size_t pos_ = 0;        // next byte to load
   std::uint64_t buf_ = 0;
   unsigned count_ = 0;  // valid bits at the top of buf_
 };

@@ -10,7 +10,7 @@ HuffmanTable::HuffmanTable(const char* name, std::size_t max_symbols, unsigned t
     : name_(name),
       table_bits_(table_bits),
       max_symbols_(max_symbols),
-      table_(std::size_t{1} << table_bits, 0),
+      table_(std::size_t{1} << table_bits, kEscape),
       sorted_(max_symbols, 0) {}
 
 void HuffmanTable::Build(std::span<const std::uint8_t> lengths) {
@@ -46,32 +46,51 @@ void HuffmanTable::Build(std::span<const std::uint8_t> lengths) {
     if (lengths[sym] != 0) sorted_[next_index[lengths[sym]]++] = static_cast<std::uint16_t>(sym);
 
   // The lookup table: every entry whose top bits are a short code gets that
-  // code's symbol; a prefix of a long code gets a marker that sends the
-  // decoder to the walk; everything else stays 0 (no code). A complete code
-  // leaves no entry out, so only an incomplete one needs the table cleared.
+  // code's symbol; a prefix of a long code, or of no code, an escape that
+  // sends the decoder to the walk. A complete code leaves no entry out, so
+  // only an incomplete one needs the table filled with escapes first.
   const bool complete = kraft == (std::uint64_t{1} << kMaxCodeLength);
-  if (!complete) std::fill(table_.begin(), table_.end(), 0);
+  if (!complete) std::fill(table_.begin(), table_.end(), kEscape);
   std::uint16_t* const table = table_.data();
-  for (unsigned len = 1; len <= kMaxCodeLength; ++len) {
-    for (std::uint32_t k = 0; k < count_[len]; ++k) {
-      std::uint32_t c = first_code_[len] + k;
-      if (len <= table_bits_) {
-        const std::uint16_t entry =
-            static_cast<std::uint16_t>(sorted_[first_index_[len] + k] << kSymbolShift | len);
-        const std::size_t from = std::size_t{c} << (table_bits_ - len);
-        const std::size_t run = std::size_t{1} << (table_bits_ - len);
-        if (run >= 4) {
-          // Runs are aligned to their length: four entries per store.
-          const std::uint64_t four = entry * 0x0001000100010001ull;
-          for (std::size_t i = from; i < from + run; i += 4)
-            std::memcpy(table + i, &four, sizeof four);
-        } else {
-          for (std::size_t i = from; i < from + run; ++i) table[i] = entry;
-        }
-      } else {
-        table[c >> (len - table_bits_)] = kLengthMask;  // long-code marker
+  const unsigned short_max = std::min(table_bits_, kMaxCodeLength);
+  for (unsigned len = 1; len <= short_max; ++len) {
+    const std::uint32_t n = count_[len];
+    if (n == 0) continue;
+    const std::uint16_t* symbol = sorted_.data() + first_index_[len];
+    // The codes of one length are consecutive, and so are their runs.
+    std::size_t from = std::size_t{first_code_[len]} << (table_bits_ - len);
+    const unsigned run_bits = table_bits_ - len;
+    if (run_bits >= 3) {
+      // Runs of 8 or more entries, aligned to their length: 16 bytes per
+      // store.
+      const std::size_t run = std::size_t{1} << run_bits;
+      for (std::uint32_t k = 0; k < n; ++k, from += run) {
+        const std::uint64_t four =
+            static_cast<std::uint16_t>(symbol[k] << kSymbolShift | len) * 0x0001000100010001ull;
+        const std::uint64_t eight[2] = {four, four};
+        for (std::size_t i = from; i < from + run; i += 8)
+          std::memcpy(table + i, eight, sizeof eight);
       }
+    } else if (run_bits == 2) {
+      for (std::uint32_t k = 0; k < n; ++k, from += 4) {
+        const std::uint64_t four =
+            static_cast<std::uint16_t>(symbol[k] << kSymbolShift | len) * 0x0001000100010001ull;
+        std::memcpy(table + from, &four, sizeof four);
+      }
+    } else if (run_bits == 1) {
+      for (std::uint32_t k = 0; k < n; ++k, from += 2) {
+        const std::uint32_t two =
+            static_cast<std::uint16_t>(symbol[k] << kSymbolShift | len) * 0x00010001u;
+        std::memcpy(table + from, &two, sizeof two);
+      }
+    } else {
+      for (std::uint32_t k = 0; k < n; ++k)
+        table[from++] = static_cast<std::uint16_t>(symbol[k] << kSymbolShift | len);
     }
+  }
+  for (unsigned len = short_max + 1; len <= kMaxCodeLength; ++len) {
+    for (std::uint32_t k = 0; k < count_[len]; ++k)
+      table[(first_code_[len] + k) >> (len - table_bits_)] = kEscape;
   }
 }
 

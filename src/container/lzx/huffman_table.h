@@ -41,12 +41,16 @@ class HuffmanTable {
   const std::uint16_t* entries() const { return table_.data(); }
   unsigned table_bits() const { return table_bits_; }
   std::uint16_t Decode(BitReader& bits, const std::uint16_t* entries, unsigned table_bits) const {
-    std::uint16_t e = entries[bits.Peek(table_bits)];
-    unsigned len = e & kLengthMask;
-    if (len - 1u < table_bits) [[likely]] {
-      bits.Skip(len);
+    const std::uint16_t e = entries[bits.Peek(table_bits)];
+    // An escape's length is 0: skipping it unconditionally costs nothing.
+    bits.Skip(entry_length(e));
+    if (!is_escape(e)) [[likely]]
       return static_cast<std::uint16_t>(e >> kSymbolShift);
-    }
+    return DecodeEscaped(bits);
+  }
+  // The symbol of a code longer than the table (or kNoCode), for a caller
+  // that met an escape entry; needs at least 16 bits available.
+  std::uint16_t DecodeEscaped(BitReader& bits) const {
     // The walk gets the bits by value, so the reader's state never has its
     // address taken and a hot loop can keep it in registers.
     const std::uint16_t long_entry = DecodeLong(bits.Peek(kMaxCodeLength));
@@ -56,10 +60,14 @@ class HuffmanTable {
   }
 
   // Parts of a table entry, for a caller that looks one up itself:
-  // entries()[Peek(table_bits)] has a valid symbol when entry_length() is
-  // 1..table_bits; otherwise Decode() must resolve it.
-  static unsigned entry_length(std::uint16_t entry) { return entry & kLengthMask; }
-  static unsigned entry_symbol(std::uint16_t entry) { return entry >> kSymbolShift; }
+  // entries()[Peek(table_bits)] is either a symbol and its code length, or
+  // an escape (length 0): a longer code, or none, that DecodeEscaped()
+  // resolves. Symbols (< 2047) shifted into place make every other entry
+  // smaller than an escape.
+  static constexpr std::uint16_t kEscape = 0xFFE0;
+  static constexpr bool is_escape(std::uint16_t entry) { return entry >= kEscape; }
+  static constexpr unsigned entry_length(std::uint16_t entry) { return entry & kLengthMask; }
+  static constexpr unsigned entry_symbol(std::uint16_t entry) { return entry >> kSymbolShift; }
 
   const char* name() const { return name_; }
 
@@ -74,7 +82,7 @@ class HuffmanTable {
   const char* name_;
   unsigned table_bits_;
   std::size_t max_symbols_;
-  // Entry: symbol << 5 | code length; 0 = no code of <= table_bits bits.
+  // Entry: symbol << 5 | code length; kEscape = no code of <= table_bits bits.
   std::vector<std::uint16_t> table_;
   // For the long-code walk: per length, the first canonical code, the number
   // of codes and where their symbols start in sorted_.

@@ -24,6 +24,7 @@ constexpr std::size_t kMaxMatch = 257;
 // hot loop's peeks are shifts by an immediate and need no register.
 constexpr unsigned kMainTableBits = 12;
 constexpr unsigned kLengthTableBits = 12;
+constexpr unsigned kPretreeTableBits = 8;
 // Match copies move 16-byte chunks, at least two of them, and may write up
 // to 30 bytes past the match; the buffer keeps this much room after the
 // furthest possible match.
@@ -36,6 +37,13 @@ constexpr std::size_t kMaxResetIntervalFrames = std::size_t{1} << 32;
 enum class BlockType : unsigned { kVerbatim = 1, kAligned = 2, kUncompressed = 3 };
 
 std::string Str(std::uint64_t v) { return std::to_string(v); }
+
+// A code length changed by a pretree symbol: the difference modulo 17
+// (both are 0..16), without a division.
+std::uint8_t LengthMinus(unsigned length, unsigned delta) {
+  const unsigned v = length - delta;
+  return static_cast<std::uint8_t>(v + (17 & (0u - (v >> 31))));
+}
 
 }  // namespace
 
@@ -84,6 +92,7 @@ struct LzxDecoder::State {
 
   // Input.
   std::span<const std::uint8_t> input_;
+  std::vector<std::uint8_t> prepared_;  // input_ as the bit reader reads it
   BitReader bits_;
   bool byte_mode_ = false;   // inside an uncompressed block
   std::size_t raw_pos_ = 0;  // next raw byte while in byte mode
@@ -113,7 +122,7 @@ struct LzxDecoder::State {
   HuffmanTable main_tree_{"main tree", lzx::kMaxMainElements, kMainTableBits};
   HuffmanTable length_tree_{"length tree", lzx::kLengthElements, kLengthTableBits};
   HuffmanTable aligned_tree_{"aligned offset tree", lzx::kAlignedElements, 7};
-  HuffmanTable pretree_{"pretree", lzx::kPretreeElements, 8};
+  HuffmanTable pretree_{"pretree", lzx::kPretreeElements, kPretreeTableBits};
 
   // Output. window_ holds the output since the reset point, linearly; when
   // a reset interval is longer than the buffer, the oldest bytes that no
@@ -141,7 +150,8 @@ LzxDecoder::State::State(unsigned window_bits, std::size_t reset_interval_frames
 
 void LzxDecoder::State::Restart(std::span<const std::uint8_t> input, std::uint64_t absolute_frame) {
   input_ = input;
-  bits_ = BitReader(input);
+  BitReader::Prepare(input, prepared_);
+  bits_ = BitReader(prepared_, input.size());
   byte_mode_ = false;
   raw_pos_ = 0;
   finished_ = false;
@@ -277,44 +287,49 @@ void LzxDecoder::State::ReadBlockHeader() {
 void LzxDecoder::State::ReadLengths(std::span<std::uint8_t> lengths, std::size_t from,
                                     std::size_t to, const char* tree) {
   std::array<std::uint8_t, lzx::kPretreeElements> pre{};
-  for (auto& len : pre) {
-    bits_.Refill();
-    len = static_cast<std::uint8_t>(bits_.Read(4));
+  for (std::size_t k = 0; k < pre.size(); ++k) {
+    if (k % 10 == 0) bits_.Refill();  // 40 of the >= 56 bits
+    pre[k] = static_cast<std::uint8_t>(bits_.Read(4));
   }
   if (bits_.overran()) Fail(true, std::string(tree) + " pretree");
   pretree_.Build(pre);
   const std::string name(tree);
+  // A local reader and table, as in the main loop: kept in registers.
+  BitReader bits = bits_;
+  const std::uint16_t* const entries = pretree_.entries();
+  std::uint8_t* const out = lengths.data();
   std::size_t i = from;
   while (i < to) {
-    bits_.Refill();
-    std::uint16_t sym = pretree_.Decode(bits_);
-    if (sym == HuffmanTable::kNoCode)
-      Fail(bits_.overran(), name + ": pretree: bit pattern with no code");
+    bits.Refill();  // a symbol 19 and its two codes take at most 31 bits
+    std::uint16_t sym = pretree_.Decode(bits, entries, kPretreeTableBits);
     if (sym <= 16) {
-      lengths[i] = static_cast<std::uint8_t>((lengths[i] + 17 - sym) % 17);
+      out[i] = LengthMinus(out[i], sym);
       ++i;
       continue;
     }
+    if (sym == HuffmanTable::kNoCode)
+      Fail(bits.overran(), name + ": pretree: bit pattern with no code");
     std::size_t run = 0;
     std::uint8_t value = 0;
     if (sym == 17) {
-      run = 4 + bits_.Read(4);
+      run = 4 + bits.Read(4);
     } else if (sym == 18) {
-      run = 20 + bits_.Read(5);
+      run = 20 + bits.Read(5);
     } else {
-      run = 4 + bits_.Read(1);
-      std::uint16_t delta = pretree_.Decode(bits_);
+      run = 4 + bits.Read(1);
+      std::uint16_t delta = pretree_.Decode(bits, entries, kPretreeTableBits);
       if (delta == HuffmanTable::kNoCode)
-        Fail(bits_.overran(), name + ": pretree: bit pattern with no code");
+        Fail(bits.overran(), name + ": pretree: bit pattern with no code");
       if (delta > 16)
-        Fail(bits_.overran(), name + ": pretree symbol 19 followed by symbol " + Str(delta));
-      value = static_cast<std::uint8_t>((lengths[i] + 17 - delta) % 17);
+        Fail(bits.overran(), name + ": pretree symbol 19 followed by symbol " + Str(delta));
+      value = LengthMinus(out[i], delta);
     }
     if (run > to - i)
-      Fail(bits_.overran(), name + ": run of " + Str(run) + " lengths passes the end of the tree");
-    std::fill_n(lengths.begin() + static_cast<std::ptrdiff_t>(i), run, value);
+      Fail(bits.overran(), name + ": run of " + Str(run) + " lengths passes the end of the tree");
+    std::memset(out + i, value, run);
     i += run;
   }
+  bits_ = bits;
 }
 
 // An uncompressed block: padding to the next 16-bit boundary (a whole word
@@ -322,7 +337,8 @@ void LzxDecoder::State::ReadLengths(std::span<std::uint8_t> lengths, std::size_t
 // bytes. The bits already buffered past the padding are given back by
 // continuing from the byte position instead.
 void LzxDecoder::State::EnterByteMode() {
-  const unsigned pad = bits_.count() % 16;
+  bits_.Refill();
+  const unsigned pad = static_cast<unsigned>(0 - bits_.bit_position()) & 15u;
   bits_.Skip(pad == 0 ? 16 : pad);
   if (bits_.overran()) Fail(true, "uncompressed block header");
   const std::size_t pos = static_cast<std::size_t>(bits_.bit_position() / 8);
@@ -372,40 +388,59 @@ void LzxDecoder::State::DecodeCompressed(std::size_t frame_end) {
   // Locals instead of members: writes through the byte pointer could alias
   // members, which would force reloads in the hot loop.
   BitReader bits = bits_;
+  // The output as a pointer, not an index into the window: one register
+  // fewer in a loop that has too few.
   std::uint8_t* const win = window_.data();
-  std::size_t out = out_pos_;
-  const std::size_t block_end = out + block_remaining_;
-  const std::size_t stop = std::min(block_end, frame_end);
-  const std::uint64_t history = slid_;  // produced() == history + out
+  std::uint8_t* out = win + out_pos_;
+  std::uint8_t* const block_end = out + block_remaining_;
+  std::uint8_t* const stop = win + std::min(out_pos_ + block_remaining_, frame_end);
+  // produced() == reach + (out - win): what a match may reach back to.
+  const std::uint64_t reach = slid_;
   const std::uint32_t max_offset = static_cast<std::uint32_t>(window_size_ - 3);
   std::uint32_t r0 = r0_, r1 = r1_, r2 = r2_;
   const auto& slots = lzx::kPositionSlots;
   const std::uint16_t* const main_entries = main_tree_.entries();
   const std::uint16_t* const length_entries = length_tree_.entries();
 
+  // Main-tree entries below this are literals with a code of at most
+  // kMainTableBits bits: one compare tells the common case.
+  constexpr std::uint16_t kLiteralEntries = lzx::kNumChars << 5;
+  static_assert(HuffmanTable::entry_symbol(kLiteralEntries) == lzx::kNumChars);
+  auto next_entry = [&bits, main_entries] {
+    const std::uint16_t e = main_entries[bits.Peek(kMainTableBits)];
+    bits.Skip(HuffmanTable::entry_length(e));  // 0 for an escape
+    return e;
+  };
+
   while (out < stop) {
-    // One refill per match or two literals: two main codes, or a main and a
-    // length code, take at most 32 of the >= 48 bits; footers that may not
+    // One refill per match or three literals: three main codes, or two and
+    // a length code, take at most 48 of the >= 56 bits; footers that may not
     // fit in the rest refill below.
     bits.Refill();
-    std::uint32_t sym = main_tree_.Decode(bits, main_entries, kMainTableBits);
-    if (sym < lzx::kNumChars) {
-      win[out++] = static_cast<std::uint8_t>(sym);
-      if (out == stop) break;
-      // A main code takes at most 16 of the >= 48 bits: a second and a third
-      // one need no refill. A match after the second still has 16 bits for
-      // its length code; after the third it refills first.
-      sym = main_tree_.Decode(bits, main_entries, kMainTableBits);
-      if (sym < lzx::kNumChars) {
-        win[out++] = static_cast<std::uint8_t>(sym);
-        if (out == stop) break;
-        sym = main_tree_.Decode(bits, main_entries, kMainTableBits);
-        if (sym < lzx::kNumChars) {
-          win[out++] = static_cast<std::uint8_t>(sym);
+    std::uint16_t e = next_entry();
+    if (e < kLiteralEntries) {
+      *out++ = static_cast<std::uint8_t>(HuffmanTable::entry_symbol(e));
+      // Near the block's or frame's end, one symbol per round; elsewhere
+      // two more literals fit without a check each.
+      if (stop - out < 2) continue;
+      e = next_entry();
+      if (e < kLiteralEntries) {
+        *out++ = static_cast<std::uint8_t>(HuffmanTable::entry_symbol(e));
+        e = next_entry();
+        if (e < kLiteralEntries) {
+          *out++ = static_cast<std::uint8_t>(HuffmanTable::entry_symbol(e));
           continue;
         }
+        // A match after two literals: its length code needs a refill.
         bits.Refill();
       }
+    }
+    std::uint32_t sym =
+        HuffmanTable::is_escape(e) ? main_tree_.DecodeEscaped(bits) : HuffmanTable::entry_symbol(e);
+    if (sym < lzx::kNumChars) {
+      // A literal whose code is longer than the table (rare).
+      *out++ = static_cast<std::uint8_t>(sym);
+      continue;
     }
     if (sym == HuffmanTable::kNoCode) [[unlikely]]
       Fail(bits.overran(), "main tree: bit pattern with no code");
@@ -420,8 +455,8 @@ void LzxDecoder::State::DecodeCompressed(std::size_t frame_end) {
     const std::uint16_t entry = length_entries[bits.Peek(kLengthTableBits)];
     const unsigned entry_len = HuffmanTable::entry_length(entry);
     std::size_t length;
-    if (has_extra & (entry_len - 1u >= kLengthTableBits)) [[unlikely]] {
-      std::uint16_t extra = length_tree_.Decode(bits, length_entries, kLengthTableBits);
+    if (has_extra & HuffmanTable::is_escape(entry)) [[unlikely]] {
+      std::uint16_t extra = length_tree_.DecodeEscaped(bits);
       if (extra == HuffmanTable::kNoCode)
         Fail(bits.overran(), "length tree: bit pattern with no code");
       length = header + extra + 2;
@@ -468,10 +503,12 @@ void LzxDecoder::State::DecodeCompressed(std::size_t frame_end) {
 
     // One check covers every way a match could leave the decoded data or
     // the block; past it, the copy below stays inside window_.
-    if (offset == 0 || offset > max_offset || offset > history + out || length > block_end - out)
-        [[unlikely]]
-      BadMatch(bits.overran(), offset, length, out, block_end);
-    std::uint8_t* dst = win + out;
+    const auto done = static_cast<std::size_t>(out - win);
+    if (offset == 0 || offset > max_offset || offset > reach + done ||
+        length > static_cast<std::size_t>(block_end - out)) [[unlikely]]
+      BadMatch(bits.overran(), offset, length, done,
+               done + static_cast<std::size_t>(block_end - out));
+    std::uint8_t* dst = out;
     const std::uint8_t* src = dst - offset;
     if (offset >= kCopyChunk) {
       // Chunks never overlap their source. Most matches are at most 32
@@ -490,8 +527,8 @@ void LzxDecoder::State::DecodeCompressed(std::size_t frame_end) {
   }
 
   bits_ = bits;
-  out_pos_ = out;
-  block_remaining_ = block_end - out;
+  out_pos_ = static_cast<std::size_t>(out - win);
+  block_remaining_ = static_cast<std::size_t>(block_end - out);
   r0_ = r0;
   r1_ = r1;
   r2_ = r2;
