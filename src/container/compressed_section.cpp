@@ -128,15 +128,11 @@ std::shared_ptr<const DecodedSpan> CompressedSection::Cached(std::uint64_t inter
 std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) const {
   const std::uint64_t frames = table_.frame_offsets.size();
   const std::uint64_t first = interval * parameters_.reset_interval_frames;
-  const std::uint64_t end_frame = std::min(first + parameters_.reset_interval_frames, frames);
   if (first >= frames)
     ThrowCorrupt("compressed section: no reset table entry for frame " + std::to_string(first));
   const std::uint64_t input_start = table_.frame_offsets[static_cast<std::size_t>(first)];
-  const std::uint64_t next_reset = end_frame < frames
-                                       ? table_.frame_offsets[static_cast<std::size_t>(end_frame)]
-                                       : table_.compressed_length;
-  const std::uint64_t in_file =
-      source_.size() > stream_offset_ ? source_.size() - stream_offset_ : 0;
+  const std::uint64_t next_reset = NextResetOffset(interval);
+  const std::uint64_t in_file = BytesInFile();
   const std::string cut_short =
       "compressed section: the file ends at byte " + std::to_string(source_.size()) +
       ", before the data of reset interval " + std::to_string(interval) + ": it was cut short";
@@ -234,19 +230,21 @@ bool CompressedSection::EndsAtTableOffset(const LzxDecoder& decoder, std::uint64
   return interval_end && decoder.ends_with_pad_byte() && end == next + 1;
 }
 
+std::uint64_t CompressedSection::NextResetOffset(std::uint64_t interval) const {
+  const std::uint64_t next = (interval + 1) * parameters_.reset_interval_frames;
+  return next < table_.frame_offsets.size() ? table_.frame_offsets[static_cast<std::size_t>(next)]
+                                            : table_.compressed_length;
+}
+
+std::uint64_t CompressedSection::BytesInFile() const {
+  return source_.size() > stream_offset_ ? source_.size() - stream_offset_ : 0;
+}
+
 bool CompressedSection::DecodesFrom(std::uint64_t interval, std::uint64_t at, bool next_may_vouch,
                                     DecodedSpan& span, std::uint64_t* vouched_at) const {
-  const std::uint64_t frames = table_.frame_offsets.size();
-  const std::uint64_t first = interval * parameters_.reset_interval_frames;
-  const std::uint64_t end_frame = std::min(first + parameters_.reset_interval_frames, frames);
-  if (first >= frames) return false;
-  const std::uint64_t next_reset = end_frame < frames
-                                       ? table_.frame_offsets[static_cast<std::size_t>(end_frame)]
-                                       : table_.compressed_length;
-  const std::uint64_t in_file =
-      source_.size() > stream_offset_ ? source_.size() - stream_offset_ : 0;
-  const std::uint64_t high =
-      std::min({table_.compressed_length + kMaxShift, next_reset + kInputSlack, in_file});
+  if (interval * parameters_.reset_interval_frames >= table_.frame_offsets.size()) return false;
+  const std::uint64_t high = std::min({table_.compressed_length + kMaxShift,
+                                       NextResetOffset(interval) + kInputSlack, BytesInFile()});
   if (at >= high) return false;
   std::unique_ptr<Worker> worker = TakeWorker();
   worker->input.resize(static_cast<std::size_t>(high - at));

@@ -116,6 +116,11 @@ class CompressedSection {
   // for a pad byte left out at the end of a reset interval.
   bool EndsAtTableOffset(const LzxDecoder& decoder, std::uint64_t frame,
                          std::uint64_t input_start) const;
+  // Where the interval after this one begins in the stream (the stream's
+  // length after the last one); the interval must have a table entry.
+  std::uint64_t NextResetOffset(std::uint64_t interval) const;
+  // How many of the stream's bytes the file holds (fewer where it was cut).
+  std::uint64_t BytesInFile() const;
   std::unique_ptr<Worker> TakeWorker() const;
   void ReturnWorker(std::unique_ptr<Worker> worker) const;
 
