@@ -1,6 +1,7 @@
 #include "container/compressed_section.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "container/container_error.h"
@@ -275,6 +276,8 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
   // all in one piece (`held` bytes of them); the whole interval is then
   // taken over without a copy, a failed one has them copied out.
   std::size_t held = 0;
+  // The first frame of this decode whose padding was not zero.
+  std::optional<std::uint64_t> unclean_frame;
   auto fail = [&](std::uint64_t frame, const std::string& reason) {
     // Raw bytes lost or added inside an uncompressed block do not move the
     // ends of the frames it spans: when the damage shows right after such
@@ -284,6 +287,13 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
         raw_frame && *raw_frame < frame && *raw_frame >= first) {
       where = " (after an uncompressed block from frame " + std::to_string(*raw_frame) + ")";
       frame = *raw_frame;
+    }
+    // A frame that passed its check but was padded with bits that are not
+    // zero was most likely decoded out of step already: it fails too.
+    if (unclean_frame && *unclean_frame < frame) {
+      where +=
+          " (frame " + std::to_string(*unclean_frame) + " ended with padding that is not zero)";
+      frame = *unclean_frame;
     }
     const auto kept = static_cast<std::size_t>((frame - first) * kFrame);
     held = std::min(held, kept);
@@ -339,6 +349,7 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
       worker.vouched_at = ended_at;
       vouched = true;
     }
+    if (!decoder.zero_padded() && !unclean_frame) unclean_frame = frame;
     if (decoder.keeps_interval() && !decoder.e8_translation()) {
       held += out.size();
     } else {

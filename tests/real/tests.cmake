@@ -27,13 +27,10 @@ endforeach()
 # Each real file damaged in seeded ways (damage_real_file.mjs): every file
 # written is right or named as failed, unless 7-Zip too misses it. Left out of
 # the sanitizer build for its time. Disabled where a case still fails:
-# lcl.chm (4 random bytes) and OfficeXMLSDK.chm (two bytes inserted), where a
-# damaged frame still ends at its table offset and the next one takes the
-# blame, so the files of the first are written wrong, which 7-Zip reports;
 # AssimpCmdDoc.chm, where a table entry inside an interval was moved and the
 # frame before it is lost though right (7-Zip, which reads past the table,
 # keeps one file more).
-set(damage_still_failing lcl.chm OfficeXMLSDK.chm AssimpCmdDoc.chm)
+set(damage_still_failing AssimpCmdDoc.chm)
 foreach(line IN LISTS corpus_lines)
   string(REGEX MATCH "^[^ ]+" help_file "${line}")
   add_test(NAME damage_${help_file}

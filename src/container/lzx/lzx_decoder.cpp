@@ -54,6 +54,7 @@ struct LzxDecoder::State {
   std::span<const std::uint8_t> DecodeFrame(std::size_t frame_len);
   std::size_t input_position() const;
   bool ends_with_pad_byte() const { return ends_with_pad_byte_; }
+  bool zero_padded() const { return zero_padded_; }
   std::optional<std::uint64_t> recent_uncompressed_block_frame() const {
     if (raw_block_frame_ == kNoFrame || headers_since_raw_ > 1) return std::nullopt;
     return raw_block_frame_;
@@ -112,6 +113,7 @@ struct LzxDecoder::State {
   std::size_t block_remaining_ = 0;  // 0: the next block header is due
   bool block_odd_ = false;
   bool ends_with_pad_byte_ = false;  // the last frame ended with an odd uncompressed block
+  bool zero_padded_ = true;          // the bits that realigned the last frame's end were 0
   // The frame in which the latest uncompressed block since the reset began,
   // and how many block headers were read after its own.
   static constexpr std::uint64_t kNoFrame = ~std::uint64_t{0};
@@ -208,9 +210,13 @@ std::span<const std::uint8_t> LzxDecoder::State::DecodeFrame(std::size_t frame_l
   }
   ends_with_pad_byte_ =
       block_remaining_ == 0 && block_type_ == BlockType::kUncompressed && block_odd_;
+  zero_padded_ = true;
   if (!byte_mode_) {
     // Every frame's bits start on a 16-bit boundary. Raw bytes are never
     // misaligned, so inside an uncompressed block there is nothing to skip.
+    bits_.Refill();
+    const auto pad = static_cast<unsigned>(0 - bits_.bit_position()) & 15u;
+    zero_padded_ = pad == 0 || bits_.Peek(pad) == 0;
     bits_.Align();
     if (bits_.overran()) Fail(true, "frame");
   }
@@ -570,6 +576,8 @@ std::span<const std::uint8_t> LzxDecoder::DecodeFrame(std::size_t frame_len) {
 std::size_t LzxDecoder::input_position() const { return state_->input_position(); }
 
 bool LzxDecoder::ends_with_pad_byte() const { return state_->ends_with_pad_byte(); }
+
+bool LzxDecoder::zero_padded() const { return state_->zero_padded(); }
 
 std::optional<std::uint64_t> LzxDecoder::recent_uncompressed_block_frame() const {
   return state_->recent_uncompressed_block_frame();

@@ -60,6 +60,12 @@ class LzxDecoder {
   // interval.
   bool ends_with_pad_byte() const;
 
+  // Whether the bits that padded the last frame decoded to a 16-bit word
+  // were all zero, as writers leave them. Codes decoded out of step after
+  // damage pad with whatever bits come: a frame whose padding is not zero
+  // may hide damage that fails only a later frame.
+  bool zero_padded() const;
+
   // The frame (counted from the section's start) in which the latest
   // uncompressed block since Reset() began, while that block is the current
   // one or the one just before it; nullopt otherwise. Raw bytes lost or
