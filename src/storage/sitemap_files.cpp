@@ -1,6 +1,9 @@
 #include "storage/sitemap_files.h"
 
+#include <algorithm>
+
 #include "common/byte_reader.h"
+#include "container/directory.h"
 
 namespace tarvolin {
 namespace {
@@ -10,15 +13,6 @@ constexpr std::size_t kWindowNameAt = 0x08;
 constexpr std::size_t kWindowContentsAt = 0x60;
 constexpr std::size_t kWindowIndexAt = 0x64;
 constexpr std::size_t kWindowEntryMinimum = 0x68;
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
 
 // The zero-ended string at `offset` of "#STRINGS"; offset 0 means none, and
 // one past the end gives none too.
@@ -31,8 +25,7 @@ std::string StringAt(std::span<const std::uint8_t> strings, std::uint32_t offset
 }
 
 // A name as the viewer writes it, reduced to a path inside the help file:
-// what follows "::" of a "file.chm::/x.hhc" form, backslashes as slashes, no
-// leading slash.
+// what follows "::" of a "file.chm::/x.hhc" form, without a leading slash.
 std::string_view InnerName(std::string_view name) {
   name = name.substr(0, name.find('\0'));
   const std::size_t joint = name.rfind("::");
@@ -41,21 +34,16 @@ std::string_view InnerName(std::string_view name) {
   return name;
 }
 
-bool SamePath(std::string_view stored, std::string_view name) {
-  if (!stored.empty() && stored.front() == '/') stored.remove_prefix(1);
-  if (stored.size() != name.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char n = name[i] == '\\' ? '/' : name[i];
-    if (AsciiLower(stored[i]) != AsciiLower(n)) return false;
-  }
-  return true;
-}
-
+// The stored path that a name means, letter case aside, backslashes as slashes.
 const std::string* Find(const std::vector<std::string>& candidates, std::string_view name) {
-  name = InnerName(name);
-  if (name.empty()) return nullptr;
-  for (const std::string& path : candidates)
-    if (SamePath(path, name)) return &path;
+  std::string wanted(InnerName(name));
+  if (wanted.empty()) return nullptr;
+  std::replace(wanted.begin(), wanted.end(), '\\', '/');
+  for (const std::string& path : candidates) {
+    std::string_view stored = path;
+    if (!stored.empty() && stored.front() == '/') stored.remove_prefix(1);
+    if (EqualsFolded(stored, wanted)) return &path;
+  }
   return nullptr;
 }
 
@@ -79,7 +67,7 @@ WindowFiles DefaultWindowFiles(std::span<const std::uint8_t> windows,
       ByteReader name(entry);
       name.Seek(kWindowNameAt);
       if (chosen.empty()) chosen = entry;
-      if (!default_window.empty() && SameLetters(StringAt(strings, name.U32()), default_window)) {
+      if (!default_window.empty() && EqualsFolded(StringAt(strings, name.U32()), default_window)) {
         chosen = entry;
         break;
       }
