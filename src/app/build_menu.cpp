@@ -18,6 +18,7 @@
 #include "app/job_paths.h"
 #include "assets/resources.h"
 #include "menu/keyword_script.h"
+#include "menu/latin1_references.h"
 #include "menu/menu_page.h"
 #include "menu/page_list.h"
 #include "menu/search_indexer.h"
@@ -65,7 +66,9 @@ void SaveTextInBase(JobFolders& folders, std::string_view name, const std::strin
 }
 
 // The contents file, read once, as text in the system code page: the bytes
-// before its first zero byte, converted from the help file's code page. A
+// before its first zero byte, converted from the help file's code page (with
+// Latin-1 references read as that code page's bytes where it is another 8-bit
+// one: menu/latin1_references.h). A
 // large contents file is scanned where the reader holds it unless it needs
 // converting (then into `converted`); the view lasts until the reader's next
 // read.
@@ -75,6 +78,10 @@ std::string_view ReadContentsText(ContentsReader& contents, std::string& convert
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   text = text.substr(0, text.find('\0'));
   const unsigned from = contents.CodePage();
+  if (ReadsLatin1ReferencesAsBytes(from) && text.find('&') != std::string_view::npos) {
+    converted = codepage::Convert(Latin1ReferencesAsBytes(text), from, codepage::SystemCodePage());
+    return converted;
+  }
   if (from == codepage::SystemCodePage() || codepage::IsAscii(text)) return text;
   converted = codepage::Convert(text, from, codepage::SystemCodePage());
   return converted;
@@ -88,7 +95,9 @@ std::string ReadKeywordText(ContentsReader& contents) {
   if (name.empty()) return std::string();
   const unsigned code_page = contents.CodePage();
   try {
-    return codepage::Convert(contents.ReadStreamText(name), code_page, codepage::SystemCodePage());
+    std::string text = contents.ReadStreamText(name);
+    if (ReadsLatin1ReferencesAsBytes(code_page)) text = Latin1ReferencesAsBytes(text);
+    return codepage::Convert(text, code_page, codepage::SystemCodePage());
   } catch (const std::exception&) {
     return std::string();  // deliberately: a help file without its index keeps its contents
   }

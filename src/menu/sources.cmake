@@ -24,4 +24,6 @@ target_sources(tarvolin_core PRIVATE
   menu/script_escape.h
   menu/script_escape.cpp
   menu/site_links.h
+  menu/latin1_references.h
+  menu/latin1_references.cpp
 )
