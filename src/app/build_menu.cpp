@@ -68,10 +68,9 @@ void SaveTextInBase(JobFolders& folders, std::string_view name, const std::strin
 // The contents file, read once, as text in the system code page: the bytes
 // before its first zero byte, converted from the help file's code page (with
 // Latin-1 references read as that code page's bytes where it is another 8-bit
-// one: menu/latin1_references.h). A
-// large contents file is scanned where the reader holds it unless it needs
-// converting (then into `converted`); the view lasts until the reader's next
-// read.
+// one: menu/latin1_references.h). A large contents file is scanned where the
+// reader holds it unless it needs converting (then into `converted`); the view
+// lasts until the reader's next read.
 std::string_view ReadContentsText(ContentsReader& contents, std::string& converted) {
   if (contents.ContentsPath().empty()) return {};
   const ByteArray& bytes = contents.ReadStream(contents.ContentsPath());
