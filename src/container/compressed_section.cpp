@@ -276,8 +276,10 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
   // all in one piece (`held` bytes of them); the whole interval is then
   // taken over without a copy, a failed one has them copied out.
   std::size_t held = 0;
-  // The first frame of this decode whose padding was not zero.
-  std::optional<std::uint64_t> unclean_frame;
+  // The first frame of this decode that passed its check but may hide
+  // damage (its padding was not zero, or it ended inside a match), and why.
+  std::optional<std::uint64_t> suspect_frame;
+  std::string suspect_reason;
   auto fail = [&](std::uint64_t frame, const std::string& reason) {
     // Raw bytes lost or added inside an uncompressed block do not move the
     // ends of the frames it spans: when the damage shows right after such
@@ -288,12 +290,11 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
       where = " (after an uncompressed block from frame " + std::to_string(*raw_frame) + ")";
       frame = *raw_frame;
     }
-    // A frame that passed its check but was padded with bits that are not
-    // zero was most likely decoded out of step already: it fails too.
-    if (unclean_frame && *unclean_frame < frame) {
-      where +=
-          " (frame " + std::to_string(*unclean_frame) + " ended with padding that is not zero)";
-      frame = *unclean_frame;
+    // A frame that passed its check but ended in a way no compiler ends a
+    // frame was most likely decoded out of step already: it fails too.
+    if (suspect_frame && *suspect_frame < frame) {
+      where += " (frame " + std::to_string(*suspect_frame) + " " + suspect_reason + ")";
+      frame = *suspect_frame;
     }
     const auto kept = static_cast<std::size_t>((frame - first) * kFrame);
     held = std::min(held, kept);
@@ -349,7 +350,15 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
       worker.vouched_at = ended_at;
       vouched = true;
     }
-    if (!decoder.zero_padded() && !unclean_frame) unclean_frame = frame;
+    if (!suspect_frame) {
+      if (!decoder.zero_padded()) {
+        suspect_frame = frame;
+        suspect_reason = "ended with padding that is not zero";
+      } else if (decoder.ends_inside_match()) {
+        suspect_frame = frame;
+        suspect_reason = "ended inside a match";
+      }
+    }
     if (decoder.keeps_interval() && !decoder.e8_translation()) {
       held += out.size();
     } else {

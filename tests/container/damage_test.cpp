@@ -209,7 +209,8 @@ struct SevenPages {
       pages.push_back(page);
       w.AddFile("/p" + std::to_string(i) + ".htm", page);
     }
-    options.lzx_block_size = 32768;  // no match crosses a frame end
+    // Blocks of one frame: no match crosses a frame end, unless asked to.
+    if (!options.lzx_matches_cross_frames) options.lzx_block_size = 32768;
     file = w.Build(options, &layout);
   }
   std::uint64_t FrameOffset(std::size_t k) const {
@@ -417,6 +418,43 @@ TEST(Damage, EveryFrameOfAnIntervalIsChecked) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(seven.WholePages(c.file), c.whole);
+  }
+}
+
+// A frame that ends inside a match may end where the table says although
+// its output is a few bytes off (codes decoded out of step that fell back
+// into step): it is read as long as its interval decodes, and fails with a
+// later damaged frame of its interval. Frames that end with their last
+// match keep their pages.
+TEST(Damage, AFrameEndingInsideAMatchFailsWithItsInterval) {
+  ChmWriterOptions crossing;
+  crossing.lzx_matches_cross_frames = true;
+  struct Case {
+    const char* what;
+    ChmWriterOptions options;
+    std::vector<std::size_t> whole;  // with one byte lost in frame 3
+  } cases[] = {
+      {"matches end at frame ends", {}, {0, 1, 2, 3, 4}},
+      // Page 4 ends in frame 2, which ended inside a match.
+      {"matches cross frame ends", crossing, {0, 1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SevenPages seven(c.options);
+    EXPECT_EQ(seven.WholePages(seven.file), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6}));
+    const std::string damaged = seven.Lose(3, 1);
+    EXPECT_EQ(seven.WholePages(damaged), c.whole);
+    if (c.options.lzx_matches_cross_frames) {
+      const auto archive = Parse(damaged);
+      try {
+        ReadEntry(archive, *archive->FindEntry("/p4.htm", false));
+        ADD_FAILURE() << "page 4 read";
+      } catch (const StorageError& e) {
+        EXPECT_NE(std::string(e.what()).find("frame 2: damaged: "), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("(frame 2 ended inside a match)"), std::string::npos)
+            << e.what();
+      }
+    }
   }
 }
 
