@@ -280,10 +280,14 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
   // damage (its padding was not zero, or it ended inside a match), and why.
   std::optional<std::uint64_t> suspect_frame;
   std::string suspect_reason;
+  // The suspect frame did not end where the table says, and the frame after
+  // it has yet to end there.
+  bool unconfirmed = false;
   auto fail = [&](std::uint64_t frame, const std::string& reason) {
     // Raw bytes lost or added inside an uncompressed block do not move the
     // ends of the frames it spans: when the damage shows right after such
     // a block, every frame from the one it began in fails with it.
+    const std::uint64_t found_in = frame;
     std::string where;
     if (const auto raw_frame = decoder.recent_uncompressed_block_frame();
         raw_frame && *raw_frame < frame && *raw_frame >= first) {
@@ -301,7 +305,9 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
     if (span.bytes.size() > kept) span.bytes.resize(kept);
     span.bytes.insert(span.bytes.end(), decoder.output().begin(),
                       decoder.output().begin() + static_cast<std::ptrdiff_t>(held));
-    span.damage = Damaged(frame, reason + where);
+    span.damage =
+        Damaged(frame, (frame == found_in ? "" : "in frame " + std::to_string(found_in) + ": ") +
+                           reason + where);
     return false;
   };
   for (std::uint64_t frame = first; frame < end_frame; ++frame) {
@@ -333,6 +339,7 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
     // The table says where each frame's bits begin; a frame that ends
     // elsewhere was decoded from damaged bytes (or a damaged table), and not
     // one byte of it can be trusted.
+    const bool clean = decoder.zero_padded() && !decoder.ends_inside_match();
     if (frame + 1 < frames && !EndsAtTableOffset(decoder, frame, input_start)) {
       // At the end of an interval, the table's offset for the next one may be
       // what is damaged: the next interval, decoded from where this one
@@ -343,12 +350,27 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
       auto next = cache_->NewSpan();
       next->start = end_frame * kFrame;
       const bool vouches =
-          next_may_vouch && frame + 1 == end_frame &&
+          next_may_vouch && !unconfirmed && frame + 1 == end_frame &&
           (DecodesFrom(interval + 1, ended_at, false, *next) ||
            (decoder.ends_with_pad_byte() && DecodesFrom(interval + 1, --ended_at, false, *next)));
-      if (!vouches) return fail(frame, "does not end where the reset table says");
-      worker.vouched_at = ended_at;
-      vouched = true;
+      if (vouches) {
+        worker.vouched_at = ended_at;
+        vouched = true;
+      } else if (frame + 1 < end_frame && !suspect_frame && clean) {
+        // Inside an interval, the table's offset for the next frame may be
+        // what is damaged: the next frame, decoded on from where this one
+        // ended, tells. It must end where the table says, and both must end
+        // as compilers end frames (zero padding, no match running over), or
+        // both fail.
+        suspect_frame = frame;
+        suspect_reason = "did not end where the reset table says";
+        unconfirmed = true;
+      } else {
+        return fail(frame, "does not end where the reset table says");
+      }
+    } else if (unconfirmed) {
+      if (!clean) return fail(frame, "does not end as compilers end a frame");
+      unconfirmed = false;
     }
     if (!suspect_frame) {
       if (!decoder.zero_padded()) {

@@ -366,14 +366,15 @@ TEST(Damage, OffByOneFramesWithoutAMissingPadByteAreRefused) {
       PatchU64(f, at, offset + static_cast<std::uint64_t>(c.table_shift));
       return f;
     };
-    // Inside an interval (entry 1) the table's offset is all there is to go by.
-    EXPECT_NE(OpenAndReadAll(moved(1)).find("t.chm: /page.htm: compressed section, frame 0: "
-                                            "damaged: does not end where the reset table says"),
-              std::string::npos);
-    // An interval's own offset (entry 2) is checked by its interval too: where
-    // it decodes from the place the previous one ended, the entry is damaged.
-    const auto archive = Parse(moved(2));
-    EXPECT_EQ(ReadEntry(archive, *archive->FindEntry("/page.htm", false)), page);
+    // An offset inside an interval (entry 1) is checked by the next frame:
+    // decoded on from where frame 0 ended, it ends where the table says, so
+    // the entry alone is damaged. An interval's own offset (entry 2) is
+    // checked by its interval: it decodes from where the previous one ended.
+    for (const int entry : {1, 2}) {
+      SCOPED_TRACE(entry);
+      const auto archive = Parse(moved(entry));
+      EXPECT_EQ(ReadEntry(archive, *archive->FindEntry("/page.htm", false)), page);
+    }
   }
 }
 
@@ -391,13 +392,19 @@ TEST(Damage, EveryFrameOfAnIntervalIsChecked) {
     std::vector<std::size_t> whole;
   } cases[] = {
       {"nothing changed", seven.file, {0, 1, 2, 3, 4, 5, 6}},
-      // The bytes are right, but frame 2 does not end where entry 3 says.
+      // The bytes are right, but frame 2 does not end where entry 3 says;
+      // frame 3, decoded on from where it did end, ends where entry 4 says.
       {"the table entry inside the second interval one byte late",
        seven.MoveTableEntry(seven.file, 3, 1),
-       {0, 1}},
+       {0, 1, 2, 3, 4, 5, 6}},
       {"the table entry inside the first interval one byte early",
        seven.MoveTableEntry(seven.file, 1, -1),
-       {3, 4, 5, 6}},
+       {0, 1, 2, 3, 4, 5, 6}},
+      // Frame 3 fails, and frame 2, which did not end where the table says,
+      // fails with it (a byte lost in frame 3 alone keeps pages 2 and 3).
+      {"the table entry inside the second interval one byte late, one byte lost in frame 3",
+       seven.MoveTableEntry(seven.Move({{3, -1}}), 3, 1),
+       {0, 1}},
       // The second interval starts one byte late, the third in its place.
       {"one byte added in frame 1, one lost in frame 3", seven.Move({{1, 1}, {3, -1}}), {0, 1}},
       {"one byte added in frame 1, one lost in frame 4",
