@@ -53,7 +53,12 @@ class CompressedSection {
   // reset table puts the next frame (or, at the end of an interval that
   // ends in an odd-sized uncompressed block, one byte after it: the pad byte
   // some files lack), and every frame after a damaged one in its interval
-  // fails with it. The frames before it are returned as usual.
+  // fails with it. The frames before it are returned as usual. One table
+  // offset inside an interval may be what is damaged: a frame that ends
+  // elsewhere is taken when the next frame, decoded on from there, ends
+  // where the table says, both end as compilers end frames (zero padding,
+  // no match running over the end), and no later frame of the interval
+  // fails.
   //
   // An interval that does not decode from where the reset table puts it is
   // tried again from a few bytes before and after that place (bytes lost or
