@@ -6,6 +6,7 @@
 
 #include "container/container_error.h"
 #include "container/lzx/lzx_decoder.h"
+#include "platform/processor_count.h"
 
 namespace tarvolin {
 namespace {
@@ -79,8 +80,13 @@ CompressedSection::CompressedSection(const ByteSource& source, std::uint64_t str
       per_interval == 0 ? 0 : frames / per_interval + (frames % per_interval != 0);
   // Intervals decoded ahead must stay in the cache until they are read,
   // beside the one being read: long intervals allow fewer of them, or none.
+  // On a single processor nothing is decoded ahead: the helper would only
+  // take turns with the reader.
   const std::uint64_t room = interval_bytes_ == 0 ? 0 : cache_->budget() / interval_bytes_;
-  const std::uint64_t ahead = std::min<std::uint64_t>(DecodeAhead::kAhead, room > 1 ? room - 1 : 0);
+  const std::uint64_t ahead =
+      UsableProcessorCount() < 2
+          ? 0
+          : std::min<std::uint64_t>(DecodeAhead::kAhead, room > 1 ? room - 1 : 0);
   ahead_ = std::make_unique<DecodeAhead>(
       intervals, [this](std::uint64_t interval) { Cached(interval); }, ahead);
 }

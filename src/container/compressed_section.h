@@ -73,8 +73,9 @@ class CompressedSection {
   // For a reader that knows every interval it will read, and in which
   // order: those are decoded on the other core ahead of it, and no others;
   // one that it will read again is kept in the cache until then (up to
-  // kHeldBytes of them), so that each is decoded once. EndPlannedReads lets
-  // go of them.
+  // kHeldBytes of them), so that each is decoded once; one read for the last
+  // time leaves the cache then, and its memory serves the next decode.
+  // EndPlannedReads lets go of the ones held.
   // Three quarters of the cache's usual budget: the rest keeps the
   // intervals decoded ahead.
   static constexpr std::uint64_t kHeldBytes = SpanCache::kDefaultBudget / 4 * 3;
@@ -82,7 +83,8 @@ class CompressedSection {
     ahead_->Plan(
         std::move(intervals),
         [this](std::uint64_t interval, bool hold) { cache_->Hold(owner_, interval, hold); },
-        static_cast<std::size_t>(interval_bytes_ == 0 ? 0 : kHeldBytes / interval_bytes_));
+        static_cast<std::size_t>(interval_bytes_ == 0 ? 0 : kHeldBytes / interval_bytes_),
+        [this](std::uint64_t interval) { cache_->Drop(owner_, interval); });
   }
   void EndPlannedReads() const { ahead_->EndPlan(); }
 
