@@ -202,7 +202,8 @@ TEST(DecodeAhead, ReadsOutOfOrderStartNothingAndNothingRunsPastTheEnd) {
 }
 
 // The helper never runs more than its bound past the last interval read,
-// however long the reader dawdles; a bound of 0 decodes nothing ahead.
+// however long the reader dawdles; a bound of 0 decodes nothing ahead, not
+// even when reading is announced.
 TEST(DecodeAhead, TheHelperStaysWithinItsBoundAheadOfTheReader) {
   const test::Watchdog watchdog("DecodeAhead.TheHelperStaysWithinItsBoundAheadOfTheReader");
   for (std::uint64_t ahead : {DecodeAhead::kAhead, std::uint64_t{1}, std::uint64_t{0}}) {
@@ -219,6 +220,12 @@ TEST(DecodeAhead, TheHelperStaysWithinItsBoundAheadOfTheReader) {
     ASSERT_FALSE(decodes.count.empty());
     EXPECT_EQ(decodes.count.rbegin()->first, 2 + ahead);
   }
+  // Reading announced from the first interval, with no room ahead (a single
+  // processor): nothing is decoded ahead either.
+  DecodeAhead none(
+      100, [](std::uint64_t k) { ADD_FAILURE() << "decoded ahead: " << k; }, 0);
+  none.StartAtFirst();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 // A jump back restarts the run ahead at the new place: the intervals after
