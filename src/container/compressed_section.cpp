@@ -283,17 +283,17 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
   // taken over without a copy, a failed one has them copied out.
   std::size_t held = 0;
   // The first frame of this decode that passed its check but may hide
-  // damage (its padding was not zero, or it ended inside a match), and why.
+  // damage (it ended inside a match, or not where the table says), and why.
   std::optional<std::uint64_t> suspect_frame;
   std::string suspect_reason;
   // The suspect frame did not end where the table says, and the frame after
   // it has yet to end there.
   bool unconfirmed = false;
   auto fail = [&](std::uint64_t frame, const std::string& reason) {
+    const std::uint64_t found_in = frame;
     // Raw bytes lost or added inside an uncompressed block do not move the
     // ends of the frames it spans: when the damage shows right after such
     // a block, every frame from the one it began in fails with it.
-    const std::uint64_t found_in = frame;
     std::string where;
     if (const auto raw_frame = decoder.recent_uncompressed_block_frame();
         raw_frame && *raw_frame < frame && *raw_frame >= first) {
@@ -301,7 +301,8 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
       frame = *raw_frame;
     }
     // A frame that passed its check but ended in a way no compiler ends a
-    // frame was most likely decoded out of step already: it fails too.
+    // frame (or not where the table says) was most likely decoded out of
+    // step already: it fails too.
     if (suspect_frame && *suspect_frame < frame) {
       where += " (frame " + std::to_string(*suspect_frame) + " " + suspect_reason + ")";
       frame = *suspect_frame;
@@ -345,8 +346,8 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
     // The table says where each frame's bits begin; a frame that ends
     // elsewhere was decoded from damaged bytes (or a damaged table), and not
     // one byte of it can be trusted.
-    const bool clean = decoder.zero_padded() && !decoder.ends_inside_match();
-    if (frame + 1 < frames && !EndsAtTableOffset(decoder, frame, input_start)) {
+    const bool off_table = frame + 1 < frames && !EndsAtTableOffset(decoder, frame, input_start);
+    if (off_table) {
       // At the end of an interval, the table's offset for the next one may be
       // what is damaged: the next interval, decoded from where this one
       // ended, tells.
@@ -356,13 +357,14 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
       auto next = cache_->NewSpan();
       next->start = end_frame * kFrame;
       const bool vouches =
-          next_may_vouch && !unconfirmed && frame + 1 == end_frame &&
+          next_may_vouch && !unconfirmed && frame + 1 == end_frame && decoder.zero_padded() &&
           (DecodesFrom(interval + 1, ended_at, false, *next) ||
            (decoder.ends_with_pad_byte() && DecodesFrom(interval + 1, --ended_at, false, *next)));
       if (vouches) {
         worker.vouched_at = ended_at;
         vouched = true;
-      } else if (frame + 1 < end_frame && !suspect_frame && clean) {
+      } else if (frame + 1 < end_frame && !suspect_frame && decoder.zero_padded() &&
+                 !decoder.ends_inside_match()) {
         // Inside an interval, the table's offset for the next frame may be
         // what is damaged: the next frame, decoded on from where this one
         // ended, tells. It must end where the table says, and both must end
@@ -374,18 +376,18 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
       } else {
         return fail(frame, "does not end where the reset table says");
       }
-    } else if (unconfirmed) {
-      if (!clean) return fail(frame, "does not end as compilers end a frame");
+    }
+    // Compilers pad every frame to its 16-bit word with zero bits. Codes
+    // decoded out of step after damage pad with whatever bits come, even
+    // where they happen to end in the right word.
+    if (!decoder.zero_padded()) return fail(frame, "padded with bits that are not zero");
+    if (unconfirmed && !off_table) {
+      if (decoder.ends_inside_match()) return fail(frame, "ends inside a match");
       unconfirmed = false;
     }
-    if (!suspect_frame) {
-      if (!decoder.zero_padded()) {
-        suspect_frame = frame;
-        suspect_reason = "ended with padding that is not zero";
-      } else if (decoder.ends_inside_match()) {
-        suspect_frame = frame;
-        suspect_reason = "ended inside a match";
-      }
+    if (!suspect_frame && decoder.ends_inside_match()) {
+      suspect_frame = frame;
+      suspect_reason = "ended inside a match";
     }
     if (decoder.keeps_interval() && !decoder.e8_translation()) {
       held += out.size();

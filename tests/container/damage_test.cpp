@@ -465,6 +465,28 @@ TEST(Damage, AFrameEndingInsideAMatchFailsWithItsInterval) {
   }
 }
 
+// Compilers pad each frame to its 16-bit word with zero bits: a frame whose
+// padding is not zero fails, though it ends where the table says (codes
+// decoded out of step can end in the right word). Pages 0-1 lie in frame 0,
+// page 2 runs from frame 0 into frame 2, page 3 lies in frame 2, pages 4-5
+// in frames 2-3.
+TEST(Damage, AFramePaddedWithBitsThatAreNotZeroFails) {
+  const SevenPages seven({}, {20000, 11700, 34300, 24000, 10000, 25000, 18700});
+  std::string file = seven.file;
+  // The last bit of frame 3's last word.
+  file[seven.layout.compressed_offset + seven.FrameOffset(4) - 2] ^= 1;
+  EXPECT_EQ(seven.WholePages(file), (std::vector<std::size_t>{0, 1, 2, 3}));
+  const auto archive = Parse(file);
+  try {
+    ReadEntry(archive, *archive->FindEntry("/p5.htm", false));
+    ADD_FAILURE() << "page 5 read";
+  } catch (const StorageError& e) {
+    EXPECT_NE(std::string(e.what()).find("frame 3: damaged: padded with bits that are not zero"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
 TEST(Damage, LyingEntriesFailOnlyThemselves) {
   ChmWriter w = Sample();
   w.AddRawEntry("/far.htm", Section::Uncompressed, 1ull << 40, 10);

@@ -63,7 +63,7 @@ class LzxDecoder {
   // Whether the bits that padded the last frame decoded to a 16-bit word
   // were all zero, as writers leave them. Codes decoded out of step after
   // damage pad with whatever bits come: a frame whose padding is not zero
-  // may hide damage that fails only a later frame.
+  // was decoded from damaged bytes, even when it ends in the right word.
   bool zero_padded() const;
 
   // Whether the last frame decoded ended inside a match that runs on into
