@@ -64,22 +64,6 @@ void SaveTextInBase(JobFolders& folders, std::string_view name, const std::strin
   SaveStringToFile(folder, names.back(), folders.ShownPath(names), text);
 }
 
-// The contents file, read once, as text in the system code page: the bytes
-// before its first zero byte, converted from the help file's code page. A
-// large contents file is scanned where the reader holds it unless it needs
-// converting (then into `converted`); the view lasts until the reader's next
-// read.
-std::string_view ReadContentsText(ContentsReader& contents, std::string& converted) {
-  if (contents.ContentsPath().empty()) return {};
-  const ByteArray& bytes = contents.ReadStream(contents.ContentsPath());
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  text = text.substr(0, text.find('\0'));
-  const unsigned from = contents.CodePage();
-  if (from == codepage::SystemCodePage() || codepage::IsAscii(text)) return text;
-  converted = codepage::Convert(text, from, codepage::SystemCodePage());
-  return converted;
-}
-
 // The keyword index (.hhk) that the reader found (storage/sitemap_files.h),
 // as text in the system code page; empty when there is none or it cannot be
 // read (the page then has no Index tab).
@@ -155,7 +139,7 @@ void DecodeJob::BuildMenu() {
       title = contents.GetTitle();
       MenuNode* root = tree_.AddTopLevel(title);
       std::string converted;
-      const std::string_view text = ReadContentsText(contents, converted);
+      const std::string_view text = contents.ContentsText(&converted);
       if (!text.empty()) {
         AddSitemapTree(text, tree_, root, &names);
       } else {
