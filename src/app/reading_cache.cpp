@@ -1,7 +1,6 @@
 #include "app/reading_cache.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -105,19 +104,14 @@ std::uint64_t BytesBelow(const fs::path& folder) {
 }  // namespace
 
 HelpFileStamp HelpFileStamp::Of(const std::string& help_file) {
+  // Read as the readers read it: a folder, a named pipe or a device is
+  // refused with their reason, never waited on.
+  const DiskSource source(help_file);
   HelpFileStamp stamp;
-  stamp.identity = StatFile(help_file);
-  std::ifstream file(help_file, std::ios::binary);
-  if (!file) throw std::runtime_error(help_file + ": cannot be read");
-  std::array<char, kHeadBytes> head;
-  file.read(head.data(), head.size());
-  const auto count = static_cast<std::size_t>(file.gcount());
-  if (file.bad() || (count < head.size() && count < stamp.identity.size))
-    throw std::runtime_error(help_file + ": cannot be read");
-  stamp.head_digest = Fnv1a(kFnvBasis, head.data(), count);
-  // A file replaced while it was read is read again by whoever asks next.
-  if (!(StatFile(help_file) == stamp.identity))
-    throw std::runtime_error(help_file + ": changed while it was read");
+  stamp.identity = source.identity();
+  const std::vector<std::uint8_t> head =
+      source.Read(0, std::min<std::uint64_t>(source.size(), kHeadBytes));
+  stamp.head_digest = Fnv1a(kFnvBasis, reinterpret_cast<const char*>(head.data()), head.size());
   return stamp;
 }
 
