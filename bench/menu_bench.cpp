@@ -20,8 +20,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/frameset.h"
+#include "app/job_paths.h"
 #include "assets/resources.h"
+#include "menu/frameset.h"
 #include "menu/menu_page.h"
 #include "menu/menu_tree.h"
 #include "menu/sitemap_scanner.h"

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "menu/page_text.h"
-#include "menu/search_index.h"
 #include "platform/codepage.h"
+#include "search/page_text.h"
+#include "search/search_index.h"
 #include "storage/chm_reader.h"
 #include "storage/contents_reader.h"
 

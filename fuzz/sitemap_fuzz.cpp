@@ -16,10 +16,10 @@
 #include "menu/menu_page.h"
 #include "menu/menu_tree.h"
 #include "menu/page_list.h"
-#include "menu/page_text.h"
-#include "menu/search_index.h"
 #include "menu/sitemap_scanner.h"
 #include "platform/codepage.h"
+#include "search/page_text.h"
+#include "search/search_index.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tarvolin;

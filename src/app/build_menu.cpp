@@ -13,18 +13,19 @@
 #include <vector>
 
 #include "app/decode_job.h"
-#include "app/frameset.h"
 #include "app/job_folders.h"
 #include "app/job_paths.h"
 #include "assets/resources.h"
+#include "menu/frameset.h"
 #include "menu/keyword_script.h"
+#include "menu/latin1_references.h"
 #include "menu/menu_page.h"
 #include "menu/page_list.h"
-#include "menu/search_indexer.h"
 #include "menu/sitemap_scanner.h"
 #include "menu/stored_names.h"
 #include "output/output_file.h"
 #include "platform/codepage.h"
+#include "search/search_indexer.h"
 #include "storage/chm_reader.h"
 #include "storage/contents_reader.h"
 #include "storage/system_data.h"
@@ -65,16 +66,21 @@ void SaveTextInBase(JobFolders& folders, std::string_view name, const std::strin
 }
 
 // The contents file, read once, as text in the system code page: the bytes
-// before its first zero byte, converted from the help file's code page. A
-// large contents file is scanned where the reader holds it unless it needs
-// converting (then into `converted`); the view lasts until the reader's next
-// read.
+// before its first zero byte, converted from the help file's code page (with
+// Latin-1 references read as that code page's bytes where it is another 8-bit
+// one: menu/latin1_references.h). A large contents file is scanned where the
+// reader holds it unless it needs converting (then into `converted`); the view
+// lasts until the reader's next read.
 std::string_view ReadContentsText(ContentsReader& contents, std::string& converted) {
   if (contents.ContentsPath().empty()) return {};
   const ByteArray& bytes = contents.ReadStream(contents.ContentsPath());
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   text = text.substr(0, text.find('\0'));
   const unsigned from = contents.CodePage();
+  if (ReadsLatin1ReferencesAsBytes(from) && text.find('&') != std::string_view::npos) {
+    converted = codepage::Convert(Latin1ReferencesAsBytes(text), from, codepage::SystemCodePage());
+    return converted;
+  }
   if (from == codepage::SystemCodePage() || codepage::IsAscii(text)) return text;
   converted = codepage::Convert(text, from, codepage::SystemCodePage());
   return converted;
@@ -88,7 +94,9 @@ std::string ReadKeywordText(ContentsReader& contents) {
   if (name.empty()) return std::string();
   const unsigned code_page = contents.CodePage();
   try {
-    return codepage::Convert(contents.ReadStreamText(name), code_page, codepage::SystemCodePage());
+    std::string text = contents.ReadStreamText(name);
+    if (ReadsLatin1ReferencesAsBytes(code_page)) text = Latin1ReferencesAsBytes(text);
+    return codepage::Convert(text, code_page, codepage::SystemCodePage());
   } catch (const std::exception&) {
     return std::string();  // deliberately: a help file without its index keeps its contents
   }

@@ -92,4 +92,12 @@ std::string RefuseInternalPath(const std::vector<std::string>& names) {
   return {};
 }
 
+std::string NativeRelativePath(std::string_view name) {
+  std::string path(name);
+  for (char& c : path) {
+    if (c == '\\') c = kPathSeparator;
+  }
+  return path;
+}
+
 }  // namespace tarvolin

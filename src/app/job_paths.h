@@ -25,6 +25,9 @@ inline constexpr char kPathSeparator = '/';
 inline constexpr std::string_view kPathDelimiters = "/";
 #endif
 
+// A relative name with backslashes ("img\empty.gif") in the native form.
+std::string NativeRelativePath(std::string_view name);
+
 // What follows the last path delimiter; the whole path when there is none.
 std::string FileNamePart(const std::string& path);
 // Everything up to the last path delimiter, with a final separator dropped

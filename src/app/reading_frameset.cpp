@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/frameset.h"
 #include "container/directory.h"
+#include "menu/frameset.h"
 #include "menu/script_escape.h"
 #include "platform/codepage.h"
 #include "storage/help_file_reader.h"

@@ -9,8 +9,6 @@ target_sources(tarvolin_core PRIVATE
   app/job_folders.cpp
   app/job_messages.h
   app/job_messages.cpp
-  app/frameset.h
-  app/frameset.cpp
   app/piece_queue.h
   app/piece_queue.cpp
   app/decode_job.h

@@ -1,5 +1,6 @@
 target_sources(tarvolin_core PRIVATE
   common/blank_text.h
+  common/site_links.h
   common/byte_reader.h
   common/version.h
   common/version.cpp

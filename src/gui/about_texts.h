@@ -1,6 +1,6 @@
 #pragma once
 // The fixed texts of the window (UTF-8), apart from the web addresses
-// (menu/site_links.h) and the job's messages (app/job_messages.h).
+// (common/site_links.h) and the job's messages (app/job_messages.h).
 // Compile-time constants; safe from any thread.
 
 #include <string_view>

@@ -3,10 +3,10 @@
 #include <QRandomGenerator>
 #include <exception>
 
+#include "common/site_links.h"
 #include "gui/click_label.h"
 #include "gui/pictures.h"
 #include "gui/qt_text.h"
-#include "menu/site_links.h"
 
 namespace tarvolin::gui {
 

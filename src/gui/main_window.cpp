@@ -2,10 +2,12 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -26,6 +28,7 @@
 #include "app/job_messages.h"
 #include "app/job_paths.h"
 #include "common/blank_text.h"
+#include "common/site_links.h"
 #include "gui/about_texts.h"
 #include "gui/banner_strip.h"
 #include "gui/click_label.h"
@@ -36,7 +39,6 @@
 #include "gui/qt_text.h"
 #include "gui/text_colours.h"
 #include "gui/window_host.h"
-#include "menu/site_links.h"
 #include "platform/number_format.h"
 #include "platform/terminal_text.h"
 #include "storage/chm_reader.h"
@@ -400,10 +402,22 @@ void MainWindow::StartCommandLineJob(const CommandLineRun& run) {
 
 void MainWindow::SetBusy(bool busy) {
   busy_ = busy;
+  if (!busy) WithdrawStopQuestion();
   UpdateActions();
 }
 
+// A job that ends while the window asks whether to stop it leaves the
+// question without a subject: it closes as if answered no, before the job's
+// end is shown, and the window stays with the job's result. (Left open, it
+// would wait beneath the end box for an answer that changes nothing.)
+void MainWindow::WithdrawStopQuestion() {
+  if (!asking_to_stop_) return;
+  auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  if (question != nullptr && question->parentWidget() == this) question->reject();
+}
+
 void MainWindow::ShowJobMessage(const JobMessage& message) {
+  WithdrawStopQuestion();
   if (!interactive_) {
     // A command-line run: a console user sees the outcome, too.
     std::FILE* out = message.kind == MessageKind::kError ? stderr : stdout;
@@ -472,7 +486,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // command-line run is stopped without a question: its end is the
   // program's end anyway, and its status says that it was cut short.
   if (busy_ && interactive_ && !closed_) {
-    if (!desktop_.confirm(this, FromUtf8(texts::kStopAndQuit))) {
+    asking_to_stop_ = true;
+    const bool stop = desktop_.confirm(this, FromUtf8(texts::kStopAndQuit));
+    asking_to_stop_ = false;
+    if (!stop) {
       event->ignore();
       return;
     }

@@ -114,6 +114,7 @@ class MainWindow final : public QWidget {
 
   void ShowHelpFile(const std::string& file_name, std::uint64_t size);
   void SetBusy(bool busy);
+  void WithdrawStopQuestion();
   void ShowJobMessage(const JobMessage& message);
   // "Can't read CHM format." with the file and why beneath.
   void ShowOpenError(const std::string& file_name, const std::string& why);
@@ -142,6 +143,8 @@ class MainWindow final : public QWidget {
   bool command_line_started_early_ = false;
   bool closed_during_job_ = false;
   bool closed_ = false;
+  // The window asks whether to stop the running job and quit.
+  bool asking_to_stop_ = false;
   std::string open_at_start_;
   QString last_folder_;
   std::string last_open_error_;  // why the last help file could not be opened

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/site_links.h"
 #include "common/version.h"
 #include "gui/about_texts.h"
 #include "gui/click_label.h"
@@ -22,7 +23,6 @@
 #include "gui/qt_text.h"
 #include "gui/text_colours.h"
 #include "gui/window_fonts.h"
-#include "menu/site_links.h"
 
 namespace tarvolin::gui {
 

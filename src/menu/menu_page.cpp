@@ -7,9 +7,9 @@
 
 #include "common/blank_text.h"
 #include "common/message_pump.h"
+#include "common/site_links.h"
 #include "menu/menu_tree.h"
 #include "menu/script_escape.h"
-#include "menu/site_links.h"
 #include "platform/codepage.h"
 
 namespace tarvolin {

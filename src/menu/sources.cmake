@@ -9,19 +9,12 @@ target_sources(tarvolin_core PRIVATE
   menu/stored_names.cpp
   menu/keyword_script.h
   menu/keyword_script.cpp
-  menu/page_text.h
-  menu/page_text.cpp
-  menu/search_index.h
-  menu/search_index.cpp
-  menu/term_cutter.h
-  menu/term_cutter.cpp
-  menu/text_block.h
-  menu/text_block.cpp
-  menu/search_indexer.h
-  menu/search_indexer.cpp
+  menu/frameset.h
+  menu/frameset.cpp
   menu/menu_page.h
   menu/menu_page.cpp
   menu/script_escape.h
   menu/script_escape.cpp
-  menu/site_links.h
+  menu/latin1_references.h
+  menu/latin1_references.cpp
 )

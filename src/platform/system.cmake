@@ -1,8 +1,10 @@
-# Shell open, the terminal, Ctrl-C and lock files: the console's and the job's ties to the system.
+# Shell open, the terminal, Ctrl-C, the processors to run on and lock files: the console's and
+# the job's ties to the system.
 target_sources(tarvolin_core PRIVATE
   platform/shell_open.h
   platform/terminal.h
   platform/interrupt.h
+  platform/processor_count.h
   platform/file_lock.h
 )
 if(NOT WIN32)
@@ -10,6 +12,7 @@ if(NOT WIN32)
     platform/shell_open_posix.cpp
     platform/terminal_posix.cpp
     platform/interrupt_posix.cpp
+    platform/processor_count_posix.cpp
     platform/file_lock_posix.cpp
   )
 endif()

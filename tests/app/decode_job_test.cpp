@@ -20,10 +20,11 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/frameset.h"
 #include "app/hand_over_queue.h"
+#include "app/job_paths.h"
 #include "app/recording_host.h"
 #include "assets/resources.h"
+#include "menu/frameset.h"
 #include "support/chm_writer.h"
 #include "support/codepage_override.h"
 #include "support/fixture_content.h"

@@ -8,6 +8,11 @@
 //   contents file lies beside the named one. Its keyword index has a
 //   keyword of several untitled pages, and a sub-keyword that comes before
 //   the top-level keyword of the same name.
+//
+// cyrillic_references.chm: a Russian help file (code page 1251) whose
+//   contents and keyword files write its letters as Latin-1 entities of
+//   their bytes, as one compiler does.
+//
 // view_topic.chm: the default topic is named only by the default window of
 //   #WINDOWS, in another letter case than the stored page, which lies two
 //   levels down the contents. That page shows a picture and links a page in
@@ -65,6 +70,22 @@ std::string WindowIndex() {
   return w.Build();
 }
 
+// "Агенты" (Agents) and "Окна" (Windows) as code page 1251 bytes written
+// as the Latin-1 entities of those bytes, one of them by number.
+std::string CyrillicReferences() {
+  ChmWriter w;
+  const std::string russian = {0x19, 0x04, 0, 0};
+  w.AddFile("/#SYSTEM",
+            SystemFile({{4, russian}, {3, "Cyrillic\0"s}, {0, "toc.hhc\0"s}, {1, "keys.hhk\0"s}}),
+            Section::Uncompressed);
+  const std::string agents = "&Agrave;&atilde;&aring;&iacute;&ograve;&ucirc;";
+  const std::string windows = "&Icirc;&#234;&iacute;&#xE0;";
+  w.AddFile("/toc.hhc", "<UL>\n" + Item(agents + " &amp; " + windows, "a.htm") + "</UL>\n");
+  w.AddFile("/keys.hhk", "<UL>\n" + Item(windows, "a.htm") + "</UL>\n");
+  w.AddFile("/a.htm", Page("A", "<h1>A</h1>"));
+  return w.Build();
+}
+
 // A GIF of one transparent pixel.
 const std::string kPixelGif =
     "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff\x21\xf9\x04\x01\x00\x00\x00"
@@ -102,6 +123,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path out(argv[1]);
     const std::vector<std::pair<std::string, std::string>> files = {
         {"window_index.chm", tarvolin::test::WindowIndex()},
+        {"cyrillic_references.chm", tarvolin::test::CyrillicReferences()},
         {"view_topic.chm", tarvolin::test::ViewTopic()},
     };
     for (const auto& [name, bytes] : files) tarvolin::test::WriteFileBytes(out / name, bytes);

@@ -670,6 +670,17 @@ test('real help files whose help window alone names the keyword index show their
     }
   });
 
+// A code page 1251 file that writes its letters as Latin-1 entities shows
+// them as the letters of its own code page, as the Windows help viewer does.
+test('Latin-1 entities in a Russian help file show as Cyrillic letters', async () => {
+  const view = await MenuView.open(context, decode(writtenFixture('cyrillic_references')));
+  await view.expectLines(['Cyrillic', 'Агенты & Окна']);
+  await view.showTab(INDEX);
+  await view.expectLines(['Окна']);
+  view.assertNoFailures();
+  await view.page.close();
+});
+
 // Where the box and the chosen line are, in the frame's window.
 async function jumpView(view) {
   return view.left().evaluate(() => {

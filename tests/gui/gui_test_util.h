@@ -61,6 +61,8 @@ struct RecordingDesktop {
   QStringList help_file_dialog_starts;  // the folder each open dialog started in
   QString folder_to_choose;
   bool confirm_answer = true;
+  // When set, it answers the questions instead of confirm_answer.
+  std::function<bool(QWidget*, const QString&)> confirm_with;
   int questions = 0;
 
   gui::Desktop Make() {
@@ -85,9 +87,9 @@ struct RecordingDesktop {
       return help_file_to_choose;
     };
     desktop.choose_folder = [this](QWidget*, const QString&) { return folder_to_choose; };
-    desktop.confirm = [this](QWidget*, const QString&) {
+    desktop.confirm = [this](QWidget* parent, const QString& question) {
       ++questions;
-      return confirm_answer;
+      return confirm_with ? confirm_with(parent, question) : confirm_answer;
     };
     return desktop;
   }

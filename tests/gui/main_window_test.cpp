@@ -30,6 +30,7 @@
 #include <fstream>
 
 #include "app/decode_job.h"
+#include "common/site_links.h"
 #include "dark_palette.h"
 #include "gui/banner_strip.h"
 #include "gui/click_label.h"
@@ -41,7 +42,6 @@
 #include "gui/qt_translations.h"
 #include "gui/window_host.h"
 #include "gui_test_util.h"
-#include "menu/site_links.h"
 #include "platform/number_format.h"
 #include "storage/chm_reader.h"
 #include "support/chm_writer.h"

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <cstdlib>
 #include <filesystem>
@@ -263,6 +265,39 @@ TEST(ReasonsTest, ClosingDuringAJobAsksFirstAndStopsAfterTheCurrentFile) {
     EXPECT_LT(job->Written(), total);
     EXPECT_TRUE(f.desktop.messages.isEmpty());
   }
+}
+
+// The job ends while the real question box is open: the question closes by
+// itself, the window stays, and the job's end is shown once.
+TEST(ReasonsTest, AJobThatEndsWhileTheStopQuestionIsOpenWithdrawsIt) {
+  TempDir dir;
+  const std::string help = WriteManyPagesHelpFile((dir / "some.chm").string(), 3000);
+  WindowFixture f;
+  const gui::Desktop system = gui::Desktop::System();
+  bool asked = false;
+  f.desktop.confirm_with = [&](QWidget* parent, const QString& question) {
+    asked = true;
+    // Never answered here: a question left open past the job's end fails
+    // the test instead of hanging it.
+    QTimer::singleShot(60000, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    return system.confirm(parent, question);
+  };
+  ASSERT_TRUE(f.window->OpenChmFile(help));
+  f.window->Widgets().encode.folder->SetText(Native(dir / "out"));
+  f.window->Widgets().encode.create_menu->setChecked(false);
+  f.window->Actions().go->trigger();
+  ASSERT_TRUE(f.window->Busy());
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(f.window->close());
+  EXPECT_LT(clock.elapsed(), 50000) << "the question stayed open after the job's end";
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(f.window->Busy());
+  EXPECT_EQ(f.desktop.messages.size(), 1);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(f.window->EndStatus(0), 0);
 }
 
 // --- The keyboard ---

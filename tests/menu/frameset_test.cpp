@@ -1,6 +1,6 @@
 // The frameset page: its left frame finds the menu page whatever the help
 // file is called.
-#include "app/frameset.h"
+#include "menu/frameset.h"
 
 #include <gtest/gtest.h>
 

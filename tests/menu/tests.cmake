@@ -6,6 +6,5 @@ tarvolin_add_test(menu_tests
   menu/contents_layouts_test.cpp
   menu/frameset_test.cpp
   menu/stored_names_test.cpp
-  menu/search_text_test.cpp
-  menu/text_block_test.cpp
+  menu/keyword_script_test.cpp
 )

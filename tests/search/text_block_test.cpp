@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "menu/text_block.h"
+#include "search/text_block.h"
 
 namespace tarvolin {
 namespace {

@@ -1,4 +1,4 @@
-#include "menu/term_cutter.h"
+#include "search/term_cutter.h"
 
 namespace tarvolin {
 

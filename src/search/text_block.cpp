@@ -1,4 +1,4 @@
-#include "menu/text_block.h"
+#include "search/text_block.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -22,9 +22,9 @@
 #include <string>
 #include <string_view>
 
-#include "menu/page_text.h"
-#include "menu/text_block.h"
 #include "platform/utf.h"
+#include "search/page_text.h"
+#include "search/text_block.h"
 
 namespace tarvolin {
 

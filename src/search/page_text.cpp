@@ -1,4 +1,4 @@
-#include "menu/page_text.h"
+#include "search/page_text.h"
 
 #include <algorithm>
 #include <array>

@@ -41,7 +41,4 @@ std::string FormatFrameset(const std::string& title, const std::string& base_nam
 // cannot disturb the HTML attribute that holds it.
 std::string UrlPathSegment(std::string_view name);
 
-// A relative name with backslashes ("img\empty.gif") in the native form.
-std::string NativeRelativePath(std::string_view name);
-
 }  // namespace tarvolin

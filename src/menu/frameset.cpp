@@ -1,9 +1,8 @@
-#include "app/frameset.h"
+#include "menu/frameset.h"
 
 #include <initializer_list>
 #include <string_view>
 
-#include "app/job_paths.h"
 #include "menu/script_escape.h"
 #include "platform/codepage.h"
 
@@ -53,14 +52,6 @@ std::string UrlPathSegment(std::string_view name) {
     }
   }
   return segment;
-}
-
-std::string NativeRelativePath(std::string_view name) {
-  std::string path(name);
-  for (char& c : path) {
-    if (c == '\\') c = kPathSeparator;
-  }
-  return path;
 }
 
 }  // namespace tarvolin

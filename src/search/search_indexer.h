@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "menu/search_index.h"
+#include "search/search_index.h"
 
 namespace tarvolin {
 

@@ -1,4 +1,4 @@
-#include "menu/search_indexer.h"
+#include "search/search_indexer.h"
 
 #include <utility>
 

@@ -1,0 +1,182 @@
+#include "search/search_index.h"
+
+#include <cstdint>
+
+#include "platform/codepage.h"
+#include "search/search_script.h"
+#include "search/term_hash.h"
+
+namespace tarvolin {
+namespace {
+
+using term_hash::SameLongTerm;
+using term_hash::ShortKey;
+using term_hash::SlotOf;
+using term_hash::TermKey;
+
+// How far ahead the memory of the index's terms is fetched when a page's
+// terms are looked up, and the page table's first room (16 KB: it stays in
+// the processor's first cache).
+constexpr std::size_t kFetchAhead = 8;
+constexpr std::size_t kFirstPageRoom = 1024;
+
+}  // namespace
+
+std::vector<std::string> SearchIndex::Terms(std::string_view text) {
+  std::vector<std::string> terms;
+  const auto add = [&terms](std::string_view term) { terms.emplace_back(term); };
+  TermCutter cutter;
+  cutter.Cut<false>(text, 0, add, [&terms](std::uint64_t key, std::size_t size) {
+    terms.emplace_back(reinterpret_cast<const char*>(&key), size);
+  });
+  cutter.End(add);
+  return terms;
+}
+
+void SearchIndex::ReleaseLookup() {
+  terms_.ReleaseLookup();
+  std::vector<PageSlot>().swap(page_table_);
+  std::vector<std::uint32_t>().swap(page_used_);
+  std::string().swap(page_long_);
+  std::vector<std::uint32_t>().swap(page_terms_);
+}
+
+inline void SearchIndex::AddShortPageWord(std::uint64_t key, std::size_t size) {
+  const std::size_t mask = page_table_.size() - 1;
+  for (std::size_t at = SlotOf(key, mask);; at = (at + 1) & mask) {
+    PageSlot& slot = page_table_[at];
+    if (slot.key == key && slot.size == size) {
+      if (slot.count < 0xFFFF) ++slot.count;
+      return;
+    }
+    if (slot.size == 0) {
+      slot = {key, 0, static_cast<std::uint16_t>(size), 1};
+      NewPageTerm(at);
+      return;
+    }
+  }
+}
+
+inline void SearchIndex::AddPageWord(std::string_view term) {
+  if (term.size() <= 8) {
+    AddShortPageWord(ShortKey(term.data(), term.size()), term.size());
+    return;
+  }
+  const std::uint64_t key = TermKey(term);
+  const auto size = static_cast<std::uint16_t>(term.size());
+  const std::size_t mask = page_table_.size() - 1;
+  for (std::size_t at = SlotOf(key, mask);; at = (at + 1) & mask) {
+    PageSlot& slot = page_table_[at];
+    if (slot.key == key && slot.size == size &&
+        SameLongTerm(page_long_.data() + slot.start, term.data(), size)) {
+      if (slot.count < 0xFFFF) ++slot.count;
+      return;
+    }
+    if (slot.size == 0) {
+      slot = {key, static_cast<std::uint32_t>(page_long_.size()), size, 1};
+      page_long_.append(term);
+      NewPageTerm(at);
+      return;
+    }
+  }
+}
+
+void SearchIndex::NewPageTerm(std::size_t at) {
+  page_used_.push_back(static_cast<std::uint32_t>(at));
+  if (page_used_.size() * 2 <= page_table_.size()) return;
+  // Half full: twice the room, the terms in the order first seen.
+  std::vector<PageSlot> old(page_table_.size() * 2);
+  old.swap(page_table_);
+  const std::size_t mask = page_table_.size() - 1;
+  for (std::uint32_t& used : page_used_) {
+    std::size_t to = SlotOf(old[used].key, mask);
+    while (page_table_[to].size != 0) to = (to + 1) & mask;
+    page_table_[to] = old[used];
+    used = static_cast<std::uint32_t>(to);
+  }
+}
+
+void SearchIndex::AddPage(std::string_view link, std::string_view title, std::string_view text,
+                          unsigned link_code_page) {
+  BeginPage(link, link_code_page);
+  AddText(text);
+  EndPage(title);
+}
+
+void SearchIndex::AddPageMarkup(std::string_view link, std::string_view html,
+                                unsigned fallback_code_page, unsigned link_code_page) {
+  BeginPage(link, link_code_page);
+  SearchIndexSink sink(this);
+  if (ScanPageText(html, fallback_code_page, sink, &title_)) {
+    EndPage(title_);
+  } else {
+    ExtractPageText(html, fallback_code_page, &page_text_, &scratch_);
+    AddText(page_text_.text);
+    EndPage(page_text_.title);
+  }
+}
+
+void SearchIndex::BeginPage(std::string_view link, unsigned link_code_page) {
+  pages_.emplace_back();  // the title, when the page ends
+  pages_.push_back(link_code_page == codepage::kUtf8
+                       ? std::string(link)
+                       : codepage::Convert(link, link_code_page, codepage::kUtf8));
+  // Counted within the page first, then one posting per term of the page.
+  if (page_table_.empty()) page_table_.resize(kFirstPageRoom);
+  page_used_.clear();
+  page_long_.clear();
+  cutter_.Reset();
+}
+
+void SearchIndex::AddText(std::string_view piece) {
+  cutter_.Cut<false>(
+      piece, 0, [this](std::string_view term) { AddPageWord(term); },
+      [this](std::uint64_t key, std::size_t size) { AddShortPageWord(key, size); });
+}
+
+std::size_t SearchIndex::AddTextUpToMarkup(std::string_view html, std::size_t from,
+                                           bool title_pending) {
+  return cutter_.Cut<true>(
+      html, from, [this](std::string_view term) { AddPageWord(term); },
+      [this](std::uint64_t key, std::size_t size) { AddShortPageWord(key, size); }, title_pending);
+}
+
+void SearchIndex::AddBlank() {
+  cutter_.Break([this](std::string_view term) { AddPageWord(term); });
+}
+
+void SearchIndex::EndPage(std::string_view title) {
+  cutter_.End([this](std::string_view term) { AddPageWord(term); });
+  const auto page = static_cast<std::uint32_t>(pages_.size() / 2 - 1);
+  pages_[2 * page] = title;
+  LookUpPageTerms();
+  const std::size_t n = page_terms_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k + kFetchAhead < n) terms_.PrefetchPostings(page_terms_[k + kFetchAhead]);
+    PageSlot& counted = page_table_[page_used_[k]];
+    terms_.AddPosting(page_terms_[k], page, counted.count);
+    counted = PageSlot();
+  }
+  page_used_.clear();
+  page_long_.clear();
+}
+
+void SearchIndex::LookUpPageTerms() {
+  terms_.PrepareLookup();
+  page_terms_.clear();
+  const std::size_t n = page_used_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k + kFetchAhead < n) terms_.PrefetchLookup(page_table_[page_used_[k + kFetchAhead]].key);
+    const PageSlot& counted = page_table_[page_used_[k]];
+    // A short term's bytes are its key's (copied in and out alike).
+    const std::string_view term =
+        counted.size <= 8
+            ? std::string_view(reinterpret_cast<const char*>(&counted.key), counted.size)
+            : std::string_view(page_long_).substr(counted.start, counted.size);
+    page_terms_.push_back(terms_.Find(counted.key, term));
+  }
+}
+
+std::string SearchIndex::Script() const { return WriteSearchScript(pages_, terms_); }
+
+}  // namespace tarvolin

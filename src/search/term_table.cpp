@@ -1,0 +1,57 @@
+#include "search/term_table.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace tarvolin {
+
+void TermTable::PrepareLookup() {
+  if (slots_.empty()) PlaceSlots(std::bit_ceil(std::max<std::size_t>(1024, postings_.size() * 2)));
+}
+
+void TermTable::ReleaseLookup() { std::vector<Slot>().swap(slots_); }
+
+void TermTable::PlaceSlots(std::size_t room) {
+  std::vector<Slot>(room).swap(slots_);
+  const std::size_t mask = room - 1;
+  for (std::uint32_t id = 0; id < postings_.size(); ++id) {
+    const std::string_view known = Term(id);
+    const std::uint64_t key = term_hash::TermKey(known);
+    std::size_t at = term_hash::SlotOf(key, mask);
+    while (slots_[at].id != 0) at = (at + 1) & mask;
+    slots_[at] = {key, id + 1, static_cast<std::uint16_t>(known.size())};
+  }
+}
+
+std::uint32_t TermTable::NewTerm(std::size_t at, std::uint64_t key, std::string_view term) {
+  const auto id = static_cast<std::uint32_t>(postings_.size());
+  slots_[at] = {key, id + 1, static_cast<std::uint16_t>(term.size())};
+  term_bytes_.append(term);
+  term_start_.push_back(static_cast<std::uint32_t>(term_bytes_.size()));
+  postings_.emplace_back();
+  if (postings_.size() * 4 > slots_.size() * 3) {
+    // Three quarters full: twice the room. (Fuller tables probe longer; an
+    // emptier one does not stay in the processor's caches.)
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& moved : old) {
+      if (moved.id == 0) continue;
+      std::size_t to = term_hash::SlotOf(moved.key, mask);
+      while (slots_[to].id != 0) to = (to + 1) & mask;
+      slots_[to] = moved;
+    }
+  }
+  return id;
+}
+
+void TermTable::AddPosting(std::uint32_t id, std::uint32_t page, std::uint32_t count) {
+  TermPostings& term = postings_[id];
+  const std::uint32_t weight = count == 1 ? 0 : count < 4 ? 1 : count < 8 ? 2 : 3;
+  std::uint32_t posting = (page - term.last_page) * 4 + weight;
+  for (; posting >= 32; posting >>= 5) term.list += kMoreDigits[posting & 31];
+  term.list += kLastDigits[posting];
+  term.last_page = page;
+}
+
+}  // namespace tarvolin
