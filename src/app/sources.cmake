@@ -18,4 +18,14 @@ target_sources(tarvolin_core PRIVATE
   app/build_menu.cpp
   app/command_line.h
   app/command_line.cpp
+  app/cache_settings.h
+  app/cache_settings.cpp
+  app/reading_cache.h
+  app/reading_cache.cpp
+  app/reading_frameset.h
+  app/reading_frameset.cpp
+  app/case_links.h
+  app/case_links.cpp
+  app/reading_copy.h
+  app/reading_copy.cpp
 )
