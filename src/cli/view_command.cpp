@@ -35,9 +35,11 @@ int ClearCache() {
   try {
     const ReadingCache cache(settings.folder, settings.limits);
     const ReadingCache::Cleared cleared = cache.Clear();
-    std::printf("%zu reading copies removed from %s\n", cleared.removed,
+    std::printf("%zu reading %s removed from %s\n", cleared.removed,
+                cleared.removed == 1 ? "copy" : "copies",
                 EscapeForTerminal(cache.Folder()).c_str());
-    if (cleared.busy > 0)
+    if (cleared.busy == 1) PrintWarning("1 reading copy is in use and was kept");
+    if (cleared.busy > 1)
       PrintWarning(std::to_string(cleared.busy) + " reading copies are in use and were kept");
   } catch (const std::exception& e) {
     PrintError(e.what());

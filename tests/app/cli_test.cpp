@@ -504,7 +504,7 @@ TEST(CliTest, ViewMakesTheReadingCopyOnceAndOpensIt) {
 
   const CliResult clear = RunCli(dir, {"--view", "--clear"}, env);
   EXPECT_EQ(clear.status, 0) << clear.err;
-  EXPECT_TRUE(Contains(clear.out, "1 reading copies removed")) << clear.out;
+  EXPECT_TRUE(Contains(clear.out, "1 reading copy removed")) << clear.out;
   EXPECT_TRUE(fs::is_empty(dir / "cache" / "tarvolin" / "view"));
 }
 
