@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -167,12 +168,9 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
   // files and does everything the host sees. Both go in the order of the
   // bytes in the help file, told to the compressed section first: it
   // decodes ahead what will be read, so that each interval is decoded once.
-  order_ = JobOrder(ContentOrder(*reader_->Archive(), reader_->Nodes()), files);
-  std::vector<std::size_t> reads;
-  reads.reserve(order_.size());
-  for (const std::size_t i : order_)
-    if (RefuseInternalPath(SplitInternalPath(files[i])).empty()) reads.push_back(i);
-  const AnnouncedReads plan(reader_->Archive(), reader_->Nodes(), reads);
+  order_ = JobOrder(ContentOrder(*reader_->Archive(), reader_->Nodes()), files, refused_);
+  const AnnouncedReads plan(reader_->Archive(), reader_->Nodes(),
+                            std::span<const std::size_t>(order_).subspan(refused_));
   PieceQueue pieces(kReadAheadBytes);
   std::thread reading([this, &pieces] { ReadAll(pieces); });
   // However the loop ends, the reading thread stops at its next piece.
@@ -274,12 +272,10 @@ Piece DecodeJob::TakePiece(PieceQueue& pieces, std::size_t index) const {
 
 void DecodeJob::ReadAll(PieceQueue& pieces) {
   try {
-    const std::vector<std::string>& files = reader_->Files();
-    for (const std::size_t i : order_) {
-      // The writing side reports such an entry; its bytes are not needed.
-      if (!RefuseInternalPath(SplitInternalPath(files[i])).empty()) continue;
-      if (!ReadEntry(pieces, i)) break;
-    }
+    // The entries never written come first; the writing side reports them
+    // and needs none of their bytes.
+    for (std::size_t n = refused_; n < order_.size(); ++n)
+      if (!ReadEntry(pieces, order_[n])) break;
   } catch (...) {
     read_failure_ = DescribeCurrentException();
   }

@@ -118,6 +118,7 @@ class DecodeJob {
   std::shared_ptr<ChmReader> reader_;
   std::int32_t total_ = 0;
   std::vector<std::size_t> order_;  // the entries in the order they are read and written
+  std::size_t refused_ = 0;         // order_'s first entries, never read (JobOrder)
   std::string read_failure_;        // why the reading thread ended early, if it did
   MenuTree tree_;
   // Set by the menu step: sees every entry's bytes as they are extracted.

@@ -25,8 +25,9 @@
 namespace tarvolin {
 
 // content_order: positions into `files` (ContentOrder of their nodes).
-// Returns every position once.
+// Returns every position once: first the entries that are never written
+// (their count in `refused`), in list order, then the others.
 std::vector<std::size_t> JobOrder(std::span<const std::size_t> content_order,
-                                  const std::vector<std::string>& files);
+                                  const std::vector<std::string>& files, std::size_t& refused);
 
 }  // namespace tarvolin
