@@ -13,6 +13,10 @@ target_sources(tarvolin_core PRIVATE
   app/job_messages.cpp
   app/piece_queue.h
   app/piece_queue.cpp
+  app/job_order.h
+  app/job_order.cpp
+  app/list_order_report.h
+  app/list_order_report.cpp
   app/decode_job.h
   app/decode_job.cpp
   app/build_menu.cpp

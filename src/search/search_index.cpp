@@ -1,6 +1,8 @@
 #include "search/search_index.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <numeric>
 
 #include "platform/codepage.h"
 #include "search/search_script.h"
@@ -104,8 +106,9 @@ void SearchIndex::AddPage(std::string_view link, std::string_view title, std::st
 }
 
 void SearchIndex::AddPageMarkup(std::string_view link, std::string_view html,
-                                unsigned fallback_code_page, unsigned link_code_page) {
-  BeginPage(link, link_code_page);
+                                unsigned fallback_code_page, unsigned link_code_page,
+                                std::uint64_t place) {
+  BeginPage(link, link_code_page, place);
   SearchIndexSink sink(this);
   if (ScanPageText(html, fallback_code_page, sink, &title_)) {
     EndPage(title_);
@@ -116,7 +119,8 @@ void SearchIndex::AddPageMarkup(std::string_view link, std::string_view html,
   }
 }
 
-void SearchIndex::BeginPage(std::string_view link, unsigned link_code_page) {
+void SearchIndex::BeginPage(std::string_view link, unsigned link_code_page, std::uint64_t place) {
+  places_.push_back(place != kNextPlace ? place : places_.empty() ? 0 : places_.back() + 1);
   pages_.emplace_back();  // the title, when the page ends
   pages_.push_back(link_code_page == codepage::kUtf8
                        ? std::string(link)
@@ -175,6 +179,28 @@ void SearchIndex::LookUpPageTerms() {
             : std::string_view(page_long_).substr(counted.start, counted.size);
     page_terms_.push_back(terms_.Find(counted.key, term));
   }
+}
+
+void SearchIndex::SortPages() {
+  if (std::is_sorted(places_.begin(), places_.end())) return;
+  std::vector<std::uint32_t> by_place(places_.size());
+  std::iota(by_place.begin(), by_place.end(), 0u);
+  std::stable_sort(by_place.begin(), by_place.end(),
+                   [this](std::uint32_t a, std::uint32_t b) { return places_[a] < places_[b]; });
+  // by_place[n] is the page that becomes number n.
+  std::vector<std::uint32_t> number(by_place.size());
+  std::vector<std::string> pages(pages_.size());
+  std::vector<std::uint64_t> places(places_.size());
+  for (std::uint32_t n = 0; n < by_place.size(); ++n) {
+    const std::uint32_t old = by_place[n];
+    number[old] = n;
+    pages[2 * n] = std::move(pages_[2 * old]);
+    pages[2 * n + 1] = std::move(pages_[2 * old + 1]);
+    places[n] = places_[old];
+  }
+  pages_ = std::move(pages);
+  places_ = std::move(places);
+  terms_.RenumberPages(number);
 }
 
 std::string SearchIndex::Script() const { return WriteSearchScript(pages_, terms_); }

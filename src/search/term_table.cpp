@@ -1,7 +1,9 @@
 #include "search/term_table.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <utility>
 
 namespace tarvolin {
 
@@ -45,13 +47,50 @@ std::uint32_t TermTable::NewTerm(std::size_t at, std::uint64_t key, std::string_
   return id;
 }
 
-void TermTable::AddPosting(std::uint32_t id, std::uint32_t page, std::uint32_t count) {
-  TermPostings& term = postings_[id];
-  const std::uint32_t weight = count == 1 ? 0 : count < 4 ? 1 : count < 8 ? 2 : 3;
+void TermTable::RenumberPages(const std::vector<std::uint32_t>& number) {
+  // A digit's value, and whether more digits of its posting follow.
+  std::array<std::int8_t, 256> value{};
+  value.fill(-1);
+  std::array<bool, 256> more{};
+  for (std::size_t k = 0; k < 32; ++k) {
+    value[static_cast<unsigned char>(kLastDigits[k])] = static_cast<std::int8_t>(k);
+    value[static_cast<unsigned char>(kMoreDigits[k])] = static_cast<std::int8_t>(k);
+    more[static_cast<unsigned char>(kMoreDigits[k])] = true;
+  }
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> postings;  // new page, weight
+  for (TermPostings& term : postings_) {
+    postings.clear();
+    std::uint32_t page = 0;
+    std::uint64_t posting = 0;
+    unsigned shift = 0;
+    for (const char c : term.list) {
+      const auto digit = static_cast<unsigned char>(c);
+      posting |= static_cast<std::uint64_t>(value[digit]) << shift;
+      shift += 5;
+      if (more[digit]) continue;
+      page += static_cast<std::uint32_t>(posting / 4);
+      postings.emplace_back(number.at(page), static_cast<std::uint32_t>(posting % 4));
+      posting = 0;
+      shift = 0;
+    }
+    std::sort(postings.begin(), postings.end());
+    term.list.clear();
+    term.last_page = 0;
+    for (const auto& [to, weight] : postings) AppendPosting(term, to, weight);
+  }
+}
+
+void TermTable::AppendPosting(TermPostings& term, std::uint32_t page, std::uint32_t weight) {
   std::uint32_t posting = (page - term.last_page) * 4 + weight;
   for (; posting >= 32; posting >>= 5) term.list += kMoreDigits[posting & 31];
   term.list += kLastDigits[posting];
   term.last_page = page;
+}
+
+void TermTable::AddPosting(std::uint32_t id, std::uint32_t page, std::uint32_t count) {
+  TermPostings& term = postings_[id];
+  const std::uint32_t weight = count == 1 ? 0 : count < 4 ? 1 : count < 8 ? 2 : 3;
+  AppendPosting(term, page, weight);
 }
 
 }  // namespace tarvolin

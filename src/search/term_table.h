@@ -45,6 +45,10 @@ class TermTable {
   // Adds the posting of a page that holds the term count times; pages come
   // in ascending order.
   void AddPosting(std::uint32_t id, std::uint32_t page, std::uint32_t count);
+  // Gives page p the number number[p] in every term's postings, which are
+  // put in ascending order of the new numbers again (one term at a time, so
+  // that little memory is needed beyond the lists).
+  void RenumberPages(const std::vector<std::uint32_t>& number);
 
   std::size_t Size() const { return postings_.size(); }
   std::string_view Term(std::uint32_t id) const {
@@ -69,6 +73,7 @@ class TermTable {
     std::string list;             // page delta * 4 + weight, ... as written in the script
   };
 
+  static void AppendPosting(TermPostings& term, std::uint32_t page, std::uint32_t weight);
   // Adds a term in the empty slot at `at`; answers its id.
   std::uint32_t NewTerm(std::size_t at, std::uint64_t key, std::string_view term);
   // Places every term in a table of `room` slots.
