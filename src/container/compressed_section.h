@@ -92,6 +92,10 @@ class CompressedSection {
   // A decoder with the buffer it reads its input from.
   struct Worker;
 
+  // Where the reset table could not tell which entry of a pair out of order
+  // is damaged: takes the reading that the stream's bytes at the kept
+  // interval starts speak for.
+  void ChooseReadingOfDamagedEntry();
   // The interval from the cache, decoded into it when missing.
   std::shared_ptr<const DecodedSpan> Cached(std::uint64_t interval) const;
   std::shared_ptr<DecodedSpan> Decode(std::uint64_t interval) const;

@@ -1,5 +1,6 @@
 #include "container/reset_table.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/byte_reader.h"
@@ -47,20 +48,32 @@ void TakeOneEntryAsDamaged(ResetTable& t) {
       offsets[0] = 0;
       continue;
     }
-    std::uint64_t room = Room(t, k);
-    std::size_t damaged = k;
     // Entry k - 1 explains the break only when entry k lies inside the stream.
-    if (k >= 2 && offsets[k] < t.compressed_length && Room(t, k - 1) > room) {
-      room = Room(t, k - 1);
-      damaged = k - 1;
-    }
+    const std::uint64_t room_k = Room(t, k);
+    const std::uint64_t room_before =
+        k >= 2 && offsets[k] < t.compressed_length ? Room(t, k - 1) : 0;
+    const std::size_t damaged = room_before > room_k ? k - 1 : k;
+    const std::uint64_t room = std::max(room_k, room_before);
     if (room == 0) ThrowCorrupt(OutOfOrder(t, k));
+    if (std::min(room_k, room_before) != 0) t.other_candidate = damaged == k ? k - 1 : k;
     t.damaged_entry = damaged;
+    t.damaged_as_read = offsets[damaged];
     offsets[damaged] = offsets[damaged - 1] + room / 2;
   }
 }
 
 }  // namespace
+
+void TakeOtherEntryAsDamaged(ResetTable& table) {
+  auto& offsets = table.frame_offsets;
+  const std::size_t other = *table.other_candidate;
+  const std::size_t damaged = *table.damaged_entry;
+  offsets[damaged] = table.damaged_as_read;
+  table.damaged_as_read = offsets[other];
+  offsets[other] = offsets[other - 1] + Room(table, other) / 2;
+  table.damaged_entry = other;
+  table.other_candidate = damaged;
+}
 
 ResetTable ParseResetTable(std::span<const std::uint8_t> bytes, std::uint64_t content_length) {
   ResetTable t;

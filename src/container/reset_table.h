@@ -19,7 +19,18 @@ struct ResetTable {
   // as damaged: its offset is set between theirs, and is no more than a
   // guess (the frame before it shows where it really lies).
   std::optional<std::size_t> damaged_entry;
+  // Where that entry was one of a pair that broke the order, and the other
+  // one of the pair could as well be the damaged one: that entry, and the
+  // damaged entry's offset as read (TakeOtherEntryAsDamaged reads the pair
+  // the other way).
+  std::optional<std::size_t> other_candidate;
+  std::uint64_t damaged_as_read = 0;
 };
+
+// Reads the pair the other way: the damaged entry gets back its offset as
+// read, the other candidate is taken as damaged and set between its
+// neighbours. Requires other_candidate.
+void TakeOtherEntryAsDamaged(ResetTable& table);
 
 // Parses the table and checks it against the length of the compressed
 // stream (content_length). Throws StorageError naming the faulty value, or

@@ -474,6 +474,32 @@ TEST(Damage, AnEntryOutOfOrderIsOneDamagedEntry) {
   }
 }
 
+// Which entry of a pair out of order is damaged is told by the bytes at the
+// interval start that each reading keeps, not only by how far apart the
+// neighbours lie: here frames 0 and 1 (repeated words) take fewer bytes than
+// frame 2 (random letters), and entry 1 moved past entry 2 leaves entry 2
+// with the wider room.
+TEST(Damage, TheStreamTellsWhichEntryOfAPairIsDamaged) {
+  std::string page;
+  while (page.size() < 65536) page += "the same words again ";
+  page.resize(65536);
+  std::mt19937 rng(5);
+  while (page.size() < 110000) page += static_cast<char>('a' + rng() % 26);
+  ChmWriter w;
+  w.AddFile("/page.htm", page);
+  ChmWriterOptions options;
+  options.lzx_block_size = 32768;
+  ChmLayout layout;
+  std::string file = w.Build(options, &layout);
+  const auto entry_at = [&](std::size_t k) { return layout.reset_table_offset + 0x28 + 8 * k; };
+  std::uint64_t entry2 = 0;
+  for (int b = 7; b >= 0; --b)
+    entry2 = entry2 << 8 | static_cast<std::uint8_t>(file[entry_at(2) + b]);
+  PatchU64(file, entry_at(1), entry2 + 256);
+  const auto archive = Parse(file);
+  EXPECT_EQ(ReadEntry(archive, *archive->FindEntry("/page.htm", false)), page);
+}
+
 // A frame that ends inside a match may end where the table says although
 // its output is a few bytes off (codes decoded out of step that fell back
 // into step): it is read as long as its interval decodes, and fails with a
