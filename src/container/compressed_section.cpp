@@ -171,8 +171,8 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
   // that the bit reader looks ahead. A start moved later moves the stream's
   // end as far: the last interval may run that far past the recorded length.
   const std::uint64_t low = input_start - std::min(input_start, kMaxShift);
-  const std::uint64_t high = std::min(
-      {table_.compressed_length + kMaxShift, next_reset + kInputSlack + kMaxShift, in_file});
+  const std::uint64_t high = std::min({table_.compressed_length + kMaxShift,
+                                       InputEnd(interval) + kInputSlack + kMaxShift, in_file});
 
   auto span = cache_->NewSpan();
   span->start = first * kFrame;
@@ -265,6 +265,14 @@ std::uint64_t CompressedSection::NextResetOffset(std::uint64_t interval) const {
                                             : table_.compressed_length;
 }
 
+std::uint64_t CompressedSection::InputEnd(std::uint64_t interval) const {
+  // A damaged entry is a guess: where it is the next interval's, this
+  // interval's bits may run on to the interval after that.
+  const std::uint64_t next_first = (interval + 1) * parameters_.reset_interval_frames;
+  if (table_.damaged_entry == next_first) return NextResetOffset(interval + 1);
+  return NextResetOffset(interval);
+}
+
 std::uint64_t CompressedSection::BytesInFile() const {
   return source_.size() > stream_offset_ ? source_.size() - stream_offset_ : 0;
 }
@@ -272,8 +280,8 @@ std::uint64_t CompressedSection::BytesInFile() const {
 bool CompressedSection::DecodesFrom(std::uint64_t interval, std::uint64_t at, bool next_may_vouch,
                                     DecodedSpan& span, std::uint64_t* vouched_at) const {
   if (interval * parameters_.reset_interval_frames >= table_.frame_offsets.size()) return false;
-  const std::uint64_t high = std::min({table_.compressed_length + kMaxShift,
-                                       NextResetOffset(interval) + kInputSlack, BytesInFile()});
+  const std::uint64_t high = std::min(
+      {table_.compressed_length + kMaxShift, InputEnd(interval) + kInputSlack, BytesInFile()});
   if (at >= high) return false;
   std::unique_ptr<Worker> worker = TakeWorker();
   worker->input.resize(static_cast<std::size_t>(high - at));

@@ -476,28 +476,47 @@ TEST(Damage, AnEntryOutOfOrderIsOneDamagedEntry) {
 
 // Which entry of a pair out of order is damaged is told by the bytes at the
 // interval start that each reading keeps, not only by how far apart the
-// neighbours lie: here frames 0 and 1 (repeated words) take fewer bytes than
-// frame 2 (random letters), and entry 1 moved past entry 2 leaves entry 2
-// with the wider room.
+// neighbours lie: frames of random letters take more bytes than frames of
+// repeated words, and the entry moved next to the larger frame leaves the
+// wider room to the right one.
 TEST(Damage, TheStreamTellsWhichEntryOfAPairIsDamaged) {
-  std::string page;
-  while (page.size() < 65536) page += "the same words again ";
-  page.resize(65536);
-  std::mt19937 rng(5);
-  while (page.size() < 110000) page += static_cast<char>('a' + rng() % 26);
-  ChmWriter w;
-  w.AddFile("/page.htm", page);
-  ChmWriterOptions options;
-  options.lzx_block_size = 32768;
-  ChmLayout layout;
-  std::string file = w.Build(options, &layout);
-  const auto entry_at = [&](std::size_t k) { return layout.reset_table_offset + 0x28 + 8 * k; };
-  std::uint64_t entry2 = 0;
-  for (int b = 7; b >= 0; --b)
-    entry2 = entry2 << 8 | static_cast<std::uint8_t>(file[entry_at(2) + b]);
-  PatchU64(file, entry_at(1), entry2 + 256);
-  const auto archive = Parse(file);
-  EXPECT_EQ(ReadEntry(archive, *archive->FindEntry("/page.htm", false)), page);
+  struct Case {
+    const char* what;
+    std::size_t random_frame;  // the frame of random letters; the others repeat words
+    std::size_t entry;         // moved: past the next entry (1) or before the previous one (2)
+  } cases[] = {
+      {"entry 1 past entry 2, frame 2 the larger", 2, 1},
+      // Halfway between its neighbours, entry 2's guess lies far before
+      // where frame 1 ends: the interval before it reads on to entry 3.
+      {"entry 2 before entry 1, frame 1 the larger", 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string page;
+    std::mt19937 rng(5);
+    while (page.size() < 110000) {
+      if (page.size() / 32768 == c.random_frame) {
+        page += static_cast<char>('a' + rng() % 26);
+      } else {
+        page += "the same words again ";
+      }
+    }
+    ChmWriter w;
+    w.AddFile("/page.htm", page);
+    ChmWriterOptions options;
+    options.lzx_block_size = 32768;
+    ChmLayout layout;
+    std::string file = w.Build(options, &layout);
+    const auto entry_at = [&](std::size_t k) { return layout.reset_table_offset + 0x28 + 8 * k; };
+    const auto offset = [&](std::size_t k) {
+      std::uint64_t v = 0;
+      for (int b = 7; b >= 0; --b) v = v << 8 | static_cast<std::uint8_t>(file[entry_at(k) + b]);
+      return v;
+    };
+    PatchU64(file, entry_at(c.entry), c.entry == 1 ? offset(2) + 256 : offset(1) - 1);
+    const auto archive = Parse(file);
+    EXPECT_EQ(ReadEntry(archive, *archive->FindEntry("/page.htm", false)), page);
+  }
 }
 
 // A frame that ends inside a match may end where the table says although
