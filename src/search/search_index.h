@@ -2,8 +2,8 @@
 // SearchIndex: the words of a help file's pages, written as the script
 // "___search.js" that the menu page's Search tab loads.
 //
-// Words are runs of letters and digits in lower case (full-width letters and
-// digits as ASCII ones). Chinese, Japanese and Korean text has no blanks
+// Words are runs of letters and digits, folded (compatibility forms, lower
+// case, no accents) as TermCutter says. Chinese, Japanese and Korean text has no blanks
 // between words, so such runs are kept as overlapping pairs of characters (a
 // lone character stays single): a query is cut the same way, and a page
 // holds the query when it holds all its pairs.

@@ -1,9 +1,10 @@
 #pragma once
-// TermCutter: cuts UTF-8 text into the search index's terms. Words are runs
-// of letters and digits, lowered (full-width letters and digits as ASCII
-// ones); runs of Chinese, Japanese and Korean characters are cut into
-// overlapping pairs of characters (a lone character stays single). Runs
-// longer than kMaxTermBytes are no terms.
+// TermCutter: cuts UTF-8 text into the search index's terms. Each character
+// is folded and sorted as term_fold.h says (the rule that the menu page cuts
+// queries with). Words are runs of letters, digits and marks; runs of
+// Chinese, Japanese and Korean characters are cut into overlapping pairs of
+// characters (a lone character stays single). Runs longer than
+// kMaxTermBytes are no terms.
 //
 // Terms go to two callbacks: add(term), with a view that lasts until the
 // next call, and add_short(key, size) for an ASCII term of at most 8 bytes,
@@ -24,6 +25,7 @@
 
 #include "platform/utf.h"
 #include "search/page_text.h"
+#include "search/term_fold.h"
 #include "search/text_block.h"
 
 namespace tarvolin {
@@ -69,6 +71,10 @@ class TermCutter {
   // Hands over the word of `size` bytes at block_.lowered[start].
   template <typename Add, typename AddShort>
   void AddLowered(std::size_t start, std::size_t size, Add add, AddShort add_short);
+  // Takes one character beyond ASCII, folded: it goes on the word or the
+  // CJK run, or ends them.
+  template <typename Add>
+  void AddFolded(FoldedChar folded, Add add);
   // Hands over the word being read, or a lone CJK character ending a run.
   template <typename Add>
   void EndWord(Add add);
@@ -153,13 +159,6 @@ inline std::uint64_t SmallLettersOfEight(std::uint64_t bytes) {
 }
 
 inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool IsCjk(char32_t c);
-// Letters and digits as the page script's \p{L}\p{N}_ finds them, closely
-// enough for the characters help pages hold.
-bool IsWordChar(char32_t c);
-// Lower case and full-width ASCII folded.
-char32_t Fold(char32_t c);
 
 }  // namespace term_cutting
 
@@ -320,8 +319,17 @@ std::size_t TermCutter::Cut(std::string_view text, std::size_t i, Add add, AddSh
       i = end;
       continue;
     }
-    const char32_t c = term_cutting::Fold(NextUtf8Char(text, i));
-    if (term_cutting::IsCjk(c)) {
+    FoldedChar own;
+    for (const FoldedChar folded : FoldChar(NextUtf8Char(text, i), &own)) AddFolded(folded, add);
+  }
+  return i;
+}
+
+template <typename Add>
+void TermCutter::AddFolded(FoldedChar folded, Add add) {
+  const char32_t c = CharOf(folded);
+  switch (KindOf(folded)) {
+    case CharKind::kCjk:
       EndWord(add);
       if (cjk_before_ != 0) {
         pair_.clear();
@@ -331,15 +339,16 @@ std::size_t TermCutter::Cut(std::string_view text, std::size_t i, Add add, AddSh
         cjk_pair_made_ = true;
       }
       cjk_before_ = c;
-    } else if (term_cutting::IsWordChar(c)) {
+      break;
+    case CharKind::kWord:
       if (cjk_before_ != 0) EndCjk(add);
       codepage::AppendUtf8(word_, c);
-    } else {
+      break;
+    case CharKind::kOther:
       EndWord(add);
       if (cjk_before_ != 0) EndCjk(add);
-    }
+      break;
   }
-  return i;
 }
 
 template <typename Add, typename AddShort>

@@ -152,11 +152,11 @@ TEST(SearchIndex, CutsWordsAndChinesePairs) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {"Hello, WORLD_1 x", {"hello", "world_1", "x"}},
       {"ＡＢＣ１２", {"abc12"}},                       // full-width as ASCII
-      {"Ärger ΣΟΦΙΑ Мир", {"ärger", "σοφια", "мир"}},  // letter case beyond ASCII
+      {"Ärger ΣΟΦΙΑ Мир", {"arger", "σοφια", "мир"}},  // letter case beyond ASCII
       {"中华人民", {"中华", "华人", "人民"}},
       {"中。文", {"中", "文"}},  // punctuation ends a run
       {"abc中文def", {"abc", "中文", "def"}},
-      {"Über ABCÄ x1ÉY", {"über", "abcä", "x1éy"}},  // ASCII and beyond in one word
+      {"Über ABCÄ x1ÉY", {"uber", "abca", "x1ey"}},  // ASCII and beyond in one word
       {std::string(41, 'a') + " ok", {"ok"}},        // overlong runs are no words
       {std::string(40, 'A') + " " + std::string(41, 'B'), {std::string(40, 'a')}},
       {"\xFF bad", {"bad"}},
@@ -166,6 +166,14 @@ TEST(SearchIndex, CutsWordsAndChinesePairs) {
        "end",
        {"az", "az", "_", "09", "x", "abcdefghijklmnop", "end"}},
       {"Straße_und_Weg ok", {"straße_und_weg", "ok"}},
+      // Folded beyond letter case: accents, compatibility forms, a final
+      // sigma, letters with a stroke, a capital I with a dot, characters
+      // that are not shown, and an accent written as a mark of its own.
+      {"Bézier Łódź ΣΊΣΥΦΟΣ", {"bezier", "lodz", "σισυφοσ"}},
+      {"ﬁle x² İstanbul", {"file", "x2", "istanbul"}},
+      {"hyph\u00ADen\u200Bated Be\u0301zier", {"hyphenated", "bezier"}},
+      {"ｶﾀｶﾅ コーヒー", {"カタ", "タカ", "カナ", "コー", "ーヒ", "ヒー"}},
+      {"नमस्ते ⑴", {"नमस्ते", "1"}},  // marks join a word; "(1)" is punctuation and a digit
   };
   for (const auto& [text, terms] : cases) EXPECT_EQ(SearchIndex::Terms(text), terms) << text;
 }
@@ -230,9 +238,9 @@ TEST(SearchIndex, TableGrowsWithinAPage) {
 // unlike in UTF-8's byte order.
 TEST(SearchIndex, TermsInTheOrderOfUtf16CodeUnits) {
   SearchIndex index;
-  index.AddPage("a.htm", "", "\xEE\x80\x80 \xF0\x9D\x90\x80 z \xE4\xB8\xAD", codepage::kUtf8);
+  index.AddPage("a.htm", "", "\xEF\xB9\xB3 \xF0\x90\x90\xA8 z \xE4\xB8\xAD", codepage::kUtf8);
   const std::string script = index.Script();
-  const std::vector<std::string> in_order = {"\nz:", "\\u4e2d:", "\\ud835\\udc00:", "\\ue000:"};
+  const std::vector<std::string> in_order = {"\nz:", "\\u4e2d:", "\\ud801\\udc28:", "\\ufe73:"};
   std::size_t at = 0;
   for (const std::string& term : in_order) {
     const std::size_t found = script.find(term);
