@@ -1,6 +1,7 @@
 #include "search/term_fold.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 
@@ -8,13 +9,11 @@
 #include "search/term_fold_table.inc"
 
 namespace tarvolin {
+namespace {
 
-CharKind KindOfChar(char32_t c) {
-  if (c < 0x10000) {
-    const unsigned block = term_fold_table::kBlocks[c >> 8];
-    if (block < 3) return static_cast<CharKind>(block);
-  }
-  // The last range that starts at or before c.
+// The kind from the ranges alone: that of the last range that starts at or
+// before c.
+constexpr CharKind KindFromRanges(char32_t c) {
   const std::uint32_t* starts = term_fold_table::kKindStarts;
   const std::uint32_t* end = starts + std::size(term_fold_table::kKindStarts);
   const std::uint32_t* after =
@@ -22,17 +21,54 @@ CharKind KindOfChar(char32_t c) {
   return after == starts ? CharKind::kOther : static_cast<CharKind>(after[-1] & 3);
 }
 
-std::span<const FoldedChar> FoldChar(char32_t c, FoldedChar* own) {
-  const bool may_fold = c >= 0x10000 || term_fold_table::kBlocks[c >> 8] == 3;
-  if (may_fold) {
-    const std::uint64_t* folds = term_fold_table::kFolds;
-    const std::uint64_t* end = folds + std::size(term_fold_table::kFolds);
-    const std::uint64_t key = static_cast<std::uint64_t>(c) << 32;
-    const std::uint64_t* at = std::lower_bound(folds, end, key);
-    if (at != end && (*at >> 32) == c) {
-      return {term_fold_table::kFoldPool + (*at >> 8 & 0xFFFFFF),
-              static_cast<std::size_t>(*at & 0xFF)};
+// c's entry in kFolds, or nullptr when c folds to itself.
+constexpr const std::uint64_t* FindFold(char32_t c) {
+  const std::uint64_t* folds = term_fold_table::kFolds;
+  const std::uint64_t* end = folds + std::size(term_fold_table::kFolds);
+  const std::uint64_t* at = std::lower_bound(folds, end, static_cast<std::uint64_t>(c) << 32);
+  return at != end && (*at >> 32) == c ? at : nullptr;
+}
+
+constexpr std::span<const FoldedChar> FoldSpan(std::uint64_t fold) {
+  return {term_fold_table::kFoldPool + (fold >> 8 & 0xFFFFFF),
+          static_cast<std::size_t>(fold & 0xFF)};
+}
+
+// Below U+0800 (the characters of two bytes in UTF-8: Latin, Greek,
+// Cyrillic, Hebrew, Arabic and more), each character's fold when it is one
+// character, found at once; kNotOne where it is none or several.
+constexpr FoldedChar kNotOne = 0xFFFFFFFF;
+constexpr char32_t kDirectEnd = 0x800;
+constexpr std::array<FoldedChar, kDirectEnd> kDirect = [] {
+  std::array<FoldedChar, kDirectEnd> direct{};
+  for (char32_t c = 0; c < kDirectEnd; ++c) {
+    const std::uint64_t* fold = FindFold(c);
+    if (fold == nullptr) {
+      direct[c] = c | static_cast<FoldedChar>(KindFromRanges(c)) << 24;
+    } else {
+      direct[c] = FoldSpan(*fold).size() == 1 ? FoldSpan(*fold)[0] : kNotOne;
     }
+  }
+  return direct;
+}();
+
+}  // namespace
+
+CharKind KindOfChar(char32_t c) {
+  if (c < 0x10000) {
+    const unsigned block = term_fold_table::kBlocks[c >> 8];
+    if (block < 3) return static_cast<CharKind>(block);
+  }
+  return KindFromRanges(c);
+}
+
+std::span<const FoldedChar> FoldChar(char32_t c, FoldedChar* own) {
+  if (c < kDirectEnd && kDirect[c] != kNotOne) {
+    *own = kDirect[c];
+    return {own, 1};
+  }
+  if (c >= 0x10000 || term_fold_table::kBlocks[c >> 8] == 3) {
+    if (const std::uint64_t* fold = FindFold(c)) return FoldSpan(*fold);
   }
   *own = static_cast<FoldedChar>(c) | static_cast<FoldedChar>(KindOfChar(c)) << 24;
   return {own, 1};
