@@ -41,27 +41,23 @@ void SearchIndex::ReleaseLookup() {
   std::vector<std::uint32_t>().swap(page_terms_);
 }
 
-inline void SearchIndex::AddShortPageWord(std::uint64_t key, std::size_t size) {
+inline std::size_t SearchIndex::AddShortPageWord(std::uint64_t key, std::size_t size) {
   const std::size_t mask = page_table_.size() - 1;
   for (std::size_t at = SlotOf(key, mask);; at = (at + 1) & mask) {
     PageSlot& slot = page_table_[at];
     if (slot.key == key && slot.size == size) {
-      if (slot.count < 0xFFFF) ++slot.count;
-      return;
+      if (slot.count < kMaxPageCount) ++slot.count;
+      return at;
     }
     if (slot.size == 0) {
-      slot = {key, 0, static_cast<std::uint16_t>(size), 1};
-      NewPageTerm(at);
-      return;
+      slot = {key, 0, static_cast<std::uint16_t>(size), 1, false};
+      return NewPageTerm(at);
     }
   }
 }
 
-inline void SearchIndex::AddPageWord(std::string_view term) {
-  if (term.size() <= 8) {
-    AddShortPageWord(ShortKey(term.data(), term.size()), term.size());
-    return;
-  }
+inline std::size_t SearchIndex::AddPageWord(std::string_view term) {
+  if (term.size() <= 8) return AddShortPageWord(ShortKey(term.data(), term.size()), term.size());
   const std::uint64_t key = TermKey(term);
   const auto size = static_cast<std::uint16_t>(term.size());
   const std::size_t mask = page_table_.size() - 1;
@@ -69,21 +65,20 @@ inline void SearchIndex::AddPageWord(std::string_view term) {
     PageSlot& slot = page_table_[at];
     if (slot.key == key && slot.size == size &&
         SameLongTerm(page_long_.data() + slot.start, term.data(), size)) {
-      if (slot.count < 0xFFFF) ++slot.count;
-      return;
+      if (slot.count < kMaxPageCount) ++slot.count;
+      return at;
     }
     if (slot.size == 0) {
-      slot = {key, static_cast<std::uint32_t>(page_long_.size()), size, 1};
+      slot = {key, static_cast<std::uint32_t>(page_long_.size()), size, 1, false};
       page_long_.append(term);
-      NewPageTerm(at);
-      return;
+      return NewPageTerm(at);
     }
   }
 }
 
-void SearchIndex::NewPageTerm(std::size_t at) {
+std::size_t SearchIndex::NewPageTerm(std::size_t at) {
   page_used_.push_back(static_cast<std::uint32_t>(at));
-  if (page_used_.size() * 2 <= page_table_.size()) return;
+  if (page_used_.size() * 2 <= page_table_.size()) return at;
   // Half full: twice the room, the terms in the order first seen.
   std::vector<PageSlot> old(page_table_.size() * 2);
   old.swap(page_table_);
@@ -94,6 +89,7 @@ void SearchIndex::NewPageTerm(std::size_t at) {
     page_table_[to] = old[used];
     used = static_cast<std::uint32_t>(to);
   }
+  return page_used_.back();
 }
 
 void SearchIndex::AddPage(std::string_view link, std::string_view title, std::string_view text,
@@ -147,6 +143,15 @@ void SearchIndex::AddBlank() {
 
 void SearchIndex::EndPage(std::string_view title) {
   cutter_.End([this](std::string_view term) { AddPageWord(term); });
+  // The title's words (which the text mostly holds as well) are marked.
+  cutter_.Reset();
+  const auto in_title = [this](std::string_view term) {
+    page_table_[AddPageWord(term)].in_title = true;
+  };
+  cutter_.Cut<false>(title, 0, in_title, [this](std::uint64_t key, std::size_t size) {
+    page_table_[AddShortPageWord(key, size)].in_title = true;
+  });
+  cutter_.End(in_title);
   const auto page = static_cast<std::uint32_t>(pages_.size() / 2 - 1);
   pages_[2 * page] = title;
   LookUpPageTerms();
@@ -154,7 +159,7 @@ void SearchIndex::EndPage(std::string_view title) {
   for (std::size_t k = 0; k < n; ++k) {
     if (k + kFetchAhead < n) terms_.PrefetchPostings(page_terms_[k + kFetchAhead]);
     PageSlot& counted = page_table_[page_used_[k]];
-    terms_.AddPosting(page_terms_[k], page, counted.count);
+    terms_.AddPosting(page_terms_[k], page, counted.count, counted.in_title);
     counted = PageSlot();
   }
   page_used_.clear();

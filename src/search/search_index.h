@@ -65,10 +65,12 @@ class SearchIndex {
   // (at most 8 bytes) by its key. The two probe the table alike; the short
   // one, taken by most words, is kept apart from the byte comparison of
   // longer terms.
-  void AddPageWord(std::string_view term);
-  void AddShortPageWord(std::uint64_t key, std::size_t size);
-  // Keeps a term new to the page, now in page_table_[at].
-  void NewPageTerm(std::size_t at);
+  // Both answer the term's slot in page_table_.
+  std::size_t AddPageWord(std::string_view term);
+  std::size_t AddShortPageWord(std::uint64_t key, std::size_t size);
+  // Keeps a term new to the page, now in page_table_[at]; answers its slot
+  // (which moves when the table grows).
+  std::size_t NewPageTerm(std::size_t at);
   // Finds the page's terms in the index (adding new ones), into page_terms_
   // in the order first seen. Their slots are fetched some terms ahead of
   // use, so that the table's memory is waited for once per page rather than
@@ -76,7 +78,8 @@ class SearchIndex {
   void LookUpPageTerms();
 
   TermTable terms_;
-  // The page at hand's terms and how often it holds each (up to 0xFFFF),
+  // The page at hand's terms, how often it holds each (up to
+  // kMaxPageCount) and whether its title holds it,
   // in a table of its own, keyed as the index's is and probed alike: small,
   // so that a word's lookup stays in the processor's cache; the index's
   // larger table is looked up once per term of the page.
@@ -85,7 +88,9 @@ class SearchIndex {
     std::uint32_t start = 0;  // a longer term's place in page_long_
     std::uint16_t size = 0;   // 0 for an empty slot
     std::uint16_t count = 0;
+    bool in_title = false;
   };
+  static constexpr std::uint16_t kMaxPageCount = 0xFFFF;
   std::vector<PageSlot> page_table_;
   std::vector<std::uint32_t> page_used_;   // its slots in use, first seen first
   std::string page_long_;                  // the longer terms of the page

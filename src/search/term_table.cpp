@@ -45,9 +45,10 @@ std::uint32_t TermTable::NewTerm(std::size_t at, std::uint64_t key, std::string_
   return id;
 }
 
-void TermTable::AddPosting(std::uint32_t id, std::uint32_t page, std::uint32_t count) {
+void TermTable::AddPosting(std::uint32_t id, std::uint32_t page, std::uint32_t count,
+                           bool in_title) {
   TermPostings& term = postings_[id];
-  const std::uint32_t weight = count == 1 ? 0 : count < 4 ? 1 : count < 8 ? 2 : 3;
+  const std::uint32_t weight = in_title ? 3 : count <= 1 ? 0 : count < 4 ? 1 : 2;
   std::uint32_t posting = (page - term.last_page) * 4 + weight;
   for (; posting >= 32; posting >>= 5) term.list += kMoreDigits[posting & 31];
   term.list += kLastDigits[posting];

@@ -19,9 +19,9 @@ namespace tarvolin {
 class TermTable {
  public:
   // Each posting is page delta * 4 + weight: the page's number less that of
-  // the term's page before (of 0 for the first), and how often the page
-  // holds the term, 0 for once, 1 for 2-3 times, 2 for 4-7 times and 3 for
-  // more. A posting is written in groups of 5 bits, low ones first, each as
+  // the term's page before (of 0 for the first), and 3 where the page's
+  // title holds the term, else how often the page holds it, 0 for once, 1
+  // for 2-3 times, 2 for more. A posting is written in groups of 5 bits, low ones first, each as
   // one character: kMoreDigits[group] when more groups follow, else
   // kLastDigits[group].
   static constexpr std::string_view kLastDigits = "0123456789abcdefghijklmnopqrstuv";
@@ -42,9 +42,9 @@ class TermTable {
   }
   // Asks the processor for the memory of a term's postings.
   void PrefetchPostings(std::uint32_t id) const { term_hash::Prefetch(&postings_[id]); }
-  // Adds the posting of a page that holds the term count times; pages come
-  // in ascending order.
-  void AddPosting(std::uint32_t id, std::uint32_t page, std::uint32_t count);
+  // Adds the posting of a page that holds the term count times, in its
+  // title too when in_title; pages come in ascending order.
+  void AddPosting(std::uint32_t id, std::uint32_t page, std::uint32_t count, bool in_title);
 
   std::size_t Size() const { return postings_.size(); }
   std::string_view Term(std::uint32_t id) const {

@@ -54,6 +54,13 @@ TEST(PageText, LeavesOutMarkupAndDecodesText) {
        "中文"},
       {"a tag cut short by the end", "<p>text<b", codepage::kUtf8, "", "text"},
       {"a script never closed hides the rest", "a<script>b c", codepage::kUtf8, "", "a"},
+      {"a page without a title is named by its first heading with text",
+       "<html><head></head><body><h1><img></h1><p>x</p><H2 class=a>First <i>one</i></H2>"
+       "<h1>Second</h1></body>",
+       codepage::kUtf8, "First one", "x First one Second"},
+      {"a blank title too, but not a page that has one",
+       "<title> </title><h3>Head</h3> <title>T</title><h1>H</h1>", codepage::kUtf8, "Head",
+       "Head T H"},
   };
   for (const TextCase& c : cases) {
     const PageText page = ExtractPageText(c.html, c.fallback);
@@ -126,6 +133,10 @@ TEST(PageText, ScannedPiecesIndexAsTheWholeText) {
       "<Script>hidden</script>zeta<style>p{}</style>eta<!-- c -->theta<!DOCTYPE x>iota"
       "<table><tr><td>kappa</td></tr></table><TITLE>lambda</TITLE>mu</title>nu "
       "<a href=\"a-rather-long-link-to-a-page-that-crosses-the-block.htm\">xi</a>omicron<";
+  cases.push_back({"headings name an untitled page",
+                   "<p>a</p><h2>Heading <b>two</b></h2><h1>x</h1>", 1252, true});
+  cases.push_back(
+      {"headings of a titled page are plain tags", "<title>T</title><h1>One</h1>x", 1252, true});
   for (std::size_t pad = 0; pad <= 64; ++pad) {
     cases.push_back({"tags at every place in a block, the title pending until its tag",
                      std::string(pad, ' ') + tags, 1252, true});
@@ -195,10 +206,19 @@ TEST(SearchIndex, ScriptHoldsPagesAndDeltaCodedWeights) {
                 empty_pages +
                 "\"Z\",\"z.htm\",\n"
                 "],\n\"terms\":\"\\n\\\n"
+                // words of a title weigh 3
+                "a:3\\n\\\n"
+                "c:b\\n\\\n"
+                "quoted:3\\n\\\n"
                 // page 0 twice, page 2 once, page 11 once: 9 * 4 = 36 in two
                 // groups, 4 with more to follow and 1
                 "river:18E1\\n\\\n"
+                "script:3\\n\\\n"
+                // page 2 four times or more
                 "sea:46\\n\\\n"
+                // page 11's title: 11 * 4 + 3 = 47, 15 with more to follow and 1
+                "z:P1\\n\\\n"
+                "\\u4e2d:7\\n\\\n"
                 "\\u4e2d\\u6587:4\\n\\\n"
                 "\"});\n");
 }
