@@ -39,6 +39,9 @@ void SearchIndex::ReleaseLookup() {
   std::vector<std::uint32_t>().swap(page_used_);
   std::string().swap(page_long_);
   std::vector<std::uint32_t>().swap(page_terms_);
+  std::vector<std::uint32_t>().swap(page_places_);
+  std::vector<std::uint32_t>().swap(place_starts_);
+  std::vector<std::uint32_t>().swap(places_);
 }
 
 inline std::size_t SearchIndex::AddShortPageWord(std::uint64_t key, std::size_t size) {
@@ -50,7 +53,8 @@ inline std::size_t SearchIndex::AddShortPageWord(std::uint64_t key, std::size_t 
       return at;
     }
     if (slot.size == 0) {
-      slot = {key, 0, static_cast<std::uint16_t>(size), 1, false};
+      slot = {key, 0,     static_cast<std::uint16_t>(size),
+              1,   false, static_cast<std::uint32_t>(page_used_.size())};
       return NewPageTerm(at);
     }
   }
@@ -69,7 +73,8 @@ inline std::size_t SearchIndex::AddPageWord(std::string_view term) {
       return at;
     }
     if (slot.size == 0) {
-      slot = {key, static_cast<std::uint32_t>(page_long_.size()), size, 1, false};
+      slot = {key,   static_cast<std::uint32_t>(page_long_.size()), size, 1,
+              false, static_cast<std::uint32_t>(page_used_.size())};
       page_long_.append(term);
       return NewPageTerm(at);
     }
@@ -121,28 +126,34 @@ void SearchIndex::BeginPage(std::string_view link, unsigned link_code_page) {
   if (page_table_.empty()) page_table_.resize(kFirstPageRoom);
   page_used_.clear();
   page_long_.clear();
+  page_places_.clear();
   cutter_.Reset();
+}
+
+inline void SearchIndex::Occur(std::size_t slot) {
+  page_places_.push_back(page_table_[slot].order);
 }
 
 void SearchIndex::AddText(std::string_view piece) {
   cutter_.Cut<false>(
-      piece, 0, [this](std::string_view term) { AddPageWord(term); },
-      [this](std::uint64_t key, std::size_t size) { AddShortPageWord(key, size); });
+      piece, 0, [this](std::string_view term) { Occur(AddPageWord(term)); },
+      [this](std::uint64_t key, std::size_t size) { Occur(AddShortPageWord(key, size)); });
 }
 
 std::size_t SearchIndex::AddTextUpToMarkup(std::string_view html, std::size_t from,
                                            bool title_pending) {
   return cutter_.Cut<true>(
-      html, from, [this](std::string_view term) { AddPageWord(term); },
-      [this](std::uint64_t key, std::size_t size) { AddShortPageWord(key, size); }, title_pending);
+      html, from, [this](std::string_view term) { Occur(AddPageWord(term)); },
+      [this](std::uint64_t key, std::size_t size) { Occur(AddShortPageWord(key, size)); },
+      title_pending);
 }
 
 void SearchIndex::AddBlank() {
-  cutter_.Break([this](std::string_view term) { AddPageWord(term); });
+  cutter_.Break([this](std::string_view term) { Occur(AddPageWord(term)); });
 }
 
 void SearchIndex::EndPage(std::string_view title) {
-  cutter_.End([this](std::string_view term) { AddPageWord(term); });
+  cutter_.End([this](std::string_view term) { Occur(AddPageWord(term)); });
   // The title's words (which the text mostly holds as well) are marked.
   cutter_.Reset();
   const auto in_title = [this](std::string_view term) {
@@ -155,15 +166,27 @@ void SearchIndex::EndPage(std::string_view title) {
   const auto page = static_cast<std::uint32_t>(pages_.size() / 2 - 1);
   pages_[2 * page] = title;
   LookUpPageTerms();
+  // Each term's places, in order, from the terms in the order read: counted
+  // first, then placed.
   const std::size_t n = page_terms_.size();
+  place_starts_.assign(n + 1, 0);
+  for (const std::uint32_t order : page_places_) ++place_starts_[order + 1];
+  for (std::size_t k = 0; k < n; ++k) place_starts_[k + 1] += place_starts_[k];
+  places_.resize(page_places_.size());
+  for (std::size_t place = 0; place < page_places_.size(); ++place)
+    places_[place_starts_[page_places_[place]]++] = static_cast<std::uint32_t>(place);
   for (std::size_t k = 0; k < n; ++k) {
     if (k + kFetchAhead < n) terms_.PrefetchPostings(page_terms_[k + kFetchAhead]);
     PageSlot& counted = page_table_[page_used_[k]];
-    terms_.AddPosting(page_terms_[k], page, counted.count, counted.in_title);
+    // place_starts_[k] is now where term k's places end.
+    const std::size_t begin = k == 0 ? 0 : place_starts_[k - 1];
+    terms_.AddPosting(page_terms_[k], page, counted.count, counted.in_title,
+                      std::span(places_).subspan(begin, place_starts_[k] - begin));
     counted = PageSlot();
   }
   page_used_.clear();
   page_long_.clear();
+  page_places_.clear();
 }
 
 void SearchIndex::LookUpPageTerms() {
@@ -183,5 +206,7 @@ void SearchIndex::LookUpPageTerms() {
 }
 
 std::string SearchIndex::Script() const { return WriteSearchScript(pages_, terms_); }
+
+std::string SearchIndex::PlacesScript() const { return WritePlacesScript(terms_); }
 
 }  // namespace tarvolin

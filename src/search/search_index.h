@@ -55,6 +55,9 @@ class SearchIndex {
 
   // The script "___search.js" of the pages added (WriteSearchScript).
   std::string Script() const;
+  // The script "___places.js", where each word stands in the pages
+  // (WritePlacesScript), for the search of phrases.
+  std::string PlacesScript() const;
 
   // The terms of a UTF-8 text as the index cuts them, in text order
   // (repeats included).
@@ -71,6 +74,8 @@ class SearchIndex {
   // Keeps a term new to the page, now in page_table_[at]; answers its slot
   // (which moves when the table grows).
   std::size_t NewPageTerm(std::size_t at);
+  // Notes that the term in page_table_[slot] stands at the page's next place.
+  void Occur(std::size_t slot);
   // Finds the page's terms in the index (adding new ones), into page_terms_
   // in the order first seen. Their slots are fetched some terms ahead of
   // use, so that the table's memory is waited for once per page rather than
@@ -89,14 +94,20 @@ class SearchIndex {
     std::uint16_t size = 0;   // 0 for an empty slot
     std::uint16_t count = 0;
     bool in_title = false;
+    std::uint32_t order = 0;  // its place in page_used_
   };
   static constexpr std::uint16_t kMaxPageCount = 0xFFFF;
   std::vector<PageSlot> page_table_;
   std::vector<std::uint32_t> page_used_;   // its slots in use, first seen first
   std::string page_long_;                  // the longer terms of the page
   std::vector<std::uint32_t> page_terms_;  // the index's ids of page_used_'s terms
-  std::vector<std::string> pages_;         // title, link, title, link, ... (UTF-8)
-  TermCutter cutter_;                      // for the page at hand
+  // The page's words in order, each as its term's place in page_used_; and
+  // room to sort them by term.
+  std::vector<std::uint32_t> page_places_;
+  std::vector<std::uint32_t> place_starts_;
+  std::vector<std::uint32_t> places_;
+  std::vector<std::string> pages_;  // title, link, title, link, ... (UTF-8)
+  TermCutter cutter_;               // for the page at hand
   // Room reused from page to page by AddPageMarkup.
   std::string title_;
   PageText page_text_;

@@ -45,14 +45,28 @@ std::uint32_t TermTable::NewTerm(std::size_t at, std::uint64_t key, std::string_
   return id;
 }
 
-void TermTable::AddPosting(std::uint32_t id, std::uint32_t page, std::uint32_t count,
-                           bool in_title) {
+namespace {
+
+// A number in groups of 5 bits, low ones first, one character each.
+void AppendNumber(std::string& out, std::uint32_t n) {
+  for (; n >= 32; n >>= 5) out += TermTable::kMoreDigits[n & 31];
+  out += TermTable::kLastDigits[n];
+}
+
+}  // namespace
+
+void TermTable::AddPosting(std::uint32_t id, std::uint32_t page, std::uint32_t count, bool in_title,
+                           std::span<const std::uint32_t> places) {
   TermPostings& term = postings_[id];
   const std::uint32_t weight = in_title ? 3 : count <= 1 ? 0 : count < 4 ? 1 : 2;
-  std::uint32_t posting = (page - term.last_page) * 4 + weight;
-  for (; posting >= 32; posting >>= 5) term.list += kMoreDigits[posting & 31];
-  term.list += kLastDigits[posting];
+  AppendNumber(term.list, (page - term.last_page) * 4 + weight);
   term.last_page = page;
+  std::uint32_t before = 0;
+  for (const std::uint32_t place : places) {
+    AppendNumber(term.places, place - before);
+    before = place;
+  }
+  term.places += ',';
 }
 
 }  // namespace tarvolin

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +44,13 @@ class TermTable {
   // Asks the processor for the memory of a term's postings.
   void PrefetchPostings(std::uint32_t id) const { term_hash::Prefetch(&postings_[id]); }
   // Adds the posting of a page that holds the term count times, in its
-  // title too when in_title; pages come in ascending order.
-  void AddPosting(std::uint32_t id, std::uint32_t page, std::uint32_t count, bool in_title);
+  // title too when in_title, at `places` (the numbers of the page's words
+  // that it is, ascending); pages come in ascending order. The places are
+  // kept as the places script writes them: each as the difference to the
+  // one before (to 0 for the first), in groups of 5 bits as a posting is,
+  // and a ',' after the page's last.
+  void AddPosting(std::uint32_t id, std::uint32_t page, std::uint32_t count, bool in_title,
+                  std::span<const std::uint32_t> places);
 
   std::size_t Size() const { return postings_.size(); }
   std::string_view Term(std::uint32_t id) const {
@@ -53,6 +59,8 @@ class TermTable {
   }
   // A term's postings, as the script writes them.
   const std::string& Postings(std::uint32_t id) const { return postings_[id].list; }
+  // A term's places in the pages of its postings, as the script writes them.
+  const std::string& Places(std::uint32_t id) const { return postings_[id].places; }
   // The bytes of every term together.
   std::size_t TermBytes() const { return term_bytes_.size(); }
 
@@ -67,6 +75,7 @@ class TermTable {
   struct TermPostings {
     std::uint32_t last_page = 0;  // the page of the last posting
     std::string list;             // page delta * 4 + weight, ... as written in the script
+    std::string places;           // place delta, ..., "," for each posting
   };
 
   // Adds a term in the empty slot at `at`; answers its id.

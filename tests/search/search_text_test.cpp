@@ -223,6 +223,27 @@ TEST(SearchIndex, ScriptHoldsPagesAndDeltaCodedWeights) {
                 "\"});\n");
 }
 
+// Where each word stands: the places script has a line per term, in the
+// terms' order, with the places of the term in each page of its postings.
+TEST(SearchIndex, PlacesScriptHoldsWhereWordsStand) {
+  SearchIndex index;
+  index.AddPage("a.htm", "", "port forwarding, port", codepage::kUtf8);
+  index.AddPage("b.htm", "Title", "forwarding <port> 中文字", codepage::kUtf8);
+  std::string far;
+  for (int k = 0; k < 40; ++k) far += "x ";
+  index.AddPage("c.htm", "", "port " + far + "port", codepage::kUtf8);
+  EXPECT_EQ(index.PlacesScript(),
+            "dTree.receive(\"places\",\"\\n\\\n"
+            "1,0,\\n\\\n"       // forwarding: a.htm's word 1, b.htm's word 0
+            "02,1,0J1,\\n\\\n"  // port: 0 and 2, 1, and 0 and 41 (9 with more, and 1)
+            ",\\n\\\n"          // title: a word of b.htm's title only
+                + std::string(40, '1') +
+                ",\\n\\\n"   // x: words 1 to 40
+                "2,\\n\\\n"  // 中文, 文字: b.htm's words 2 and 3
+                "3,\\n\\\n"
+                "\");\n");
+}
+
 // The table that finds terms, released between pages, is built again by the
 // next page: terms known before (short and long ones) keep their postings.
 TEST(SearchIndex, ReleasedLookupIsBuiltAgain) {
@@ -303,6 +324,7 @@ TEST(SearchIndexer, IndexesPagesInOrderOnItsThread) {
     bytes = indexer.Add("p" + std::to_string(k) + ".htm", std::move(bytes));
   }
   EXPECT_EQ(indexer.Finish(), direct.Script());
+  EXPECT_EQ(indexer.PlacesScript(), direct.PlacesScript());
   EXPECT_GT(reused, 0u);
   // Dropped without Finish (a cancelled job), with the queue full: the
   // destructor stops the thread.
