@@ -18,7 +18,6 @@
 #include "assets/resources.h"
 #include "menu/frameset.h"
 #include "menu/keyword_script.h"
-#include "menu/latin1_references.h"
 #include "menu/menu_page.h"
 #include "menu/page_list.h"
 #include "menu/sitemap_scanner.h"
@@ -28,6 +27,7 @@
 #include "search/search_indexer.h"
 #include "storage/chm_reader.h"
 #include "storage/contents_reader.h"
+#include "storage/latin1_references.h"
 #include "storage/system_data.h"
 
 namespace tarvolin {
@@ -63,27 +63,6 @@ void SaveTextInBase(JobFolders& folders, std::string_view name, const std::strin
   std::vector<std::string> names;
   const OutputFolder& folder = FolderFor(folders, name, names);
   SaveStringToFile(folder, names.back(), folders.ShownPath(names), text);
-}
-
-// The contents file, read once, as text in the system code page: the bytes
-// before its first zero byte, converted from the help file's code page (with
-// Latin-1 references read as that code page's bytes where it is another 8-bit
-// one: menu/latin1_references.h). A large contents file is scanned where the
-// reader holds it unless it needs converting (then into `converted`); the view
-// lasts until the reader's next read.
-std::string_view ReadContentsText(ContentsReader& contents, std::string& converted) {
-  if (contents.ContentsPath().empty()) return {};
-  const ByteArray& bytes = contents.ReadStream(contents.ContentsPath());
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  text = text.substr(0, text.find('\0'));
-  const unsigned from = contents.CodePage();
-  if (ReadsLatin1ReferencesAsBytes(from) && text.find('&') != std::string_view::npos) {
-    converted = codepage::Convert(Latin1ReferencesAsBytes(text), from, codepage::SystemCodePage());
-    return converted;
-  }
-  if (from == codepage::SystemCodePage() || codepage::IsAscii(text)) return text;
-  converted = codepage::Convert(text, from, codepage::SystemCodePage());
-  return converted;
 }
 
 // The keyword index (.hhk) that the reader found (storage/sitemap_files.h),
@@ -171,7 +150,7 @@ void DecodeJob::BuildMenu() {
       title = contents.GetTitle();
       MenuNode* root = tree_.AddTopLevel(title);
       std::string converted;
-      const std::string_view text = ReadContentsText(contents, converted);
+      const std::string_view text = contents.ContentsText(&converted);
       if (!text.empty()) {
         AddSitemapTree(text, tree_, root, &names);
       } else {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/job_paths.h"
+#include "common/ascii_case.h"
 
 namespace tarvolin {
 
@@ -12,14 +13,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool IsMenuSwitch(const std::string& param) {
-  static constexpr std::string_view kWord = "menu";
-  if (param.size() != kWord.size() + 1 || param[0] != '-') return false;
-  for (std::size_t i = 0; i < kWord.size(); ++i) {
-    char c = param[i + 1];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kWord[i]) return false;
-  }
-  return true;
+  return !param.empty() && param[0] == '-' &&
+         EqualsIgnoringAsciiCase(std::string_view(param).substr(1), "menu");
 }
 
 // Parameter n counted from 1; empty beyond the last one.

@@ -7,6 +7,8 @@ target_sources(tarvolin_core PRIVATE
   app/job_paths.cpp
   app/job_folders.h
   app/job_folders.cpp
+  app/error_printer.h
+  app/error_printer.cpp
   app/job_messages.h
   app/job_messages.cpp
   app/piece_queue.h

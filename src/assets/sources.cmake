@@ -1,7 +1,24 @@
+# The menu's script, joined at build time from its parts in assets/dtree/:
+# the store of the menu's state, then the menu itself.
+set(dtree_parts
+  ${CMAKE_CURRENT_SOURCE_DIR}/assets/dtree/store.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/assets/dtree/tree.js
+)
+set(dtree_js ${CMAKE_CURRENT_BINARY_DIR}/assets/dtree.js)
+list(JOIN dtree_parts "|" dtree_parts_arg)
+add_custom_command(
+  OUTPUT ${dtree_js}
+  COMMAND ${CMAKE_COMMAND} -DOUTPUT=${dtree_js} "-DPARTS=${dtree_parts_arg}"
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/assets/join_parts.cmake
+  DEPENDS ${dtree_parts} ${CMAKE_CURRENT_SOURCE_DIR}/assets/join_parts.cmake
+  COMMENT "Joining the menu's script"
+  VERBATIM)
+
 # The menu's script, style sheet and pictures, embedded in the core library as
 # byte arrays and looked up by number with FindResource (there is no number 3).
+# Paths are below src/ unless absolute.
 set(tarvolin_resources
-  1 assets/dtree.js
+  1 ${dtree_js}
   2 assets/dtree.css
   4 assets/img/empty.gif
   5 assets/img/join.gif
@@ -23,8 +40,11 @@ set(resource_pairs "")
 set(resource_files "")
 while(tarvolin_resources)
   list(POP_FRONT tarvolin_resources number file)
-  list(APPEND resource_pairs "${number}=${CMAKE_CURRENT_SOURCE_DIR}/${file}")
-  list(APPEND resource_files "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
+  if(NOT IS_ABSOLUTE "${file}")
+    set(file "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
+  endif()
+  list(APPEND resource_pairs "${number}=${file}")
+  list(APPEND resource_files "${file}")
 endwhile()
 list(JOIN resource_pairs "|" resource_pairs)
 

@@ -13,21 +13,6 @@
 
 namespace tarvolin::cli {
 
-void PrintError(const std::string& text) {
-  std::fflush(stdout);  // keep the order of the two streams on a shared terminal
-  std::fprintf(stderr, "tarvolin-cli: %s\n", EscapeForTerminal(text).c_str());
-}
-
-void PrintWarning(const std::string& text) {
-  if (!text.empty()) PrintError("warning: " + text);
-}
-
-void PrintFileError(const std::string& file, const std::string& reason) {
-  // Errors of the storage layer often name the file already.
-  const bool named = reason.rfind(file + ":", 0) == 0;
-  PrintError(named ? reason : file + ": " + reason);
-}
-
 std::shared_ptr<ChmReader> OpenHelpFile(const std::string& file, ReadPlan plan) {
   try {
     return std::make_shared<ChmReader>(file, plan);

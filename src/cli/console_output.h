@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/error_printer.h"
 #include "storage/help_file_reader.h"
 
 namespace tarvolin {
@@ -21,13 +22,14 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitSomeFailed = 1;
 inline constexpr int kExitCannotStart = 2;  // wrong arguments, or the help file cannot be opened
 
-// "tarvolin-cli: TEXT" on standard error, TEXT escaped as one line.
-void PrintError(const std::string& text);
-// "tarvolin-cli: warning: TEXT" on standard error, TEXT escaped; nothing for
-// an empty text.
-void PrintWarning(const std::string& text);
-// "tarvolin-cli: FILE: REASON" on standard error.
-void PrintFileError(const std::string& file, const std::string& reason);
+// The console's lines on standard error, "tarvolin-cli: TEXT"; the window
+// program prints its own with its name.
+inline constexpr ErrorPrinter kErrors("tarvolin-cli");
+inline void PrintError(const std::string& text) { kErrors.Error(text); }
+inline void PrintWarning(const std::string& text) { kErrors.Warning(text); }
+inline void PrintFileError(const std::string& file, const std::string& reason) {
+  kErrors.FileError(file, reason);
+}
 
 // Opens the help file; on failure prints "Can't read CHM format." and the
 // reason on standard error and returns nullptr. plan: what the command will

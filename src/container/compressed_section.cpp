@@ -6,6 +6,7 @@
 
 #include "container/container_error.h"
 #include "container/lzx/lzx_decoder.h"
+#include "platform/processor_count.h"
 
 namespace tarvolin {
 namespace {
@@ -79,8 +80,13 @@ CompressedSection::CompressedSection(const ByteSource& source, std::uint64_t str
       per_interval == 0 ? 0 : frames / per_interval + (frames % per_interval != 0);
   // Intervals decoded ahead must stay in the cache until they are read,
   // beside the one being read: long intervals allow fewer of them, or none.
+  // On a single processor nothing is decoded ahead: the helper would only
+  // take turns with the reader.
   const std::uint64_t room = interval_bytes_ == 0 ? 0 : cache_->budget() / interval_bytes_;
-  const std::uint64_t ahead = std::min<std::uint64_t>(DecodeAhead::kAhead, room > 1 ? room - 1 : 0);
+  const std::uint64_t ahead =
+      UsableProcessorCount() < 2
+          ? 0
+          : std::min<std::uint64_t>(DecodeAhead::kAhead, room > 1 ? room - 1 : 0);
   ahead_ = std::make_unique<DecodeAhead>(
       intervals, [this](std::uint64_t interval) { Cached(interval); }, ahead);
 }
@@ -276,9 +282,15 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
   // all in one piece (`held` bytes of them); the whole interval is then
   // taken over without a copy, a failed one has them copied out.
   std::size_t held = 0;
-  // The first frame of this decode whose padding was not zero.
-  std::optional<std::uint64_t> unclean_frame;
+  // The first frame of this decode that passed its check but may hide
+  // damage (it ended inside a match, or not where the table says), and why.
+  std::optional<std::uint64_t> suspect_frame;
+  std::string suspect_reason;
+  // The suspect frame did not end where the table says, and the frame after
+  // it has yet to end there.
+  bool unconfirmed = false;
   auto fail = [&](std::uint64_t frame, const std::string& reason) {
+    const std::uint64_t found_in = frame;
     // Raw bytes lost or added inside an uncompressed block do not move the
     // ends of the frames it spans: when the damage shows right after such
     // a block, every frame from the one it began in fails with it.
@@ -288,19 +300,21 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
       where = " (after an uncompressed block from frame " + std::to_string(*raw_frame) + ")";
       frame = *raw_frame;
     }
-    // A frame that passed its check but was padded with bits that are not
-    // zero was most likely decoded out of step already: it fails too.
-    if (unclean_frame && *unclean_frame < frame) {
-      where +=
-          " (frame " + std::to_string(*unclean_frame) + " ended with padding that is not zero)";
-      frame = *unclean_frame;
+    // A frame that passed its check but ended in a way no compiler ends a
+    // frame (or not where the table says) was most likely decoded out of
+    // step already: it fails too.
+    if (suspect_frame && *suspect_frame < frame) {
+      where += " (frame " + std::to_string(*suspect_frame) + " " + suspect_reason + ")";
+      frame = *suspect_frame;
     }
     const auto kept = static_cast<std::size_t>((frame - first) * kFrame);
     held = std::min(held, kept);
     if (span.bytes.size() > kept) span.bytes.resize(kept);
     span.bytes.insert(span.bytes.end(), decoder.output().begin(),
                       decoder.output().begin() + static_cast<std::ptrdiff_t>(held));
-    span.damage = Damaged(frame, reason + where);
+    span.damage =
+        Damaged(frame, (frame == found_in ? "" : "in frame " + std::to_string(found_in) + ": ") +
+                           reason + where);
     return false;
   };
   for (std::uint64_t frame = first; frame < end_frame; ++frame) {
@@ -332,7 +346,8 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
     // The table says where each frame's bits begin; a frame that ends
     // elsewhere was decoded from damaged bytes (or a damaged table), and not
     // one byte of it can be trusted.
-    if (frame + 1 < frames && !EndsAtTableOffset(decoder, frame, input_start)) {
+    const bool off_table = frame + 1 < frames && !EndsAtTableOffset(decoder, frame, input_start);
+    if (off_table) {
       // At the end of an interval, the table's offset for the next one may be
       // what is damaged: the next interval, decoded from where this one
       // ended, tells.
@@ -342,14 +357,38 @@ bool CompressedSection::DecodeFrames(Worker& worker, std::span<const std::uint8_
       auto next = cache_->NewSpan();
       next->start = end_frame * kFrame;
       const bool vouches =
-          next_may_vouch && frame + 1 == end_frame &&
+          next_may_vouch && !unconfirmed && frame + 1 == end_frame && decoder.zero_padded() &&
           (DecodesFrom(interval + 1, ended_at, false, *next) ||
            (decoder.ends_with_pad_byte() && DecodesFrom(interval + 1, --ended_at, false, *next)));
-      if (!vouches) return fail(frame, "does not end where the reset table says");
-      worker.vouched_at = ended_at;
-      vouched = true;
+      if (vouches) {
+        worker.vouched_at = ended_at;
+        vouched = true;
+      } else if (frame + 1 < end_frame && !suspect_frame && decoder.zero_padded() &&
+                 !decoder.ends_inside_match()) {
+        // Inside an interval, the table's offset for the next frame may be
+        // what is damaged: the next frame, decoded on from where this one
+        // ended, tells. It must end where the table says, and both must end
+        // as compilers end frames (zero padding, no match running over), or
+        // both fail.
+        suspect_frame = frame;
+        suspect_reason = "did not end where the reset table says";
+        unconfirmed = true;
+      } else {
+        return fail(frame, "does not end where the reset table says");
+      }
     }
-    if (!decoder.zero_padded() && !unclean_frame) unclean_frame = frame;
+    // Compilers pad every frame to its 16-bit word with zero bits. Codes
+    // decoded out of step after damage pad with whatever bits come, even
+    // where they happen to end in the right word.
+    if (!decoder.zero_padded()) return fail(frame, "padded with bits that are not zero");
+    if (unconfirmed && !off_table) {
+      if (decoder.ends_inside_match()) return fail(frame, "ends inside a match");
+      unconfirmed = false;
+    }
+    if (!suspect_frame && decoder.ends_inside_match()) {
+      suspect_frame = frame;
+      suspect_reason = "ended inside a match";
+    }
     if (decoder.keeps_interval() && !decoder.e8_translation()) {
       held += out.size();
     } else {

@@ -53,7 +53,12 @@ class CompressedSection {
   // reset table puts the next frame (or, at the end of an interval that
   // ends in an odd-sized uncompressed block, one byte after it: the pad byte
   // some files lack), and every frame after a damaged one in its interval
-  // fails with it. The frames before it are returned as usual.
+  // fails with it. The frames before it are returned as usual. One table
+  // offset inside an interval may be what is damaged: a frame that ends
+  // elsewhere is taken when the next frame, decoded on from there, ends
+  // where the table says, both end as compilers end frames (zero padding,
+  // no match running over the end), and no later frame of the interval
+  // fails.
   //
   // An interval that does not decode from where the reset table puts it is
   // tried again from a few bytes before and after that place (bytes lost or
@@ -68,8 +73,9 @@ class CompressedSection {
   // For a reader that knows every interval it will read, and in which
   // order: those are decoded on the other core ahead of it, and no others;
   // one that it will read again is kept in the cache until then (up to
-  // kHeldBytes of them), so that each is decoded once. EndPlannedReads lets
-  // go of them.
+  // kHeldBytes of them), so that each is decoded once; one read for the last
+  // time leaves the cache then, and its memory serves the next decode.
+  // EndPlannedReads lets go of the ones held.
   // Three quarters of the cache's usual budget: the rest keeps the
   // intervals decoded ahead.
   static constexpr std::uint64_t kHeldBytes = SpanCache::kDefaultBudget / 4 * 3;
@@ -77,7 +83,8 @@ class CompressedSection {
     ahead_->Plan(
         std::move(intervals),
         [this](std::uint64_t interval, bool hold) { cache_->Hold(owner_, interval, hold); },
-        static_cast<std::size_t>(interval_bytes_ == 0 ? 0 : kHeldBytes / interval_bytes_));
+        static_cast<std::size_t>(interval_bytes_ == 0 ? 0 : kHeldBytes / interval_bytes_),
+        [this](std::uint64_t interval) { cache_->Drop(owner_, interval); });
   }
   void EndPlannedReads() const { ahead_->EndPlan(); }
 

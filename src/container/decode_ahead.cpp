@@ -48,7 +48,8 @@ void DecodeAhead::Want(std::uint64_t k) {
 
 void DecodeAhead::StartAtFirst() {
   std::lock_guard lock(mutex_);
-  if (last_ != UINT64_MAX || count_ == 0) return;  // reading has begun: Want leads from here
+  // Reading has begun (Want leads from here), or nothing is decoded ahead.
+  if (last_ != UINT64_MAX || count_ == 0 || ahead_ == 0) return;
   // As if the first interval had been read in order, except that it is
   // decoded ahead too.
   last_ = 0;
@@ -58,7 +59,7 @@ void DecodeAhead::StartAtFirst() {
 }
 
 void DecodeAhead::Plan(std::vector<std::uint64_t> intervals, HoldFunction hold,
-                       std::size_t max_held) {
+                       std::size_t max_held, DoneFunction done) {
   std::lock_guard lock(mutex_);
   ReleaseAllLocked();
   // Marked from the end: an interval seen later in the plan is read again.
@@ -68,6 +69,7 @@ void DecodeAhead::Plan(std::vector<std::uint64_t> intervals, HoldFunction hold,
   plan_ = std::move(intervals);
   read_again_ = std::move(again);
   hold_ = std::move(hold);
+  done_ = std::move(done);
   max_held_ = hold_ ? max_held : 0;
   plan_read_ = 0;
   plan_next_ = 0;
@@ -88,6 +90,7 @@ void DecodeAhead::EndPlan() {
   plan_.clear();
   read_again_.clear();
   hold_ = nullptr;
+  done_ = nullptr;
   max_held_ = 0;
 }
 
@@ -100,12 +103,13 @@ void DecodeAhead::FollowPlanLocked(std::uint64_t k) {
     if (plan_[i] == k) found = i;
   if (found == end) return;
   // The previous interval and the skipped ones are behind the reader: what
-  // is not read again is let go of, what is, kept.
+  // is not read again is let go of, and done with, what is, kept.
   for (std::size_t i = plan_read_ == 0 ? 0 : plan_read_ - 1; i <= found; ++i) {
     if (read_again_[i]) {
       HoldLocked(plan_[i], true);
     } else if (i < found && plan_[i] != k) {
       HoldLocked(plan_[i], false);
+      if (done_) done_(plan_[i]);
     }
   }
   plan_read_ = found + 1;
@@ -131,7 +135,8 @@ void DecodeAhead::ReleaseAllLocked() {
 }
 
 void DecodeAhead::StartOrWakeHelperLocked() {
-  if (!helper_.joinable() && !stopping_ && !helper_failed_) {
+  // With no room ahead a helper would find nothing to do.
+  if (ahead_ != 0 && !helper_.joinable() && !stopping_ && !helper_failed_) {
     try {
       helper_ = std::thread([this] { Run(); });
     } catch (const std::system_error&) {

@@ -41,7 +41,8 @@ class DecodeAhead {
   // decode(k) decodes interval k into the cache unless it is there; it may
   // throw (a damaged interval), which is ignored here: the reader meets the
   // failure again when it decodes that interval itself.
-  // ahead: how many intervals past the one read may be decoded (0: none).
+  // ahead: how many intervals past the one read may be decoded (0: none,
+  // and no helper thread is started).
   DecodeAhead(std::uint64_t interval_count, std::function<void(std::uint64_t)> decode,
               std::uint64_t ahead = kAhead);
   ~DecodeAhead();
@@ -68,11 +69,15 @@ class DecodeAhead {
   // hold(k, true) asks the cache to keep interval k, which the plan reads
   // again later, until hold(k, false) after its last read: then a step back
   // decodes nothing. At most max_held intervals are held at once (memory
-  // stays bounded; beyond that a step back decodes again). hold is called
-  // with this object's lock held, and must not call back into it.
+  // stays bounded; beyond that a step back decodes again).
+  // done(k) says that the reader has passed interval k for the last time in
+  // the plan: nothing planned reads it again, so its memory may serve the
+  // next decode at once. hold and done are called with this object's lock
+  // held, and must not call back into it.
   using HoldFunction = std::function<void(std::uint64_t, bool)>;
+  using DoneFunction = std::function<void(std::uint64_t)>;
   void Plan(std::vector<std::uint64_t> intervals, HoldFunction hold = nullptr,
-            std::size_t max_held = 0);
+            std::size_t max_held = 0, DoneFunction done = nullptr);
   // The reader is done with the plan: every interval it holds is let go of.
   void EndPlan();
 
@@ -100,6 +105,7 @@ class DecodeAhead {
   std::size_t plan_next_ = 0;        // the first plan entry not yet taken for decoding ahead
   std::vector<bool> read_again_;     // per plan entry: its interval comes again later
   HoldFunction hold_;
+  DoneFunction done_;
   std::size_t max_held_ = 0;
   std::set<std::uint64_t> held_;
   // Intervals decoded ahead without a plan, the first few of them.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/ascii_case.h"
 #include "common/byte_reader.h"
 #include "container/container_error.h"
 
@@ -21,9 +22,7 @@ constexpr std::uint32_t kPmgiHeader = 0x08;
 // bounds the descent even when chunks point at each other.
 constexpr int kMaxIndexLevels = 16;
 
-unsigned char Fold(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-}
+unsigned char Fold(char c) { return static_cast<unsigned char>(LowerAscii(c)); }
 
 std::string ChunkPrefix(std::uint32_t index) {
   return "directory chunk " + std::to_string(index) + ": ";
@@ -97,8 +96,8 @@ int CompareFolded(std::string_view a, std::string_view b) {
   while (i + 8 <= n && std::memcmp(a.data() + i, b.data() + i, 8) == 0) i += 8;
   for (; i < n; ++i) {
     if (a[i] == b[i]) continue;
-    const unsigned char x = Fold(static_cast<unsigned char>(a[i]));
-    const unsigned char y = Fold(static_cast<unsigned char>(b[i]));
+    const unsigned char x = Fold(a[i]);
+    const unsigned char y = Fold(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
@@ -108,11 +107,7 @@ bool EqualsFolded(std::string_view a, std::string_view b) {
   return a.size() == b.size() && CompareFolded(a, b) == 0;
 }
 
-std::string FoldName(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string FoldName(std::string_view name) { return LowerAsciiText(name); }
 
 Directory::Directory(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
   ByteReader r(bytes);

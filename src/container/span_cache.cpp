@@ -91,6 +91,16 @@ void SpanCache::Hold(std::uint64_t owner, std::uint64_t index, bool hold) {
   }
 }
 
+void SpanCache::Drop(std::uint64_t owner, std::uint64_t index) {
+  std::lock_guard lock(mutex_);
+  const Key key{owner, index};
+  const auto it = index_.find(key);
+  if (it == index_.end() || HeldLocked(key)) return;
+  total_ -= it->second->span->bytes.size();
+  lru_.erase(it->second);
+  index_.erase(it);
+}
+
 std::size_t SpanCache::cached_bytes() const {
   std::lock_guard lock(mutex_);
   return total_;

@@ -58,6 +58,12 @@ class SpanCache {
   // bounds them (they may exceed the budget).
   void Hold(std::uint64_t owner, std::uint64_t index, bool hold);
 
+  // Drops one span unless it is held: for a reader that will not read it
+  // again, so that its memory serves the next decode (through NewSpan) as
+  // soon as the last reader lets go of it, instead of fresh memory while
+  // the budget lasts.
+  void Drop(std::uint64_t owner, std::uint64_t index);
+
   std::size_t cached_bytes() const;
   std::size_t budget() const { return budget_; }
   // Frames of 32 KiB (the last one of a section shorter) in every span ever

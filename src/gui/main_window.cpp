@@ -18,7 +18,6 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -40,14 +39,14 @@
 #include "gui/text_colours.h"
 #include "gui/window_host.h"
 #include "platform/number_format.h"
-#include "platform/terminal_text.h"
 #include "storage/chm_reader.h"
 
 namespace tarvolin::gui {
 
 namespace {
 
-// OpenChmFile's step 4: the size of the file, opened for reading only.
+// The size of the file, opened for reading only: a file that cannot be read
+// fails here with the system's reason, before the reader tries it.
 std::uint64_t ReadableFileSize(const std::string& file_name) {
   errno = 0;
   std::ifstream file(std::filesystem::path(file_name), std::ios::binary | std::ios::ate);
@@ -75,7 +74,8 @@ bool HeadlessPlatform() {
   return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
-// Restores the application's cursor when it goes (OpenChmFile's step 18).
+// The busy cursor while a help file opens; restores the application's cursor
+// when it goes, whichever way the opening ends.
 class HourglassCursor {
  public:
   HourglassCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
@@ -105,37 +105,10 @@ std::string OpenFailureReason(const std::exception& error) {
   return error.what();
 }
 
-// A line of a command-line run on standard error, its help-file text
-// escaped as the console shows it.
-void PrintError(const std::string& text) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "tarvolin: %s\n", EscapeForTerminal(text).c_str());
-  std::fflush(stderr);
-}
-
-// A warning, as the console shows it; nothing for an empty one.
-void PrintWarning(const std::string& text) {
-  if (!text.empty()) PrintError("warning: " + text);
-}
-
-// Says why a help file could not be opened or read, naming it once.
-void PrintFileError(const std::string& file, const std::string& reason) {
-  const bool named = reason.rfind(file + ":", 0) == 0;
-  PrintError(named ? reason : file + ": " + reason);
-}
-
-// The entries that failed, one a line, as the console names them.
-void PrintFailures(const DecodeJob& job) {
-  for (const FailedEntry& failure : job.Failures()) {
-    std::fprintf(stderr, "%s: %s\n", EscapeForTerminal(failure.name).c_str(),
-                 EscapeForTerminal(failure.reason).c_str());
-  }
-}
-
 }  // namespace
 
 MainWindow::MainWindow(std::vector<std::string> params, Desktop desktop)
-    : params_(std::move(params)), desktop_(std::move(desktop)) {
+    : desktop_(std::move(desktop)), startup_(std::move(params), MakeStartupWindow()) {
   SetUpWindow();
   widgets_ = BuildWindowLayout(*this, desktop_);
   actions_ = CreateActions(*this);
@@ -193,7 +166,7 @@ void MainWindow::ConnectLinks() {
 HostWindow MainWindow::MakeHostWindow() {
   HostWindow window;
   window.set_busy = [this](bool busy) { SetBusy(busy); };
-  window.interactive = [this] { return interactive_; };
+  window.interactive = [this] { return startup_.Interactive(); };
   window.show_message = [this](const JobMessage& message) { ShowJobMessage(message); };
   window.open_document = [this](const std::string& path) {
     const QString page = QFileInfo(FromSystem(path)).absoluteFilePath();
@@ -204,6 +177,35 @@ HostWindow MainWindow::MakeHostWindow() {
     });
   };
   window.end_program = [this](int status) { EndProgram(status); };
+  return window;
+}
+
+StartupWindow MainWindow::MakeStartupWindow() {
+  StartupWindow window;
+  window.open_help_file = [this](const std::string& file, bool say_why, ReadPlan plan) {
+    return OpenHelpFile(file, say_why, plan);
+  };
+  window.last_open_error = [this] { return last_open_error_; };
+  window.show_open_error = [this](const std::string& file, const std::string& why) {
+    ShowOpenError(file, why);
+  };
+  window.show_page = [this](StartupPage page) {
+    widgets_.pages->setCurrentWidget(page == StartupPage::kOpen ? widgets_.open.page
+                                                                : widgets_.encode.page);
+  };
+  window.create_menu = [this] { return widgets_.encode.create_menu->isChecked(); };
+  window.set_create_menu = [this](bool create_menu) {
+    widgets_.encode.create_menu->setChecked(create_menu);
+  };
+  window.output_folder = [this] { return ToSystem(widgets_.encode.folder->Text()); };
+  window.set_output_folder = [this](const std::string& folder) {
+    widgets_.encode.folder->SetText(FromSystem(folder));
+  };
+  window.start_job = [this](const std::string& output_dir, bool create_menu) {
+    StartJob(output_dir, create_menu);
+  };
+  window.busy = [this] { return busy_; };
+  window.closed = [this] { return closed_; };
   return window;
 }
 
@@ -324,78 +326,8 @@ void MainWindow::StartJob(const std::string& output_dir, bool create_menu) {
 
 // --- Start-up: the command-line run ---
 
-// A help file named at start that is missing or cannot be opened: the
-// window stays open, and a console user learns why.
-bool MainWindow::OpenNamedAtStart(const std::string& file) {
-  if (file.empty()) {
-    PrintError("no help file given (try --help)");
-    return false;
-  }
-  if (!HelpFileExists(file)) {
-    PrintError(file + ": no such file");
-    // The window says so too: a user who started it from a desktop entry
-    // or a file manager sees no standard error.
-    ShowOpenError(file, SystemText(texts::kNoSuchFile));
-    return false;
-  }
-  if (OpenChmFile(file)) return true;
-  if (!last_open_error_.empty()) PrintFileError(file, last_open_error_);
-  return false;
-}
-
 void MainWindow::StartCommandLineEarly() {
-  if (shown_ || !open_at_start_.empty() || params_.empty()) return;
-  const CommandLineRun run = ReadCommandLine(params_);
-  // A job with the menu builds it on this thread first: begun now, it would
-  // keep the window from being drawn, and it would gain nothing.
-  if (run.create_menu) return;
-  // Nobody can close the window yet, so the opening cannot be interrupted.
-  // The job reads every file next: decoding starts with the opening.
-  if (!OpenHelpFile(run.help_file, false, ReadPlan::kEverythingInOrder)) return;
-  command_line_started_early_ = true;
-  widgets_.encode.create_menu->setChecked(run.create_menu);
-  command_line_running_ = true;
-  StartCommandLineJob(run);
-}
-
-void MainWindow::RunCommandLine() {
-  if (command_line_started_early_) return;
-  if (!open_at_start_.empty()) {
-    // A file opened to be looked at: the page with its name, title, size
-    // and count.
-    if (OpenNamedAtStart(open_at_start_)) widgets_.pages->setCurrentWidget(widgets_.open.page);
-    return;
-  }
-  if (params_.empty()) return;
-  const CommandLineRun run = ReadCommandLine(params_);
-  widgets_.encode.create_menu->setChecked(run.create_menu);
-  // From here the run decodes and then ends the program. Closing the window
-  // before that end, even while the help file is being opened (its walk
-  // lets the window take events), stops the run and fails it.
-  command_line_running_ = HelpFileExists(run.help_file);
-  if (!OpenNamedAtStart(run.help_file)) {
-    command_line_running_ = false;  // the window stays for interactive use
-    return;
-  }
-  if (closed_) return;
-  StartCommandLineJob(run);
-}
-
-void MainWindow::StartCommandLineJob(const CommandLineRun& run) {
-  PrintWarning(IgnoredParametersWarning(run));
-  std::string output_dir = ToSystem(widgets_.encode.folder->Text());
-  if (!run.target.empty()) {
-    // The target folder, made with its parents; the help file's folder when
-    // it cannot be made, which the warning says.
-    const TargetFolder target = PrepareTargetFolder(run);
-    PrintWarning(target.warning);
-    output_dir = target.folder;
-    widgets_.encode.folder->SetText(FromSystem(output_dir));
-  }
-  interactive_ = false;
-  StartJob(output_dir, widgets_.encode.create_menu->isChecked());
-  // No job could start (its message has been shown): the window stays.
-  if (!busy_) command_line_running_ = false;
+  if (!shown_) startup_.StartEarly();
 }
 
 // --- The job's reports ---
@@ -418,11 +350,9 @@ void MainWindow::WithdrawStopQuestion() {
 
 void MainWindow::ShowJobMessage(const JobMessage& message) {
   WithdrawStopQuestion();
-  if (!interactive_) {
+  if (!startup_.Interactive()) {
     // A command-line run: a console user sees the outcome, too.
-    std::FILE* out = message.kind == MessageKind::kError ? stderr : stdout;
-    std::fprintf(out, "%s\n", EscapeLinesForTerminal(message.whole).c_str());
-    std::fflush(out);
+    startup_.PrintMessage(message);
     if (HeadlessPlatform()) return;
   }
   desktop_.show_message(this, message.kind, FromSystem(message.caption), FromSystem(message.text),
@@ -430,17 +360,7 @@ void MainWindow::ShowJobMessage(const JobMessage& message) {
 }
 
 void MainWindow::EndProgram(int status) {
-  command_line_running_ = false;
-  // What a console user reads at the end, as the console program prints it.
-  if (const DecodeJob* job = host_->LastJob(); job != nullptr) {
-    PrintFailures(*job);
-    if (job->Outcome() == JobOutcome::kCompleted) {
-      std::printf("%s\n", CompletionSummary(job->Written(), job->Failures().size()).c_str());
-      std::fflush(stdout);
-    } else if (job->Outcome() == JobOutcome::kReadError && reader_) {
-      PrintFileError(reader_->FileName(), job->ErrorReason());
-    }
-  }
+  startup_.PrintEnd(host_->LastJob(), reader_.get());
   QCoreApplication::exit(status);
 }
 
@@ -448,12 +368,7 @@ int MainWindow::EndStatus(int loop_status) {
   if (!closed_during_job_) return loop_status;
   // The job stops before its next entry; what it wrote is whole.
   host_->StopAndWait();
-  const DecodeJob* job = host_->LastJob();
-  if (job != nullptr) PrintFailures(*job);
-  if (reader_) {
-    PrintError("interrupted: " + std::to_string(job != nullptr ? job->Written() : 0) + " of " +
-               std::to_string(reader_->Files().size()) + " files written");
-  }
+  startup_.PrintInterrupted(host_->LastJob(), reader_.get());
   return 1;
 }
 
@@ -470,22 +385,22 @@ void MainWindow::showEvent(QShowEvent* event) {
   banners_->NextBanner();
   widgets_.pages->setCurrentWidget(widgets_.open.page);
   widgets_.open.open->setFocus();
-  if (command_line_started_early_) {
-    // The help file is open: the decode page, as a run that begins now
-    // leaves it.
+  if (startup_.Begun()) {
+    // Begun early: the help file is open, so the decode page, as a run that
+    // begins now leaves it.
     widgets_.pages->setCurrentWidget(widgets_.encode.page);
     return;
   }
   // After the window has been shown and painted.
   QMetaObject::invokeMethod(
-      this, [this] { RunCommandLine(); }, Qt::QueuedConnection);
+      this, [this] { startup_.Run(); }, Qt::QueuedConnection);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // A job that the user started here is not thrown away unasked. A
   // command-line run is stopped without a question: its end is the
   // program's end anyway, and its status says that it was cut short.
-  if (busy_ && interactive_ && !closed_) {
+  if (busy_ && startup_.Interactive() && !closed_) {
     asking_to_stop_ = true;
     const bool stop = desktop_.confirm(this, FromUtf8(texts::kStopAndQuit));
     asking_to_stop_ = false;
@@ -499,7 +414,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // A job stops before its next entry; a hand-over that is running (a
   // message box, the menu) finishes, and none runs after it.
   closed_ = true;
-  if (command_line_running_) closed_during_job_ = true;
+  if (startup_.Running()) closed_during_job_ = true;
   host_->StopTakingWork();
   event->accept();
 }

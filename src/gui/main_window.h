@@ -1,11 +1,11 @@
 #pragma once
-// MainWindow: the program's one window and its start-up run of the
-// command line.
+// MainWindow: the program's one window.
 //
 // It opens one help file at a time (OpenChmFile), shows its name, title,
 // size and number of internal files, and starts decoding jobs through its
 // WindowHost. Its layout is built by window_layout, its actions' rules are
-// window_actions, its banners banner_strip, its progress progress_view.
+// window_actions, its banners banner_strip, its progress progress_view, its
+// start-up run of the command line startup_run.
 //
 // A running job shares the window's reader; opening another help file is
 // refused until the job has ended, so the job never loses it. Closing the
@@ -23,13 +23,13 @@
 
 #include "gui/desktop.h"
 #include "gui/event_pump.h"
+#include "gui/startup_run.h"
 #include "gui/window_actions.h"
 #include "gui/window_layout.h"
 #include "storage/help_file_reader.h"
 
 namespace tarvolin {
 class ChmReader;
-struct CommandLineRun;
 }  // namespace tarvolin
 
 namespace tarvolin::gui {
@@ -55,7 +55,7 @@ class MainWindow final : public QWidget {
   // Opens file once the window has first been shown, instead of the
   // command-line run (tarvolin --open FILE); says on standard error when no
   // file is there.
-  void OpenAtStart(std::string file) { open_at_start_ = std::move(file); }
+  void OpenAtStart(std::string file) { startup_.OpenAtStart(std::move(file)); }
   // Begins the command-line run now, before the window is first shown, so
   // that the job decodes while the window is being drawn. It opens the help
   // file and starts the job only when the file opens without a word to say
@@ -79,7 +79,7 @@ class MainWindow final : public QWidget {
   WindowHost& Host() { return *host_; }
   ProgressView& Progress() { return *progress_; }
   bool Busy() const { return busy_; }
-  bool Interactive() const { return interactive_; }
+  bool Interactive() const { return startup_.Interactive(); }
   bool HasReader() const { return reader_ != nullptr; }
   // The folder the open dialog starts in: that of the last help file.
   const QString& LastFolder() const { return last_folder_; }
@@ -98,15 +98,12 @@ class MainWindow final : public QWidget {
   void ConnectActions();
   void ConnectLinks();
   HostWindow MakeHostWindow();
+  StartupWindow MakeStartupWindow();
 
   void OpenFileExecute();
   void GoExecute();
   void OpenFolderExecute();
   void HelpExecute();
-  void RunCommandLine();
-  // The part of the run that follows the opening of its help file.
-  void StartCommandLineJob(const CommandLineRun& run);
-  bool OpenNamedAtStart(const std::string& file);
   // OpenChmFile; says why only when say_why is set.
   bool OpenHelpFile(const std::string& file_name, bool say_why,
                     ReadPlan plan = ReadPlan::kAsNeeded);
@@ -124,7 +121,6 @@ class MainWindow final : public QWidget {
   void OpenAddress(std::string_view address);
   bool TakesDropAt(const QPoint& position) const;
 
-  std::vector<std::string> params_;
   Desktop desktop_;
   EventPump pump_;
   WindowWidgets widgets_;
@@ -133,19 +129,16 @@ class MainWindow final : public QWidget {
   std::unique_ptr<ProgressView> progress_;
   std::shared_ptr<ChmReader> reader_;
   bool busy_ = false;
-  bool interactive_ = true;
   bool opening_ = false;
   bool shown_ = false;
-  // A command-line run has begun opening its help file and has not ended;
-  // the window was closed during it.
-  bool command_line_running_ = false;
-  // The run began before the window was first shown (StartCommandLineEarly).
-  bool command_line_started_early_ = false;
+  // The window was closed during a job: the command-line run's, its help
+  // file being opened included, or one started here after the user agreed
+  // to stop it.
   bool closed_during_job_ = false;
   bool closed_ = false;
   // The window asks whether to stop the running job and quit.
   bool asking_to_stop_ = false;
-  std::string open_at_start_;
+  StartupRun startup_;
   QString last_folder_;
   std::string last_open_error_;  // why the last help file could not be opened
   // Last: destroyed first, so that the job has ended before anything that

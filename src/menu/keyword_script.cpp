@@ -4,22 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/ascii_case.h"
 #include "menu/script_escape.h"
 #include "menu/sitemap_scanner.h"
 #include "menu/stored_names.h"
 
 namespace tarvolin {
 namespace {
-
-bool IsParam(std::string_view name, std::string_view upper) {
-  if (name.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
 
 void AppendString(std::string& out, std::string_view text, unsigned code_page) {
   out += ",\"";
@@ -47,19 +38,19 @@ std::string KeywordScript(std::string_view text, const StoredNames* names, unsig
     bool has_keyword = false;
     std::string title;
     for (const SitemapParam& param : item.params) {
-      if (IsParam(param.name, "NAME")) {
+      if (EqualsIgnoringAsciiCase(param.name, "NAME")) {
         if (has_keyword) {
           title = param.value;
         } else {
           keyword = param.value;
           has_keyword = true;
         }
-      } else if (IsParam(param.name, "LOCAL")) {
+      } else if (EqualsIgnoringAsciiCase(param.name, "LOCAL")) {
         const std::string_view link =
             std::string_view(param.value).substr(0, param.value.find('\0'));
         topics.push_back({title, !title.empty(), link});
         title.clear();
-      } else if (IsParam(param.name, "SEE ALSO")) {
+      } else if (EqualsIgnoringAsciiCase(param.name, "SEE ALSO")) {
         see_also = param.value;
       }
     }

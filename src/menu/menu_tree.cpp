@@ -17,7 +17,6 @@ MenuNode* MenuTree::AddChild(MenuNode* parent, std::string text, std::string dat
   auto node = std::make_unique<MenuNode>();
   node->text_ = std::move(text);
   node->data_ = std::move(data);
-  node->parent_ = parent;
   parent->children_.push_back(std::move(node));
   return parent->children_.back().get();
 }

@@ -17,14 +17,12 @@ class MenuNode {
   const std::string& Text() const { return text_; }
   // The node's link; empty for the root and for group items.
   const std::string& Data() const { return data_; }
-  MenuNode* Parent() const { return parent_; }
   const std::vector<std::unique_ptr<MenuNode>>& Children() const { return children_; }
 
  private:
   friend class MenuTree;
   std::string text_;
   std::string data_;
-  MenuNode* parent_ = nullptr;
   std::vector<std::unique_ptr<MenuNode>> children_;
 };
 

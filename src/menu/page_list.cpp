@@ -2,18 +2,12 @@
 
 #include <string_view>
 
+#include "common/ascii_case.h"
 #include "menu/menu_tree.h"
 #include "platform/codepage.h"
 
 namespace tarvolin {
 namespace {
-
-std::string AsciiUpper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 // A node's link is kept as a zero-terminated copy: it ends at the first NUL.
 std::string ZeroTerminatedCopy(std::string_view s) {
@@ -27,7 +21,7 @@ void AddPageList(MenuTree& tree, MenuNode* parent, const std::vector<std::string
   for (const std::string& file : files) {
     const std::size_t dot = codepage::FindLastDelimiter(file, ".\\:", code_page);
     if (dot == std::string::npos || file[dot] != '.') continue;
-    const std::string extension = AsciiUpper(std::string_view(file).substr(dot));
+    const std::string extension = UpperAsciiText(std::string_view(file).substr(dot));
     if (extension != ".HTML" && extension != ".HTM" && extension != ".TXT") continue;
 
     std::string_view path = file;

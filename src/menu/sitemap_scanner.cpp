@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "common/ascii_case.h"
 #include "common/blank_text.h"
 #include "menu/menu_tree.h"
 #include "menu/stored_names.h"
@@ -24,20 +25,12 @@ int CharAt(std::string_view text, std::int64_t p) {
   return static_cast<unsigned char>(text[static_cast<std::size_t>(p - 1)]);
 }
 
-// Upper-cases ASCII letters only; every other byte stays as it is.
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualsAsciiUpper(std::string_view s, std::string_view upper) {
-  return s.size() == upper.size() && std::equal(s.begin(), s.end(), upper.begin(),
-                                                [](char a, char b) { return AsciiUpper(a) == b; });
-}
-
 // True when the characters after position p, upper-cased, spell keyword.
 // Near the end of the text there are fewer of them, and then no match.
 bool FollowedBy(std::string_view text, std::int64_t p, std::string_view keyword) {
   for (std::size_t i = 0; i < keyword.size(); ++i) {
     const int c = CharAt(text, p + 1 + static_cast<std::int64_t>(i));
-    if (c == kNoChar || AsciiUpper(static_cast<char>(c)) != keyword[i]) return false;
+    if (c == kNoChar || UpperAscii(static_cast<char>(c)) != keyword[i]) return false;
   }
   return true;
 }
@@ -120,10 +113,10 @@ bool SitemapScanner::ReadObject(SitemapItem& item) {
       if (has_param && ListTagAt(pos_) != ListTag::kNone) return true;
       if (ReadParam(param_name, param_value)) {
         has_param = true;
-        if (EqualsAsciiUpper(param_name, "NAME") && !has_name) {
+        if (EqualsIgnoringAsciiCase(param_name, "NAME") && !has_name) {
           item.name = param_value;
           has_name = true;
-        } else if (EqualsAsciiUpper(param_name, "LOCAL") && !has_link) {
+        } else if (EqualsIgnoringAsciiCase(param_name, "LOCAL") && !has_link) {
           item.local = ZeroTerminatedCopy(param_value);
           has_link = true;
         }

@@ -15,6 +15,4 @@ target_sources(tarvolin_core PRIVATE
   menu/menu_page.cpp
   menu/script_escape.h
   menu/script_escape.cpp
-  menu/latin1_references.h
-  menu/latin1_references.cpp
 )

@@ -2,19 +2,11 @@
 
 #include <cstdint>
 
+#include "common/ascii_case.h"
 #include "platform/codepage.h"
 
 namespace tarvolin {
-namespace {
-
-std::string AsciiLower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // A backslash that is the trail byte of a double-byte character stays.
 std::string StoredNames::LinkOf(std::string_view path, unsigned code_page) {
@@ -40,7 +32,7 @@ StoredNames::StoredNames(const std::vector<std::string>& internal_paths, unsigne
   folded_.reserve(internal_paths.size());
   for (const std::string& path : internal_paths) {
     std::string link = LinkOf(path, code_page);
-    auto [it, added] = folded_.emplace(AsciiLower(link), link);
+    auto [it, added] = folded_.emplace(LowerAsciiText(link), link);
     if (!added && it->second != link) it->second.clear();
     exact_.insert(std::move(link));
   }
@@ -53,7 +45,7 @@ std::string StoredNames::Resolve(std::string_view link) const {
   // A scheme ("http:", "mk:@MSITStore:") or a drive makes the link absolute.
   if (path.find(':') != std::string_view::npos) return std::string(link);
   if (exact_.contains(std::string(path))) return std::string(link);
-  const auto it = folded_.find(AsciiLower(path));
+  const auto it = folded_.find(LowerAsciiText(path));
   if (it == folded_.end() || it->second.empty()) return std::string(link);
   std::string resolved = it->second;
   if (end != std::string_view::npos) resolved += link.substr(end);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/ascii_case.h"
 #include "platform/codepage.h"
 
 namespace tarvolin::codepage {
@@ -83,7 +84,7 @@ std::string Fold(std::string_view name) {
   std::string folded;
   for (char c : name) {
     if (c == '-' || c == '_') continue;
-    folded += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    folded += UpperAscii(c);
   }
   return folded;
 }

@@ -58,7 +58,12 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
 std::u16string Utf8ToUtf16(std::string_view text, char16_t replacement) {
   std::u16string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
+  // Most names and texts are ASCII to their end: widened in one go.
+  std::size_t ascii = 0;
+  while (ascii < text.size() && static_cast<std::uint8_t>(text[ascii]) < 0x80) ++ascii;
+  out.resize(ascii);
+  for (std::size_t i = 0; i < ascii; ++i) out[i] = static_cast<char16_t>(text[i]);
+  for (std::size_t i = ascii; i < text.size();) {
     char32_t cp = 0;
     const std::size_t len = DecodeUtf8(text, i, cp);
     if (len == 0) {
@@ -81,7 +86,12 @@ std::u16string Utf8ToUtf16(std::string_view text, char16_t replacement) {
 std::string Utf16ToUtf8(std::u16string_view text, char32_t replacement) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // The ASCII start, narrowed in one go.
+  std::size_t ascii = 0;
+  while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
+  out.resize(ascii);
+  for (std::size_t i = 0; i < ascii; ++i) out[i] = static_cast<char>(text[i]);
+  for (std::size_t i = ascii; i < text.size(); ++i) {
     const char16_t u = text[i];
     if (IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
       AppendUtf8(out,

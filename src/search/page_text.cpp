@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/ascii_case.h"
 #include "common/blank_text.h"
 #include "platform/charset_table.h"
 #include "platform/codepage.h"
@@ -15,19 +16,11 @@
 namespace tarvolin {
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = Lower(c);
-  return out;
-}
-
 // True when text at i starts with word, ASCII letters in any case.
 bool StartsWithNoCase(std::string_view text, std::size_t i, std::string_view word) {
   if (text.size() - i < word.size()) return false;
   for (std::size_t k = 0; k < word.size(); ++k)
-    if (Lower(text[i + k]) != word[k]) return false;
+    if (LowerAscii(text[i + k]) != word[k]) return false;
   return true;
 }
 
@@ -49,7 +42,7 @@ std::string DeclaredCharset(std::string_view html) {
   while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) ||
                                head[end] == '-' || head[end] == '_'))
     ++end;
-  return LowerAscii(head.substr(i, end - i));
+  return LowerAsciiText(head.substr(i, end - i));
 }
 
 // A character reference's code point as UTF-8 into out; one that names no
@@ -91,7 +84,7 @@ std::size_t DecodeReference(std::string_view text, std::size_t i, std::string* d
     const bool hex = name[1] == 'x' || name[1] == 'X';
     bool ok = name.size() > (hex ? 2u : 1u);
     for (std::size_t k = hex ? 2 : 1; k < name.size() && ok; ++k) {
-      const char d = Lower(name[k]);
+      const char d = LowerAscii(name[k]);
       int v = -1;
       if (d >= '0' && d <= '9') v = d - '0';
       if (hex && d >= 'a' && d <= 'f') v = d - 'a' + 10;
@@ -190,7 +183,7 @@ void StripTags(std::string_view html, Sink& sink, std::string* title) {
       // (The names are compared only when the tag's first letter can begin
       // them.)
       const auto next_is = [&html, &i](char lower) {
-        return i + 1 < html.size() && Lower(html[i + 1]) == lower;
+        return i + 1 < html.size() && LowerAscii(html[i + 1]) == lower;
       };
       if (next_is('s')) {
         for (std::string_view raw : {std::string_view("script"), std::string_view("style")}) {
@@ -248,7 +241,7 @@ bool NeedsConverting(unsigned code_page, bool ascii) {
 bool IsPlainTag(std::string_view html, std::size_t at, bool title_pending) {
   const std::size_t name = at + 1;
   if (name >= html.size()) return true;
-  switch (Lower(html[name])) {
+  switch (LowerAscii(html[name])) {
     case '!':
       return !IsCommentStart(html, at);
     case 's':

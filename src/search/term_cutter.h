@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/ascii_case.h"
 #include "platform/utf.h"
 #include "search/page_text.h"
 #include "search/term_fold.h"
@@ -30,8 +31,15 @@
 
 namespace tarvolin {
 
-// Decodes one UTF-8 character at text[i]; advances i. Malformed bytes give
-// U+FFFD and advance by one.
+// Decodes one UTF-8 character at text[i]; advances i. Bytes that start no
+// sequence, or a sequence cut short, give U+FFFD and advance by one.
+// It differs from codepage::DecodeUtf8 on purpose: the text of a page that
+// declares UTF-8 reaches the cutter unchecked, and this reads an overlong
+// form, an encoded surrogate or a value beyond U+10FFFF as the number its
+// bytes spell (which is no word character, so it ends a word as U+FFFD
+// would), where DecodeUtf8 refuses the sequence. Titles written into the
+// search script pass through it too, so taking DecodeUtf8 here would change
+// the script of such pages.
 char32_t NextUtf8Char(std::string_view text, std::size_t& i);
 
 class TermCutter {
@@ -39,8 +47,8 @@ class TermCutter {
   // Longer runs (encoded data, long numbers) are no words anyone types.
   static constexpr std::size_t kMaxTermBytes = 40;
 
-  // add_short(key, size) takes an ASCII term of fewer than 8 bytes as its
-  // key (its bytes, zeros after), read as a little-endian word.
+  // add_short(key, size) takes an ASCII term of at most 8 bytes as its key
+  // (its bytes, zeros after), read as a little-endian word.
   // Cuts from text[i] to its end, or with kUpToMarkup to the first '<' or
   // '&' (a word before it stays pending unless the markup surely ends it);
   // answers where it stopped.
@@ -56,8 +64,28 @@ class TermCutter {
   void Reset();
 
  private:
-  // Cut's way for a page's markup while nothing is pending: the ASCII
-  // words from text[i] on, found in sorted blocks of 64 bytes, and plain
+  // Cut dispatches each place of the text to one of these ways; each
+  // answers where it stopped.
+  //
+  // The eight-byte way, on little-endian processors while nothing is
+  // pending: most words are shorter than eight bytes and followed by a
+  // blank or punctuation, so one read of eight bytes at text[i] finds the
+  // word's end, and its key is those bytes lowered. False, with i as it was,
+  // when the word does not end within them.
+  template <bool kUpToMarkup, typename AddShort>
+  bool CutEightBytes(std::string_view text, std::size_t& i, AddShort add_short);
+  // A run of ASCII letters, digits and '_' at text[i], found eight bytes at
+  // a time, then byte by byte: handed over whole, or kept pending when it
+  // may go on (beyond ASCII, in the next piece, or past markup).
+  template <bool kUpToMarkup, typename Add>
+  std::size_t CutRun(std::string_view text, std::size_t i, Add add);
+  // One character beyond ASCII at text[i], folded (term_fold.h): a CJK
+  // character makes pairs with the one before, a letter, digit or mark goes
+  // on the word, any other ends it.
+  template <typename Add>
+  std::size_t CutBeyondAscii(std::string_view text, std::size_t i, Add add);
+  // The 64-byte block way for a page's markup while nothing is pending: the ASCII
+  // words from text[i] on, found in classified blocks of 64 bytes, and plain
   // tags passed over where they end in the block. Answers where it
   // stopped: at markup (then *at_markup), at the text's end, or where Cut
   // must go on byte by byte (beyond ASCII, or a word that may go on), with
@@ -85,9 +113,9 @@ class TermCutter {
   char32_t cjk_before_ = 0;  // the CJK character before, in a run of them
   bool cjk_pair_made_ = false;
   std::string pair_;
-  // The block sorted last: the bytes of the text at block_text_ (of
+  // The block classified last: the bytes of the text at block_text_ (of
   // block_text_size_ bytes) from block_start_ on. Calls on one page's markup
-  // find the text after a tag mostly in the block sorted before it.
+  // find the text after a tag mostly in the block classified before it.
   TextBlock block_;
   const char* block_text_ = nullptr;
   std::size_t block_text_size_ = 0;
@@ -97,16 +125,17 @@ class TermCutter {
 // The byte classes and character tests that TermCutter's templates use.
 namespace term_cutting {
 
-// What each byte is to the scanner of words: a lower-case ASCII letter, digit
-// or '_'; a capital; a byte beyond ASCII (which may go on the word); other.
-// kMarkup: '<' and '&', for text read out of a page's markup.
-enum ByteKind : unsigned char { kOther, kLower, kUpper, kBeyond, kMarkup };
+// What each byte is to the scanner of words: part of a word as it stands (a
+// small ASCII letter, a digit or '_'); a capital (part of a word, lowered);
+// a byte beyond ASCII (which may go on the word); other. kMarkup: '<' and
+// '&', for text read out of a page's markup.
+enum ByteKind : unsigned char { kOther, kWordPart, kCapital, kBeyond, kMarkup };
 
 inline constexpr std::array<unsigned char, 256> kAsciiClass = [] {
   std::array<unsigned char, 256> table{};
   for (int b = 0; b < 256; ++b) {
-    if ((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '_') table[b] = kLower;
-    if (b >= 'A' && b <= 'Z') table[b] = kUpper;
+    if ((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '_') table[b] = kWordPart;
+    if (b >= 'A' && b <= 'Z') table[b] = kCapital;
     if (b >= 0x80) table[b] = kBeyond;
   }
   return table;
@@ -119,6 +148,16 @@ inline constexpr std::array<unsigned char, 256> kMarkupClass = [] {
   return table;
 }();
 
+// The classes of Cut's text: with kUpToMarkup, '<' and '&' stop it.
+template <bool kUpToMarkup>
+constexpr const std::array<unsigned char, 256>& ClassesFor() {
+  if constexpr (kUpToMarkup) {
+    return kMarkupClass;
+  } else {
+    return kAsciiClass;
+  }
+}
+
 // True when the markup at text[at] ('<' or '&') surely ends a word before it:
 // a tag is a blank, but a comment ("<!--") joins the text on its two sides,
 // and a character reference may be a letter.
@@ -126,8 +165,8 @@ inline bool MarkupEndsWord(std::string_view text, std::size_t at) {
   return text[at] == '<' && at + 1 < text.size() && text[at + 1] != '!';
 }
 
-// Eight bytes of text read as a little-endian word, sorted as kAsciiClass
-// sorts them, all at once: the high bit of each byte set where it is an ASCII
+// Eight bytes of text read as a little-endian word, classified as
+// kAsciiClass classifies them, all at once: the high bit of each byte set where it is an ASCII
 // letter, digit or '_' (word), and where it is a capital (capitals).
 inline constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
 inline constexpr std::uint64_t kHighBits = kEachByte * 0x80;
@@ -158,7 +197,6 @@ inline std::uint64_t SmallLettersOfEight(std::uint64_t bytes) {
          kHighBits;
 }
 
-inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 }  // namespace term_cutting
 
@@ -183,10 +221,10 @@ void TermCutter::EndCjk(Add add) {
 template <bool kUpToMarkup, typename Add, typename AddShort>
 std::size_t TermCutter::Cut(std::string_view text, std::size_t i, Add add, AddShort add_short,
                             bool title_pending) {
-  constexpr const std::array<unsigned char, 256>& kClass =
-      kUpToMarkup ? term_cutting::kMarkupClass : term_cutting::kAsciiClass;
+  constexpr const auto& kClass = term_cutting::ClassesFor<kUpToMarkup>();
+  constexpr bool kLittleEndian = std::endian::native == std::endian::little;
   while (i < text.size()) {
-    if constexpr (kUpToMarkup && std::endian::native == std::endian::little) {
+    if constexpr (kUpToMarkup && kLittleEndian) {
       if (word_.empty() && cjk_before_ == 0) {
         bool at_markup = false;
         i = CutBlocks(text, i, title_pending, add, add_short, &at_markup);
@@ -195,7 +233,7 @@ std::size_t TermCutter::Cut(std::string_view text, std::size_t i, Add add, AddSh
     }
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x80) {
-      // Beyond ASCII: below.
+      i = CutBeyondAscii(text, i, add);
     } else if (kClass[byte] == term_cutting::kMarkup) {
       return i;  // what is pending waits for what the markup turns out to be
     } else if (kClass[byte] == term_cutting::kOther) {
@@ -206,122 +244,131 @@ std::size_t TermCutter::Cut(std::string_view text, std::size_t i, Add add, AddSh
       for (++i;
            i < text.size() && kClass[static_cast<unsigned char>(text[i])] == term_cutting::kOther;)
         ++i;
-      continue;
     } else {
-      // ASCII, the bulk of most pages: a whole word of ASCII letters and
-      // digits is handed over as it stands in the text, without a copy, or
-      // lowered into a buffer on the stack when it has capitals.
+      // ASCII, the bulk of most pages.
       if (cjk_before_ != 0) EndCjk(add);
-      if constexpr (std::endian::native == std::endian::little) {
-        // Most words are shorter than eight bytes and followed by a blank
-        // or punctuation: one read of eight bytes finds the word's end, and
-        // its key is those bytes lowered.
-        if (word_.empty() && i + 8 <= text.size()) {
-          std::uint64_t bytes;
-          std::memcpy(&bytes, text.data() + i, 8);
-          // Most of those are small letters only: they are found by a
-          // cheaper test first, when a blank or punctuation follows.
-          const std::uint64_t small = term_cutting::SmallLettersOfEight(bytes);
-          const std::uint64_t not_small = ~small & term_cutting::kHighBits;
-          if (not_small != 0) {
-            const auto size = static_cast<std::size_t>(std::countr_zero(not_small)) / 8;
-            const auto stop = static_cast<unsigned char>(text[i + size]);
-            if (size > 0 && kClass[stop] == term_cutting::kOther) {
-              add_short(bytes & ((std::uint64_t{1} << (8 * size)) - 1), size);
-              i += size + 1;
-              continue;
-            }
-          }
-          const term_cutting::EightKinds kinds = term_cutting::KindsOfEight(bytes);
-          const std::uint64_t stops = ~kinds.word & term_cutting::kHighBits;
-          if (stops != 0) {
-            const auto size = static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-            const auto stop = static_cast<unsigned char>(text[i + size]);
-            const unsigned char kind =
-                stop < 0x80 ? kClass[stop] : static_cast<unsigned char>(term_cutting::kBeyond);
-            if (kind == term_cutting::kOther ||
-                (kind == term_cutting::kMarkup && term_cutting::MarkupEndsWord(text, i + size))) {
-              const std::uint64_t lowered = bytes | (kinds.capitals >> 2);
-              add_short(lowered & ((std::uint64_t{1} << (8 * size)) - 1), size);
-              i += kind == term_cutting::kOther ? size + 1 : size;
-              continue;
-            }
-          }
-        }
+      if constexpr (kLittleEndian) {
+        if (word_.empty() && CutEightBytes<kUpToMarkup>(text, i, add_short)) continue;
       }
-      std::size_t end = i;
-      bool upper = false;
-      int stop = -1;  // the class of the byte that ends the run, when known
-      if constexpr (std::endian::native == std::endian::little) {
-        // Eight bytes at a time while eight are left.
-        for (; end + 8 <= text.size(); end += 8) {
-          std::uint64_t bytes;
-          std::memcpy(&bytes, text.data() + end, 8);
-          const term_cutting::EightKinds kinds = term_cutting::KindsOfEight(bytes);
-          const std::uint64_t stops = ~kinds.word & term_cutting::kHighBits;
-          if (stops == 0) {
-            upper = upper || kinds.capitals != 0;
-            continue;
-          }
-          // The bits below the first stop's high bit cover the bytes before;
-          // the stop is beyond ASCII when its high bit is set in the text.
-          const std::uint64_t first_stop = stops & (0 - stops);
-          upper = upper || (kinds.capitals & (first_stop - 1)) != 0;
-          stop = (bytes & first_stop) != 0 ? term_cutting::kBeyond : term_cutting::kOther;
-          end += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-          break;
-        }
-      }
-      if (stop < 0) {
-        for (; end < text.size(); ++end) {
-          const unsigned char kind = kClass[static_cast<unsigned char>(text[end])];
-          if (kind == term_cutting::kUpper) {
-            upper = true;
-          } else if (kind != term_cutting::kLower) {
-            stop = kind;
-            break;
-          }
-        }
-      }
-      const std::size_t size = end - i;
-      // A stop at markup (the eight-byte read sees it as term_cutting::kOther) ends the
-      // word only where it surely does; the markup is left to the caller.
-      bool at_markup = false;
-      if constexpr (kUpToMarkup) {
-        if (stop == term_cutting::kOther || stop == term_cutting::kMarkup) {
-          at_markup = kClass[static_cast<unsigned char>(text[end])] == term_cutting::kMarkup;
-          stop = at_markup && !term_cutting::MarkupEndsWord(text, end) ? term_cutting::kMarkup
-                                                                       : term_cutting::kOther;
-        }
-      }
-      if (stop == term_cutting::kOther && word_.empty()) {
-        if (size <= kMaxTermBytes && !upper) {
-          add(text.substr(i, size));
-        } else if (size <= kMaxTermBytes) {
-          char lowered[kMaxTermBytes];
-          for (std::size_t k = 0; k < size; ++k) lowered[k] = term_cutting::LowerAscii(text[i + k]);
-          add(std::string_view(lowered, size));
-        }
-        // The blank or punctuation after it ends nothing more.
-        i = at_markup ? end : end + 1;
+      i = CutRun<kUpToMarkup>(text, i, add);
+    }
+  }
+  return i;
+}
+
+template <bool kUpToMarkup, typename AddShort>
+bool TermCutter::CutEightBytes(std::string_view text, std::size_t& i, AddShort add_short) {
+  constexpr const auto& kClass = term_cutting::ClassesFor<kUpToMarkup>();
+  if (i + 8 > text.size()) return false;
+  std::uint64_t bytes;
+  std::memcpy(&bytes, text.data() + i, 8);
+  // Most of those are small letters only: they are found by a cheaper test
+  // first, when a blank or punctuation follows.
+  const std::uint64_t small = term_cutting::SmallLettersOfEight(bytes);
+  const std::uint64_t not_small = ~small & term_cutting::kHighBits;
+  if (not_small != 0) {
+    const auto size = static_cast<std::size_t>(std::countr_zero(not_small)) / 8;
+    const auto stop = static_cast<unsigned char>(text[i + size]);
+    if (size > 0 && kClass[stop] == term_cutting::kOther) {
+      add_short(bytes & ((std::uint64_t{1} << (8 * size)) - 1), size);
+      i += size + 1;
+      return true;
+    }
+  }
+  const term_cutting::EightKinds kinds = term_cutting::KindsOfEight(bytes);
+  const std::uint64_t stops = ~kinds.word & term_cutting::kHighBits;
+  if (stops == 0) return false;
+  const auto size = static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+  const auto stop = static_cast<unsigned char>(text[i + size]);
+  const unsigned char kind =
+      stop < 0x80 ? kClass[stop] : static_cast<unsigned char>(term_cutting::kBeyond);
+  if (kind != term_cutting::kOther &&
+      !(kind == term_cutting::kMarkup && term_cutting::MarkupEndsWord(text, i + size)))
+    return false;
+  const std::uint64_t lowered = bytes | (kinds.capitals >> 2);
+  add_short(lowered & ((std::uint64_t{1} << (8 * size)) - 1), size);
+  i += kind == term_cutting::kOther ? size + 1 : size;
+  return true;
+}
+
+template <bool kUpToMarkup, typename Add>
+std::size_t TermCutter::CutRun(std::string_view text, std::size_t i, Add add) {
+  constexpr const auto& kClass = term_cutting::ClassesFor<kUpToMarkup>();
+  std::size_t end = i;
+  bool upper = false;
+  int stop = -1;  // the class of the byte that ends the run, when known
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time while eight are left.
+    for (; end + 8 <= text.size(); end += 8) {
+      std::uint64_t bytes;
+      std::memcpy(&bytes, text.data() + end, 8);
+      const term_cutting::EightKinds kinds = term_cutting::KindsOfEight(bytes);
+      const std::uint64_t stops = ~kinds.word & term_cutting::kHighBits;
+      if (stops == 0) {
+        upper = upper || kinds.capitals != 0;
         continue;
       }
-      // The word goes on beyond ASCII, began there, or may go on in the
-      // next piece. Beyond kMaxTermBytes it is no term, however long.
-      if (word_.size() <= kMaxTermBytes) {
-        const std::size_t kept = std::min(size, kMaxTermBytes + 1 - word_.size());
-        const std::size_t at = word_.size();
-        word_.append(text.substr(i, kept));
-        if (upper)
-          for (std::size_t k = at; k < word_.size(); ++k)
-            word_[k] = term_cutting::LowerAscii(word_[k]);
-      }
-      i = end;
-      continue;
+      // The bits below the first stop's high bit cover the bytes before;
+      // the stop is beyond ASCII when its high bit is set in the text.
+      const std::uint64_t first_stop = stops & (0 - stops);
+      upper = upper || (kinds.capitals & (first_stop - 1)) != 0;
+      stop = (bytes & first_stop) != 0 ? term_cutting::kBeyond : term_cutting::kOther;
+      end += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+      break;
     }
-    FoldedChar own;
-    for (const FoldedChar folded : FoldChar(NextUtf8Char(text, i), &own)) AddFolded(folded, add);
   }
+  if (stop < 0) {
+    for (; end < text.size(); ++end) {
+      const unsigned char kind = kClass[static_cast<unsigned char>(text[end])];
+      if (kind == term_cutting::kCapital) {
+        upper = true;
+      } else if (kind != term_cutting::kWordPart) {
+        stop = kind;
+        break;
+      }
+    }
+  }
+  const std::size_t size = end - i;
+  // A stop at markup (the eight-byte read sees it as kOther) ends the word
+  // only where it surely does; the markup is left to the caller.
+  bool at_markup = false;
+  if constexpr (kUpToMarkup) {
+    if (stop == term_cutting::kOther || stop == term_cutting::kMarkup) {
+      at_markup = kClass[static_cast<unsigned char>(text[end])] == term_cutting::kMarkup;
+      stop = at_markup && !term_cutting::MarkupEndsWord(text, end) ? term_cutting::kMarkup
+                                                                   : term_cutting::kOther;
+    }
+  }
+  if (stop == term_cutting::kOther && word_.empty()) {
+    // A whole word of ASCII letters and digits is handed over as it stands
+    // in the text, without a copy, or lowered into a buffer on the stack
+    // when it has capitals.
+    if (size <= kMaxTermBytes && !upper) {
+      add(text.substr(i, size));
+    } else if (size <= kMaxTermBytes) {
+      char lowered[kMaxTermBytes];
+      for (std::size_t k = 0; k < size; ++k) lowered[k] = LowerAscii(text[i + k]);
+      add(std::string_view(lowered, size));
+    }
+    // The blank or punctuation after it ends nothing more.
+    return at_markup ? end : end + 1;
+  }
+  // The word goes on beyond ASCII, began there, or may go on in the next
+  // piece. Beyond kMaxTermBytes it is no term, however long.
+  if (word_.size() <= kMaxTermBytes) {
+    const std::size_t kept = std::min(size, kMaxTermBytes + 1 - word_.size());
+    const std::size_t at = word_.size();
+    word_.append(text.substr(i, kept));
+    if (upper)
+      for (std::size_t k = at; k < word_.size(); ++k) word_[k] = LowerAscii(word_[k]);
+  }
+  return end;
+}
+
+template <typename Add>
+std::size_t TermCutter::CutBeyondAscii(std::string_view text, std::size_t i, Add add) {
+  FoldedChar own;
+  for (const FoldedChar folded : FoldChar(NextUtf8Char(text, i), &own)) AddFolded(folded, add);
   return i;
 }
 
@@ -361,7 +408,7 @@ std::size_t TermCutter::CutBlocks(std::string_view text, std::size_t i, bool tit
       block_text_ = text.data();
       block_text_size_ = text.size();
       block_start_ = i;
-      SortTextBlock(text.data() + i, std::min(kBlock, text.size() - i), &block_);
+      ClassifyTextBlock(text.data() + i, std::min(kBlock, text.size() - i), &block_);
     }
     const std::size_t base = block_start_;
     const std::size_t valid = std::min(kBlock, text.size() - base);  // the text's bytes

@@ -11,7 +11,7 @@
 namespace tarvolin {
 namespace {
 
-void SortByBytes(const char* text, std::size_t size, TextBlock* block) {
+void ClassifyByBytes(const char* text, std::size_t size, TextBlock* block) {
   block->word = block->beyond = block->markup = block->tag_end = 0;
   std::memset(block->lowered, 0, sizeof block->lowered);
   for (std::size_t k = 0; k < size && k < TextBlock::kSize; ++k) {
@@ -28,8 +28,8 @@ void SortByBytes(const char* text, std::size_t size, TextBlock* block) {
 
 #if defined(TARVOLIN_X86_VECTORS)
 
-// A short block is sorted from a copy padded with zeros; answers the bytes
-// to sort.
+// A short block is classified from a copy padded with zeros; answers the
+// bytes to classify.
 const char* Padded(const char* text, std::size_t size, char (&room)[TextBlock::kSize]) {
   if (size >= TextBlock::kSize) return text;
   std::memset(room, 0, sizeof room);
@@ -42,7 +42,7 @@ const char* Padded(const char* text, std::size_t size, char (&room)[TextBlock::k
 constexpr char MovedLow(unsigned char lo) { return static_cast<char>(0x80 - lo); }
 constexpr char MovedEnd(unsigned char count) { return static_cast<char>(0x80 + count); }
 
-void SortBySse2(const char* text, std::size_t size, TextBlock* block) {
+void ClassifyBySse2(const char* text, std::size_t size, TextBlock* block) {
   alignas(16) char room[TextBlock::kSize];
   text = Padded(text, size, room);
   const auto in_range = [](__m128i x, unsigned char lo, unsigned char count) {
@@ -81,7 +81,7 @@ void SortBySse2(const char* text, std::size_t size, TextBlock* block) {
   block->tag_end = tag_end;
 }
 
-// The AVX2 way is the SSE2 one on 32 bytes at a time. It is written out
+// The AVX2 implementation is the SSE2 one on 32 bytes at a time. It is written out
 // again rather than shared through a template: a function built for AVX2 may
 // only inline vector helpers that are built for AVX2 as well.
 __attribute__((target("avx2"))) __m256i InRange256(__m256i x, unsigned char lo,
@@ -94,8 +94,8 @@ __attribute__((target("avx2"))) std::uint64_t Mask256(__m256i x) {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
 }
 
-__attribute__((target("avx2"))) void SortByAvx2(const char* text, std::size_t size,
-                                                TextBlock* block) {
+__attribute__((target("avx2"))) void ClassifyByAvx2(const char* text, std::size_t size,
+                                                    TextBlock* block) {
   alignas(32) char room[TextBlock::kSize];
   text = Padded(text, size, room);
   const __m256i case_bit = _mm256_set1_epi8(0x20);
@@ -131,8 +131,9 @@ __attribute__((target("avx512f,avx512bw"))) __mmask64 Below512(__m512i v, char l
   return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(lo)), _mm512_set1_epi8(count));
 }
 
-__attribute__((target("avx512f,avx512bw"))) void SortByAvx512(const char* text, std::size_t size,
-                                                              TextBlock* block) {
+__attribute__((target("avx512f,avx512bw"))) void ClassifyByAvx512(const char* text,
+                                                                  std::size_t size,
+                                                                  TextBlock* block) {
   // Only the text's bytes are loaded; the places after them read as zeros.
   const __mmask64 present = size >= TextBlock::kSize ? ~__mmask64{0} : (__mmask64{1} << size) - 1;
   const __m512i x = _mm512_maskz_loadu_epi8(present, text);
@@ -152,41 +153,43 @@ __attribute__((target("avx512f,avx512bw"))) void SortByAvx512(const char* text, 
 
 #endif
 
-using SortFunction = void (*)(const char*, std::size_t, TextBlock*);
+using ClassifyFunction = void (*)(const char*, std::size_t, TextBlock*);
 
-SortFunction FunctionOf(TextBlockWay way) {
-  switch (way) {
+ClassifyFunction FunctionOf(TextBlockImplementation implementation) {
+  switch (implementation) {
 #if defined(TARVOLIN_X86_VECTORS)
-    case TextBlockWay::kSse2:
-      return SortBySse2;
-    case TextBlockWay::kAvx2:
-      return SortByAvx2;
-    case TextBlockWay::kAvx512:
-      return SortByAvx512;
+    case TextBlockImplementation::kSse2:
+      return ClassifyBySse2;
+    case TextBlockImplementation::kAvx2:
+      return ClassifyByAvx2;
+    case TextBlockImplementation::kAvx512:
+      return ClassifyByAvx512;
 #endif
     default:
-      return SortByBytes;
+      return ClassifyByBytes;
   }
 }
 
-SortFunction FastestWay() {
-  for (const TextBlockWay way : {TextBlockWay::kAvx512, TextBlockWay::kAvx2, TextBlockWay::kSse2})
-    if (HasTextBlockWay(way)) return FunctionOf(way);
-  return SortByBytes;
+ClassifyFunction FastestImplementation() {
+  for (const TextBlockImplementation implementation :
+       {TextBlockImplementation::kAvx512, TextBlockImplementation::kAvx2,
+        TextBlockImplementation::kSse2})
+    if (HasTextBlockImplementation(implementation)) return FunctionOf(implementation);
+  return ClassifyByBytes;
 }
 
 }  // namespace
 
-bool HasTextBlockWay(TextBlockWay way) {
-  switch (way) {
-    case TextBlockWay::kBytes:
+bool HasTextBlockImplementation(TextBlockImplementation implementation) {
+  switch (implementation) {
+    case TextBlockImplementation::kBytes:
       return true;
 #if defined(TARVOLIN_X86_VECTORS)
-    case TextBlockWay::kSse2:
+    case TextBlockImplementation::kSse2:
       return true;  // every x86-64 processor
-    case TextBlockWay::kAvx2:
+    case TextBlockImplementation::kAvx2:
       return __builtin_cpu_supports("avx2");
-    case TextBlockWay::kAvx512:
+    case TextBlockImplementation::kAvx512:
       return __builtin_cpu_supports("avx512bw");
 #endif
     default:
@@ -194,13 +197,14 @@ bool HasTextBlockWay(TextBlockWay way) {
   }
 }
 
-void SortTextBlockBy(TextBlockWay way, const char* text, std::size_t size, TextBlock* block) {
-  FunctionOf(way)(text, size, block);
+void ClassifyTextBlockWith(TextBlockImplementation implementation, const char* text,
+                           std::size_t size, TextBlock* block) {
+  FunctionOf(implementation)(text, size, block);
 }
 
-void SortTextBlock(const char* text, std::size_t size, TextBlock* block) {
+void ClassifyTextBlock(const char* text, std::size_t size, TextBlock* block) {
   // Chosen once: the processor does not change.
-  static const SortFunction sort = FastestWay();
+  static const ClassifyFunction sort = FastestImplementation();
   sort(text, size, block);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// TextBlock: up to 64 bytes of UTF-8 text sorted all at once for the search
+// TextBlock: up to 64 bytes of UTF-8 text classified all at once for the search
 // index's word cutter, as bit masks (bit k for byte k): which bytes are ASCII
 // letters, digits or '_', which lie beyond ASCII, which are '<' or '&', which
 // are '>'; and the bytes again with ASCII capitals lowered.
@@ -22,17 +22,20 @@ struct TextBlock {
   alignas(16) char lowered[kSize + 8] = {};
 };
 
-// Sorts the size <= TextBlock::kSize bytes at text into *block, the fastest
-// way that this processor has. Places beyond size read as zero bytes (no
+// Classifies the size <= TextBlock::kSize bytes at text into *block, with
+// the fastest implementation that this processor has. Places beyond size read as zero bytes (no
 // word, beyond or markup bits).
-void SortTextBlock(const char* text, std::size_t size, TextBlock* block);
+void ClassifyTextBlock(const char* text, std::size_t size, TextBlock* block);
 
-// The ways of sorting: byte by byte (the definition that the others must
-// agree with), and with the vector instructions of x86-64 processors.
-enum class TextBlockWay { kBytes, kSse2, kAvx2, kAvx512 };
-// True when this build and this processor have the way.
-bool HasTextBlockWay(TextBlockWay way);
-// SortTextBlock by the given way, which must be one that HasTextBlockWay.
-void SortTextBlockBy(TextBlockWay way, const char* text, std::size_t size, TextBlock* block);
+// The implementations of classifying: byte by byte (the definition that the
+// others must agree with), and with the vector instructions of x86-64
+// processors.
+enum class TextBlockImplementation { kBytes, kSse2, kAvx2, kAvx512 };
+// True when this build and this processor have the implementation.
+bool HasTextBlockImplementation(TextBlockImplementation implementation);
+// ClassifyTextBlock with the given implementation, which must be one that
+// HasTextBlockImplementation.
+void ClassifyTextBlockWith(TextBlockImplementation implementation, const char* text,
+                           std::size_t size, TextBlock* block);
 
 }  // namespace tarvolin

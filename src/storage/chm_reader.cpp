@@ -20,12 +20,7 @@ void SplitString(char separator, std::string text, StringList& list) {
   }
 }
 
-std::string ArrayToString(const std::vector<std::uint8_t>& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
-
 ChmReader::ChmReader(const std::string& file_name, ReadPlan plan) : HelpFileReader(file_name) {
-  // COM is initialised by the program at start; this needs no apartment.
   Load(
       '\\',
       [this](const std::string& path, std::uint32_t type, std::uint32_t node) {

@@ -20,9 +20,6 @@ namespace tarvolin {
 // double-byte character of the system code page separates nothing.
 void SplitString(char separator, std::string text, StringList& list);
 
-// The bytes as a string of the same length, zero bytes included.
-std::string ArrayToString(const std::vector<std::uint8_t>& bytes);
-
 class ChmReader : public HelpFileReader {
  public:
   // Opens the help file, lists every stream ("\html\intro.htm", every

@@ -1,8 +1,10 @@
 #include "storage/contents_reader.h"
 
+#include "common/ascii_case.h"
 #include "platform/codepage.h"
 #include "storage/chm_reader.h"
 #include "storage/its_storage.h"
+#include "storage/latin1_references.h"
 #include "storage/system_data.h"
 
 namespace tarvolin {
@@ -14,10 +16,7 @@ namespace {
 std::string UpperExtension(const std::string& path) {
   const std::size_t at = codepage::FindLastDelimiter(path, ".\\:", codepage::SystemCodePage());
   if (at == std::string::npos || path[at] != '.') return std::string();
-  std::string extension = path.substr(at);
-  for (char& c : extension)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return extension;
+  return UpperAsciiText(std::string_view(path).substr(at));
 }
 
 }  // namespace
@@ -81,13 +80,23 @@ std::string ContentsReader::TopicTitle(std::string_view path) {
   return title.empty() ? title : ToSystemText(title);
 }
 
-std::string ContentsReader::GetContentsText() {
-  if (contents_.path.empty()) return std::string();
-  return ToSystemText(ReadStreamText(contents_.path));
+std::string_view ContentsReader::ContentsText(std::string* converted) {
+  if (contents_.path.empty()) return {};
+  const ByteArray& bytes = ReadStream(contents_.path);
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  text = text.substr(0, text.find('\0'));
+  const unsigned from = CodePage();
+  if (ReadsLatin1ReferencesAsBytes(from) && text.find('&') != std::string_view::npos) {
+    *converted = codepage::Convert(Latin1ReferencesAsBytes(text), from, codepage::SystemCodePage());
+    return *converted;
+  }
+  if (from == codepage::SystemCodePage() || codepage::IsAscii(text)) return text;
+  *converted = codepage::Convert(text, from, codepage::SystemCodePage());
+  return *converted;
 }
 
 std::string ContentsReader::ReadStreamText(const std::string& internal_path) {
-  std::string text = ArrayToString(ReadStream(internal_path));
+  std::string text = BytesToString(ReadStream(internal_path));
   return text.substr(0, text.find('\0'));
 }
 

@@ -29,9 +29,13 @@ class ContentsReader : public HelpFileReader {
   // Throws as ChmReader does.
   explicit ContentsReader(const std::string& file_name);
 
-  // The contents file as text in the system code page; empty without one.
-  // Reads the file anew at every call.
-  std::string GetContentsText();
+  // The contents file as text in the system code page: the bytes before
+  // its first zero byte, converted from the help file's code page (Latin-1
+  // references read as bytes of another 8-bit one: latin1_references.h); empty
+  // without one. Reads the file anew at every call. A large contents file
+  // is handed out where the reader holds it unless it needs converting
+  // (then into *converted); the view lasts until the reader's next read.
+  std::string_view ContentsText(std::string* converted);
   // The file's bytes before the first zero byte, as text (not converted).
   std::string ReadStreamText(const std::string& internal_path);
 

@@ -78,7 +78,9 @@ class IEnumSTATSTG {
 class IStorage {
  public:
   virtual ~IStorage() = default;
-  // The direct elements, in the help file's directory order.
+  // The direct elements, in the help file's directory order. Kept because
+  // the interface has it (the program's readers walk the tree through the
+  // container); the reserved parameters are the interface's and unused.
   virtual std::unique_ptr<IEnumSTATSTG> EnumElements(std::uint32_t reserved1, void* reserved2,
                                                      std::uint32_t reserved3) = 0;
   virtual std::unique_ptr<IStorage> OpenStorage(std::u16string_view name, void* priority,
@@ -93,7 +95,9 @@ class IStorage {
 class ITStorage {
  public:
   virtual ~ITStorage() = default;
-  // Opens a help file; returns its root storage. Throws StorageError.
+  // Opens a help file; returns its root storage. Throws StorageError. The
+  // UTF-16 path is the interface's form, kept for its shape; the program
+  // opens files by the overload below.
   virtual std::unique_ptr<IStorage> StgOpenStorage(std::u16string_view path, IStorage* priority,
                                                    std::uint32_t mode, void* exclude,
                                                    std::uint32_t reserved) = 0;
@@ -120,7 +124,9 @@ void CoInitialize(void* reserved);
 std::unique_ptr<ITStorage> CoCreateInstance(const GUID& clsid, void* outer, std::uint32_t context,
                                             const GUID& iid);
 
-// Frees the name of an element handed out by Next.
+// Frees the name of an element handed out by Next. Kept because the
+// interface hands names out so; an element's name is a value here, so this
+// only empties it.
 void CoTaskMemFree(STATSTG& element);
 
 }  // namespace tarvolin

@@ -14,6 +14,8 @@ target_sources(tarvolin_core PRIVATE
   storage/sitemap_files.cpp
   storage/topic_titles.h
   storage/topic_titles.cpp
+  storage/latin1_references.h
+  storage/latin1_references.cpp
   storage/storage_access.h
   storage/storage_access.cpp
 )

@@ -74,10 +74,6 @@ void SystemData::LoadFromBytes(const std::vector<std::uint8_t>& data) {
   Parse();
 }
 
-std::string SystemData::BytesToString(const ByteArray& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
-
 void SystemData::Parse() {
   ByteReader in(stream_);
   version_ = static_cast<std::int32_t>(ReadAvailableLe(in, 4));

@@ -26,8 +26,6 @@
 
 namespace tarvolin {
 
-// Holds the data of one record while it is parsed.
-
 class SystemData {
  public:
   SystemData();
@@ -41,8 +39,6 @@ class SystemData {
   void LoadFromFile(const std::string& file_name);
   // Parses the bytes of "#SYSTEM" held in memory.
   void LoadFromBytes(const std::vector<std::uint8_t>& data);
-  // The bytes as a string of the same length, zero bytes included.
-  static std::string BytesToString(const ByteArray& bytes);
 
   std::int32_t Version() const { return version_; }
   const std::string& ContentsFile() const { return contents_file_; }

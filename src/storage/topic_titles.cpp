@@ -1,5 +1,6 @@
 #include "storage/topic_titles.h"
 
+#include "common/ascii_case.h"
 #include "common/byte_reader.h"
 
 namespace tarvolin {
@@ -27,8 +28,7 @@ std::string Fold(std::string_view path) {
   while (!path.empty() && (path.front() == '/' || path.front() == '\\')) path.remove_prefix(1);
   std::string key(path);
   for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c == '\\') c = '/';
+    c = c == '\\' ? '/' : LowerAscii(c);
   }
   return key;
 }

@@ -12,6 +12,13 @@ endif()
 add_test(NAME assets_pictures_current
   COMMAND ${TARVOLIN_NODE} ${CMAKE_SOURCE_DIR}/src/assets/tools/make_gifs.js --check)
 
+# The menu script's pure parts (word cutting, postings, the keyword jump)
+# under node, from the script as the program embeds it.
+add_test(NAME dtree_script
+  COMMAND ${TARVOLIN_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/browser/dtree_test.mjs
+          --script ${CMAKE_BINARY_DIR}/src/assets/dtree.js)
+set_tests_properties(dtree_script PROPERTIES LABELS browser)
+
 # The generated contents menu in a real headless Chromium (Debian's chromium,
 # driven by playwright-core from tests/browser/node_modules). Labelled
 # "browser" so that the sanitizer build can leave it out.

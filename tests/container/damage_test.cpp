@@ -209,7 +209,8 @@ struct SevenPages {
       pages.push_back(page);
       w.AddFile("/p" + std::to_string(i) + ".htm", page);
     }
-    options.lzx_block_size = 32768;  // no match crosses a frame end
+    // Blocks of one frame: no match crosses a frame end, unless asked to.
+    if (!options.lzx_matches_cross_frames) options.lzx_block_size = 32768;
     file = w.Build(options, &layout);
   }
   std::uint64_t FrameOffset(std::size_t k) const {
@@ -365,14 +366,15 @@ TEST(Damage, OffByOneFramesWithoutAMissingPadByteAreRefused) {
       PatchU64(f, at, offset + static_cast<std::uint64_t>(c.table_shift));
       return f;
     };
-    // Inside an interval (entry 1) the table's offset is all there is to go by.
-    EXPECT_NE(OpenAndReadAll(moved(1)).find("t.chm: /page.htm: compressed section, frame 0: "
-                                            "damaged: does not end where the reset table says"),
-              std::string::npos);
-    // An interval's own offset (entry 2) is checked by its interval too: where
-    // it decodes from the place the previous one ended, the entry is damaged.
-    const auto archive = Parse(moved(2));
-    EXPECT_EQ(ReadEntry(archive, *archive->FindEntry("/page.htm", false)), page);
+    // An offset inside an interval (entry 1) is checked by the next frame:
+    // decoded on from where frame 0 ended, it ends where the table says, so
+    // the entry alone is damaged. An interval's own offset (entry 2) is
+    // checked by its interval: it decodes from where the previous one ended.
+    for (const int entry : {1, 2}) {
+      SCOPED_TRACE(entry);
+      const auto archive = Parse(moved(entry));
+      EXPECT_EQ(ReadEntry(archive, *archive->FindEntry("/page.htm", false)), page);
+    }
   }
 }
 
@@ -390,13 +392,19 @@ TEST(Damage, EveryFrameOfAnIntervalIsChecked) {
     std::vector<std::size_t> whole;
   } cases[] = {
       {"nothing changed", seven.file, {0, 1, 2, 3, 4, 5, 6}},
-      // The bytes are right, but frame 2 does not end where entry 3 says.
+      // The bytes are right, but frame 2 does not end where entry 3 says;
+      // frame 3, decoded on from where it did end, ends where entry 4 says.
       {"the table entry inside the second interval one byte late",
        seven.MoveTableEntry(seven.file, 3, 1),
-       {0, 1}},
+       {0, 1, 2, 3, 4, 5, 6}},
       {"the table entry inside the first interval one byte early",
        seven.MoveTableEntry(seven.file, 1, -1),
-       {3, 4, 5, 6}},
+       {0, 1, 2, 3, 4, 5, 6}},
+      // Frame 3 fails, and frame 2, which did not end where the table says,
+      // fails with it (a byte lost in frame 3 alone keeps pages 2 and 3).
+      {"the table entry inside the second interval one byte late, one byte lost in frame 3",
+       seven.MoveTableEntry(seven.Move({{3, -1}}), 3, 1),
+       {0, 1}},
       // The second interval starts one byte late, the third in its place.
       {"one byte added in frame 1, one lost in frame 3", seven.Move({{1, 1}, {3, -1}}), {0, 1}},
       {"one byte added in frame 1, one lost in frame 4",
@@ -417,6 +425,65 @@ TEST(Damage, EveryFrameOfAnIntervalIsChecked) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(seven.WholePages(c.file), c.whole);
+  }
+}
+
+// A frame that ends inside a match may end where the table says although
+// its output is a few bytes off (codes decoded out of step that fell back
+// into step): it is read as long as its interval decodes, and fails with a
+// later damaged frame of its interval. Frames that end with their last
+// match keep their pages.
+TEST(Damage, AFrameEndingInsideAMatchFailsWithItsInterval) {
+  ChmWriterOptions crossing;
+  crossing.lzx_matches_cross_frames = true;
+  struct Case {
+    const char* what;
+    ChmWriterOptions options;
+    std::vector<std::size_t> whole;  // with one byte lost in frame 3
+  } cases[] = {
+      {"matches end at frame ends", {}, {0, 1, 2, 3, 4}},
+      // Page 4 ends in frame 2, which ended inside a match.
+      {"matches cross frame ends", crossing, {0, 1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SevenPages seven(c.options);
+    EXPECT_EQ(seven.WholePages(seven.file), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6}));
+    const std::string damaged = seven.Lose(3, 1);
+    EXPECT_EQ(seven.WholePages(damaged), c.whole);
+    if (c.options.lzx_matches_cross_frames) {
+      const auto archive = Parse(damaged);
+      try {
+        ReadEntry(archive, *archive->FindEntry("/p4.htm", false));
+        ADD_FAILURE() << "page 4 read";
+      } catch (const StorageError& e) {
+        EXPECT_NE(std::string(e.what()).find("frame 2: damaged: "), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("(frame 2 ended inside a match)"), std::string::npos)
+            << e.what();
+      }
+    }
+  }
+}
+
+// Compilers pad each frame to its 16-bit word with zero bits: a frame whose
+// padding is not zero fails, though it ends where the table says (codes
+// decoded out of step can end in the right word). Pages 0-1 lie in frame 0,
+// page 2 runs from frame 0 into frame 2, page 3 lies in frame 2, pages 4-5
+// in frames 2-3.
+TEST(Damage, AFramePaddedWithBitsThatAreNotZeroFails) {
+  const SevenPages seven({}, {20000, 11700, 34300, 24000, 10000, 25000, 18700});
+  std::string file = seven.file;
+  // The last bit of frame 3's last word.
+  file[seven.layout.compressed_offset + seven.FrameOffset(4) - 2] ^= 1;
+  EXPECT_EQ(seven.WholePages(file), (std::vector<std::size_t>{0, 1, 2, 3}));
+  const auto archive = Parse(file);
+  try {
+    ReadEntry(archive, *archive->FindEntry("/p5.htm", false));
+    ADD_FAILURE() << "page 5 read";
+  } catch (const StorageError& e) {
+    EXPECT_NE(std::string(e.what()).find("frame 3: damaged: padded with bits that are not zero"),
+              std::string::npos)
+        << e.what();
   }
 }
 

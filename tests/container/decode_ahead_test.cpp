@@ -123,13 +123,17 @@ TEST(DecodeAhead, AnnouncedReadingStartsAtTheFirstIntervalBeforeAnyRead) {
 // With a plan, the helper decodes what the plan reads next, backwards
 // steps included, and nothing the plan does not read; an interval the plan
 // reads again is held from its first read until its last one is passed,
-// and no more than the bound at once.
+// and no more than the bound at once. An interval is said to be done with
+// once, after its last read in the plan.
 TEST(DecodeAhead, APlanIsDecodedOnceAndWhatComesAgainIsHeld) {
   Decodes decodes;
   std::mutex holds_mutex;
   std::set<std::uint64_t> held;
   std::size_t most_held = 0;
   const std::vector<std::uint64_t> plan = {9, 3, 9, 4, 1, 3, 7, 4, 2};
+  std::map<std::uint64_t, int> reads_left;
+  for (const std::uint64_t k : plan) ++reads_left[k];
+  std::multiset<std::uint64_t> done;
   {
     // As the section's cache does: an interval decoded before is taken
     // from there; two decodes of one interval at once would count twice.
@@ -147,10 +151,16 @@ TEST(DecodeAhead, APlanIsDecodedOnceAndWhatComesAgainIsHeld) {
           }
           most_held = std::max(most_held, held.size());
         },
-        2);
+        2,
+        [&](std::uint64_t k) {
+          // Called by Want on this thread, before the read it is in.
+          EXPECT_EQ(reads_left[k], 0) << "done with before its last read: " << k;
+          done.insert(k);
+        });
     std::set<std::uint64_t> read;
     for (const std::uint64_t k : plan) {
       ahead.Want(k);
+      --reads_left[k];
       // As the cache would: what was decoded (or held) is not decoded again.
       if (decodes.Count(k) == 0) decodes(k);
       read.insert(k);
@@ -164,6 +174,8 @@ TEST(DecodeAhead, APlanIsDecodedOnceAndWhatComesAgainIsHeld) {
     std::lock_guard lock(holds_mutex);
     EXPECT_TRUE(held.empty()) << "still held after the plan ended";
   }
+  // The last interval read is never passed.
+  EXPECT_EQ(done, (std::multiset<std::uint64_t>{1, 3, 4, 7, 9}));
   for (const std::uint64_t k : {0u, 5u, 6u, 8u, 10u, 11u})
     EXPECT_EQ(decodes.Count(k), 0) << "not in the plan, decoded: " << k;
   for (const std::uint64_t k : {1u, 2u, 3u, 4u, 7u, 9u}) EXPECT_EQ(decodes.Count(k), 1) << k;
@@ -190,7 +202,8 @@ TEST(DecodeAhead, ReadsOutOfOrderStartNothingAndNothingRunsPastTheEnd) {
 }
 
 // The helper never runs more than its bound past the last interval read,
-// however long the reader dawdles; a bound of 0 decodes nothing ahead.
+// however long the reader dawdles; a bound of 0 decodes nothing ahead, not
+// even when reading is announced.
 TEST(DecodeAhead, TheHelperStaysWithinItsBoundAheadOfTheReader) {
   const test::Watchdog watchdog("DecodeAhead.TheHelperStaysWithinItsBoundAheadOfTheReader");
   for (std::uint64_t ahead : {DecodeAhead::kAhead, std::uint64_t{1}, std::uint64_t{0}}) {
@@ -207,6 +220,12 @@ TEST(DecodeAhead, TheHelperStaysWithinItsBoundAheadOfTheReader) {
     ASSERT_FALSE(decodes.count.empty());
     EXPECT_EQ(decodes.count.rbegin()->first, 2 + ahead);
   }
+  // Reading announced from the first interval, with no room ahead (a single
+  // processor): nothing is decoded ahead either.
+  DecodeAhead none(
+      100, [](std::uint64_t k) { ADD_FAILURE() << "decoded ahead: " << k; }, 0);
+  none.StartAtFirst();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 // A jump back restarts the run ahead at the new place: the intervals after

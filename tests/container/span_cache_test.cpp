@@ -63,6 +63,23 @@ TEST(SpanCache, HeldSpansStayUntilLetGoOf) {
   EXPECT_LE(cache.cached_bytes(), 2000u);
 }
 
+// A span dropped by a reader done with it leaves the cache at once, well
+// within the budget, and its memory serves the next decode; a held one
+// stays.
+TEST(SpanCache, ADroppedSpanGoesAtOnceUnlessHeld) {
+  SpanCache cache(10000);
+  cache.Put(1, 0, Filled(cache, 0, 1000));
+  cache.Put(1, 1, Filled(cache, 1, 1000));
+  cache.Hold(1, 1, true);
+  cache.Drop(1, 0);
+  cache.Drop(1, 1);
+  cache.Drop(1, 7);  // not there: nothing happens
+  EXPECT_EQ(cache.Get(1, 0), nullptr);
+  EXPECT_NE(cache.Get(1, 1), nullptr) << "a held span was dropped";
+  EXPECT_EQ(cache.cached_bytes(), 1000u);
+  EXPECT_GE(cache.NewSpan()->bytes.capacity(), 1000u) << "the dropped span's memory was not reused";
+}
+
 // Every span put counts its frames of 32 KiB, the last one partial; a copy
 // decoded twice counts twice.
 TEST(SpanCache, FramesPutCountsEveryDecode) {

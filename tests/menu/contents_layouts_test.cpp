@@ -24,7 +24,8 @@ TEST_P(ContentsLayouts, GiveTheTreeTheListsNest) {
   ContentsReader contents(std::string(TARVOLIN_TEST_DATA) + "/chm/" + GetParam().fixture + ".chm");
   MenuTree tree;
   MenuNode* root = tree.AddTopLevel(contents.GetTitle());
-  AddSitemapTree(contents.GetContentsText(), tree, root);
+  std::string converted;
+  AddSitemapTree(contents.ContentsText(&converted), tree, root);
   EXPECT_EQ(test::Dump(*root), GetParam().tree);
 }
 

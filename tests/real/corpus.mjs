@@ -48,11 +48,26 @@ export function run(command, args) {
 
 // Paths of the regular files below a folder, relative to it, with "/" between names.
 export function filesBelow(folder) {
-  if (!fs.existsSync(folder)) return [];
-  return fs.readdirSync(folder, { recursive: true, withFileTypes: true })
-    .filter((entry) => entry.isFile())
-    .map((entry) => path.relative(folder, path.join(entry.parentPath ?? entry.path, entry.name))
-      .split(path.sep).join('/'));
+  const files = [];
+  const walk = (relative) => {
+    let entries;
+    try {
+      entries = fs.readdirSync(path.join(folder, relative), { withFileTypes: true });
+    } catch (error) {
+      // A folder whose name is not UTF-8 (made up by a damaged directory, as
+      // 7-Zip writes it) cannot be opened by the name it is listed under; no
+      // file of the undamaged help file lies in it.
+      if (error.code === 'ENOENT' && relative !== '') return;
+      throw error;
+    }
+    for (const entry of entries) {
+      const name = relative === '' ? entry.name : `${relative}/${entry.name}`;
+      if (entry.isDirectory()) walk(name);
+      else if (entry.isFile()) files.push(name);
+    }
+  };
+  if (fs.existsSync(folder)) walk('');
+  return files;
 }
 
 // 7-Zip's extraction of a help file: its files, those it reported damaged,

@@ -26,11 +26,7 @@ endforeach()
 
 # Each real file damaged in seeded ways (damage_real_file.mjs): every file
 # written is right or named as failed, unless 7-Zip too misses it. Left out of
-# the sanitizer build for its time. Disabled where a case still fails:
-# AssimpCmdDoc.chm, where a table entry inside an interval was moved and the
-# frame before it is lost though right (7-Zip, which reads past the table,
-# keeps one file more).
-set(damage_still_failing AssimpCmdDoc.chm)
+# the sanitizer build for its time.
 foreach(line IN LISTS corpus_lines)
   string(REGEX MATCH "^[^ ]+" help_file "${line}")
   add_test(NAME damage_${help_file}
@@ -38,7 +34,4 @@ foreach(line IN LISTS corpus_lines)
             --cli $<TARGET_FILE:tarvolin-cli> --sevenzip ${TARVOLIN_7ZZ} --name ${help_file})
   set_tests_properties(damage_${help_file} PROPERTIES
     LABELS "real;damage" FIXTURES_REQUIRED real_corpus SKIP_RETURN_CODE 77 TIMEOUT 600)
-  if(help_file IN_LIST damage_still_failing)
-    set_tests_properties(damage_${help_file} PROPERTIES DISABLED TRUE)
-  endif()
 endforeach()

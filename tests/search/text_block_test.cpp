@@ -13,15 +13,17 @@
 namespace tarvolin {
 namespace {
 
-// Every way that this processor has gives what the bytes one by one give.
+// Every implementation that this processor has gives what the bytes one by one give.
 void ExpectSame(const std::string& text, const char* what) {
   TextBlock plain;
-  SortTextBlockBy(TextBlockWay::kBytes, text.data(), text.size(), &plain);
-  for (const TextBlockWay way : {TextBlockWay::kSse2, TextBlockWay::kAvx2, TextBlockWay::kAvx512}) {
-    if (!HasTextBlockWay(way)) continue;
+  ClassifyTextBlockWith(TextBlockImplementation::kBytes, text.data(), text.size(), &plain);
+  for (const TextBlockImplementation way :
+       {TextBlockImplementation::kSse2, TextBlockImplementation::kAvx2,
+        TextBlockImplementation::kAvx512}) {
+    if (!HasTextBlockImplementation(way)) continue;
     TextBlock fast;
     std::memset(fast.lowered, 'x', sizeof fast.lowered);  // no room left from before counts
-    SortTextBlockBy(way, text.data(), text.size(), &fast);
+    ClassifyTextBlockWith(way, text.data(), text.size(), &fast);
     const int n = static_cast<int>(way);
     EXPECT_EQ(fast.word, plain.word) << what << ", way " << n;
     EXPECT_EQ(fast.beyond, plain.beyond) << what << ", way " << n;
@@ -50,7 +52,7 @@ TEST(TextBlock, FastWaysAgreeWithTheDefinition) {
   }
   // The bits and lowered bytes of a plain case, spelled out.
   TextBlock block;
-  SortTextBlock("Ab_9 <x>&\xE4", 10, &block);
+  ClassifyTextBlock("Ab_9 <x>&\xE4", 10, &block);
   EXPECT_EQ(block.word, 0b00'0100'1111u);
   EXPECT_EQ(block.markup, 0b01'0010'0000u);
   EXPECT_EQ(block.tag_end, 0b00'1000'0000u);
@@ -75,12 +77,13 @@ TEST(TextBlock, NoWayReadsPastTheText) {
     char* const at = end - size;
     std::memcpy(at, text.data(), size);
     TextBlock plain;
-    SortTextBlockBy(TextBlockWay::kBytes, text.data(), size, &plain);
-    for (const TextBlockWay way :
-         {TextBlockWay::kBytes, TextBlockWay::kSse2, TextBlockWay::kAvx2, TextBlockWay::kAvx512}) {
-      if (!HasTextBlockWay(way)) continue;
+    ClassifyTextBlockWith(TextBlockImplementation::kBytes, text.data(), size, &plain);
+    for (const TextBlockImplementation way :
+         {TextBlockImplementation::kBytes, TextBlockImplementation::kSse2,
+          TextBlockImplementation::kAvx2, TextBlockImplementation::kAvx512}) {
+      if (!HasTextBlockImplementation(way)) continue;
       TextBlock block;
-      SortTextBlockBy(way, at, size, &block);
+      ClassifyTextBlockWith(way, at, size, &block);
       EXPECT_EQ(block.word, plain.word) << size << ", way " << static_cast<int>(way);
       EXPECT_EQ(std::string(block.lowered, sizeof block.lowered),
                 std::string(plain.lowered, sizeof plain.lowered))

@@ -48,7 +48,7 @@ TEST(SplitStringTest, KeepsThePiecesBetweenSeparatorsThatAreNotBlank) {
   }
 }
 
-TEST(ArrayToStringTest, KeepsZeroBytes) { EXPECT_EQ(ArrayToString({'a', 0, 'b'}), "a\0b"s); }
+TEST(ArrayToStringTest, KeepsZeroBytes) { EXPECT_EQ(BytesToString({'a', 0, 'b'}), "a\0b"s); }
 
 // Entries of the help file's own bookkeeping ("\#SYSTEM", "\$OBJINST", ...)
 // and of the compiler ("\_#_README_#_") are left out when comparing walks.

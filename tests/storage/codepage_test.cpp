@@ -120,6 +120,14 @@ TEST(CodePageTest, SameCodePagesLeaveTheBytesUntouched) {
 TEST(CodePageTest, Utf16KeepsCharactersOutsideTheBasicPlane) {
   EXPECT_EQ(ToUtf16("\xF0\x9F\x98\x80", kUtf8), u"\U0001F600");
   EXPECT_EQ(FromUtf16(u"\U0001F600", kUtf8), "\xF0\x9F\x98\x80");
+  // After and before ASCII, which is converted in one go.
+  EXPECT_EQ(ToUtf16("ab\xF0\x9F\x98\x80"
+                    "c",
+                    kUtf8),
+            u"ab\U0001F600c");
+  EXPECT_EQ(FromUtf16(u"ab\U0001F600c", kUtf8),
+            "ab\xF0\x9F\x98\x80"
+            "c");
   EXPECT_EQ(ToUtf16("\xD6\xD0", 936), u"中");
 }
 

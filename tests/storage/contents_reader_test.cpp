@@ -20,6 +20,12 @@ using test::FixtureSource;
 
 std::string UpToZero(const std::string& text) { return text.substr(0, text.find('\0')); }
 
+// The contents text as the menu step reads it.
+std::string ContentsTextOf(ContentsReader& reader) {
+  std::string converted;
+  return std::string(reader.ContentsText(&converted));
+}
+
 TEST(ContentsReaderTest, ListsPagesByExtensionAndTakesTheNamedContentsFile) {
   ContentsReader reader(FixturePath("pages"));
   // d.htmx, e.shtml, f.txt and noext are passed over; the storage x.htm is
@@ -37,7 +43,7 @@ TEST(ContentsReaderTest, TextEndsAtTheFirstZeroByte) {
   const std::string source = FixtureSource("pages", "sub/b.hhc");
   ASSERT_NE(source.find('\0'), std::string::npos);
   EXPECT_EQ(reader.ReadStreamText("/sub/b.hhc"), UpToZero(source));
-  EXPECT_EQ(reader.GetContentsText(), FixtureSource("pages", "a.hhc"));
+  EXPECT_EQ(ContentsTextOf(reader), FixtureSource("pages", "a.hhc"));
   EXPECT_EQ(reader.ReadStreamText("/a.hhc"), FixtureSource("pages", "a.hhc"));
   EXPECT_EQ(reader.ReadStreamText("/x.htm/plain"), FixtureSource("pages", "x.htm/plain"));
 }
@@ -54,7 +60,7 @@ TEST(ContentsReaderTest, ExtensionRulesForNamesACompilerWouldNotMake) {
   const StringList expected = {"/.htm", "/h.HtMl"};
   EXPECT_EQ(reader.Files(), expected);
   EXPECT_EQ(reader.ContentsPath(), "/toc.HHC");
-  EXPECT_EQ(reader.GetContentsText(), "");  // an empty contents file
+  EXPECT_EQ(ContentsTextOf(reader), "");  // an empty contents file
 }
 
 TEST(ContentsReaderTest, ContentsFileIsReadAnewAtEveryCall) {
@@ -62,13 +68,13 @@ TEST(ContentsReaderTest, ContentsFileIsReadAnewAtEveryCall) {
   const auto copy = dir / "help.chm";
   std::filesystem::copy_file(FixturePath("pages"), copy);
   ContentsReader reader(copy.string());
-  EXPECT_EQ(reader.GetContentsText(), FixtureSource("pages", "a.hhc"));
+  EXPECT_EQ(ContentsTextOf(reader), FixtureSource("pages", "a.hhc"));
 
   test::ChmWriter replacement;
   replacement.AddFile("/#SYSTEM", test::SystemFile({{3, "T\0"s}}), test::Section::Uncompressed);
   replacement.AddFile("/a.hhc", "<UL>replaced</UL>\0tail"s, test::Section::Uncompressed);
   test::WriteFileBytes(copy, replacement.Build());
-  EXPECT_EQ(reader.GetContentsText(), "<UL>replaced</UL>");
+  EXPECT_EQ(ContentsTextOf(reader), "<UL>replaced</UL>");
 }
 
 TEST(ContentsReaderTest, WithoutContentsFileTheTextIsEmptyAndTheFileUntouched) {
@@ -81,7 +87,7 @@ TEST(ContentsReaderTest, WithoutContentsFileTheTextIsEmptyAndTheFileUntouched) {
   EXPECT_EQ(reader.ContentsPath(), "");
   EXPECT_EQ(reader.GetTitle(), "");
   std::filesystem::remove(copy);
-  EXPECT_EQ(reader.GetContentsText(), "");
+  EXPECT_EQ(ContentsTextOf(reader), "");
 }
 
 TEST(ContentsReaderTest, CjkContentsComeOutInTheSystemCodePage) {
@@ -92,7 +98,7 @@ TEST(ContentsReaderTest, CjkContentsComeOutInTheSystemCodePage) {
     const StringList expected = {"/文档/第二章/附录.htm", "/文档/说明.htm", "/第一章.htm"};
     EXPECT_EQ(reader.Files(), expected);
     EXPECT_EQ(reader.ContentsPath(), "/目录.hhc");
-    const std::string text = reader.GetContentsText();
+    const std::string text = ContentsTextOf(reader);
     EXPECT_EQ(text, codepage::Convert(gbk_source, 936, codepage::kUtf8));
     EXPECT_NE(text.find("<param name=\"Name\" value=\"第一章\">"), std::string::npos);
   }
@@ -100,7 +106,7 @@ TEST(ContentsReaderTest, CjkContentsComeOutInTheSystemCodePage) {
     test::CodePageOverride gbk(936);
     ContentsReader reader(FixturePath("cjk"));
     EXPECT_EQ(reader.ContentsPath(), codepage::Convert("/目录.hhc", codepage::kUtf8, 936));
-    EXPECT_EQ(reader.GetContentsText(), gbk_source);  // same code page: bytes untouched
+    EXPECT_EQ(ContentsTextOf(reader), gbk_source);  // same code page: bytes untouched
   }
 }
 

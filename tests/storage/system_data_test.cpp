@@ -124,8 +124,8 @@ TEST(SystemDataTest, LoadFromFileParsesTheFileAndIgnoresAMissingOne) {
 }
 
 TEST(SystemDataTest, BytesToStringKeepsZeroBytes) {
-  EXPECT_EQ(SystemData::BytesToString({'a', 0, 'b', 0}), "a\0b\0"s);
-  EXPECT_EQ(SystemData::BytesToString({}), "");
+  EXPECT_EQ(BytesToString({'a', 0, 'b', 0}), "a\0b\0"s);
+  EXPECT_EQ(BytesToString({}), "");
 }
 
 }  // namespace

@@ -187,6 +187,7 @@ std::string ChmWriter::Build(const ChmWriterOptions& options, ChmLayout* layout_
     lzx.block_size = options.lzx_block_size;
     lzx.block_type = options.lzx_block_type;
     lzx.omit_pad_at_reset = options.lzx_omit_pad_at_reset;
+    lzx.matches_cross_frames = options.lzx_matches_cross_frames;
     LzxStream stream;
     if (!section1.empty())
       stream =

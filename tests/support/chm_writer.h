@@ -54,6 +54,8 @@ struct ChmWriterOptions {
   // Uncompressed blocks of odd size that end a reset interval lack their pad
   // byte, as one compiler writes them.
   bool lzx_omit_pad_at_reset = false;
+  // Matches may run past the end of their frame (no compiler writes them).
+  bool lzx_matches_cross_frames = false;
   bool compressed_section = true;  // false: no ::DataSpace files for section 1 at all
   // Header values to write instead of the right ones (damage).
   std::optional<std::uint32_t> itsf_signature;

@@ -47,12 +47,14 @@ class BitReader {
     std::uint8_t* out = prepared.data();
     const std::uint8_t* in = input.data();
     std::size_t i = 0;
-    constexpr std::uint64_t kLow = 0x00FF00FF00FF00FFull;
-    for (; i + 8 <= input.size(); i += 8) {
-      std::uint64_t v;
-      std::memcpy(&v, in + i, 8);
-      v = (v & kLow) << 8 | (v >> 8 & kLow);  // the same in either byte order
-      std::memcpy(out + i, &v, 8);
+    // 16 bytes a step as eight words rotated by a byte (the same in either
+    // byte order): a loop of a fixed count of eight, which compilers turn
+    // into a few vector instructions.
+    for (; i + 16 <= input.size(); i += 16) {
+      std::uint16_t words[8];
+      std::memcpy(words, in + i, sizeof words);
+      for (auto& w : words) w = static_cast<std::uint16_t>(w << 8 | w >> 8);
+      std::memcpy(out + i, words, sizeof words);
     }
     for (; i + 2 <= input.size(); i += 2) {
       out[i] = in[i + 1];

@@ -11,7 +11,7 @@ HuffmanTable::HuffmanTable(const char* name, std::size_t max_symbols, unsigned t
       table_bits_(table_bits),
       max_symbols_(max_symbols),
       table_(std::size_t{1} << table_bits, kEscape),
-      sorted_(max_symbols, 0) {}
+      sorted_(2 * max_symbols, 0) {}
 
 void HuffmanTable::Build(std::span<const std::uint8_t> lengths) {
   if (lengths.size() > max_symbols_) throw LzxError(std::string(name_) + ": too many symbols");
@@ -42,8 +42,12 @@ void HuffmanTable::Build(std::span<const std::uint8_t> lengths) {
   }
   std::uint32_t next_index[kMaxCodeLength + 1];
   std::copy(std::begin(first_index_), std::end(first_index_), std::begin(next_index));
+  // Absent symbols go to the second half of sorted_, where nothing reads
+  // them: the loop has no branch to mispredict on lengths that change at
+  // random.
+  next_index[0] = static_cast<std::uint32_t>(max_symbols_);
   for (std::size_t sym = 0; sym < lengths.size(); ++sym)
-    if (lengths[sym] != 0) sorted_[next_index[lengths[sym]]++] = static_cast<std::uint16_t>(sym);
+    sorted_[next_index[lengths[sym]]++] = static_cast<std::uint16_t>(sym);
 
   // The lookup table: every entry whose top bits are a short code gets that
   // code's symbol; a prefix of a long code, or of no code, an escape that
@@ -62,14 +66,19 @@ void HuffmanTable::Build(std::span<const std::uint8_t> lengths) {
     const unsigned run_bits = table_bits_ - len;
     if (run_bits >= 3) {
       // Runs of 8 or more entries, aligned to their length: 16 bytes per
-      // store.
+      // store, runs of 32 or more 64 bytes per step (a short loop's
+      // counting would cost more than its stores).
       const std::size_t run = std::size_t{1} << run_bits;
       for (std::uint32_t k = 0; k < n; ++k, from += run) {
         const std::uint64_t four =
             static_cast<std::uint16_t>(symbol[k] << kSymbolShift | len) * 0x0001000100010001ull;
-        const std::uint64_t eight[2] = {four, four};
-        for (std::size_t i = from; i < from + run; i += 8)
-          std::memcpy(table + i, eight, sizeof eight);
+        const std::uint64_t block[8] = {four, four, four, four, four, four, four, four};
+        if (run_bits >= 5) {
+          for (std::size_t i = from; i < from + run; i += 32) std::memcpy(table + i, block, 64);
+        } else {
+          std::memcpy(table + from, block, 16);
+          if (run_bits == 4) std::memcpy(table + from + 8, block, 16);
+        }
       }
     } else if (run_bits == 2) {
       for (std::uint32_t k = 0; k < n; ++k, from += 4) {

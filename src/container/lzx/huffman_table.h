@@ -89,7 +89,8 @@ class HuffmanTable {
   std::uint32_t first_code_[kMaxCodeLength + 1] = {};
   std::uint32_t count_[kMaxCodeLength + 1] = {};
   std::uint32_t first_index_[kMaxCodeLength + 1] = {};
-  std::vector<std::uint16_t> sorted_;  // symbols ordered by (length, symbol)
+  // Symbols ordered by (length, symbol), then the absent ones.
+  std::vector<std::uint16_t> sorted_;
 };
 
 }  // namespace tarvolin::lzx

@@ -55,6 +55,7 @@ struct LzxDecoder::State {
   std::size_t input_position() const;
   bool ends_with_pad_byte() const { return ends_with_pad_byte_; }
   bool zero_padded() const { return zero_padded_; }
+  bool ends_inside_match() const { return ends_inside_match_; }
   std::optional<std::uint64_t> recent_uncompressed_block_frame() const {
     if (raw_block_frame_ == kNoFrame || headers_since_raw_ > 1) return std::nullopt;
     return raw_block_frame_;
@@ -114,6 +115,7 @@ struct LzxDecoder::State {
   bool block_odd_ = false;
   bool ends_with_pad_byte_ = false;  // the last frame ended with an odd uncompressed block
   bool zero_padded_ = true;          // the bits that realigned the last frame's end were 0
+  bool ends_inside_match_ = false;   // the last frame's last match ran past its end
   // The frame in which the latest uncompressed block since the reset began,
   // and how many block headers were read after its own.
   static constexpr std::uint64_t kNoFrame = ~std::uint64_t{0};
@@ -167,6 +169,7 @@ void LzxDecoder::State::Restart(std::span<const std::uint8_t> input, std::uint64
   r0_ = r1_ = r2_ = 1;
   block_remaining_ = 0;
   ends_with_pad_byte_ = false;
+  ends_inside_match_ = false;
   raw_block_frame_ = kNoFrame;
   headers_since_raw_ = 0;
   main_lengths_.fill(0);
@@ -210,6 +213,7 @@ std::span<const std::uint8_t> LzxDecoder::State::DecodeFrame(std::size_t frame_l
   }
   ends_with_pad_byte_ =
       block_remaining_ == 0 && block_type_ == BlockType::kUncompressed && block_odd_;
+  ends_inside_match_ = out_pos_ > frame_end;
   zero_padded_ = true;
   if (!byte_mode_) {
     // Every frame's bits start on a 16-bit boundary. Raw bytes are never
@@ -578,6 +582,8 @@ std::size_t LzxDecoder::input_position() const { return state_->input_position()
 bool LzxDecoder::ends_with_pad_byte() const { return state_->ends_with_pad_byte(); }
 
 bool LzxDecoder::zero_padded() const { return state_->zero_padded(); }
+
+bool LzxDecoder::ends_inside_match() const { return state_->ends_inside_match(); }
 
 std::optional<std::uint64_t> LzxDecoder::recent_uncompressed_block_frame() const {
   return state_->recent_uncompressed_block_frame();

@@ -63,8 +63,15 @@ class LzxDecoder {
   // Whether the bits that padded the last frame decoded to a 16-bit word
   // were all zero, as writers leave them. Codes decoded out of step after
   // damage pad with whatever bits come: a frame whose padding is not zero
-  // may hide damage that fails only a later frame.
+  // was decoded from damaged bytes, even when it ends in the right word.
   bool zero_padded() const;
+
+  // Whether the last frame decoded ended inside a match that runs on into
+  // the next frame. Compilers end every match at its frame's end. Codes
+  // decoded out of step after damage that fall back into step leave the
+  // output a few bytes off: such a frame still ends where it should only
+  // when a match runs over its end, and the damage shows in a later frame.
+  bool ends_inside_match() const;
 
   // The frame (counted from the section's start) in which the latest
   // uncompressed block since Reset() began, while that block is the current

@@ -1,4 +1,4 @@
-#include "menu/latin1_references.h"
+#include "storage/latin1_references.h"
 
 #include <array>
 #include <cstdint>

@@ -1,93 +1,3 @@
-// Tree menu of the contents page written next to a decoded help file.
-//
-// The page makes one menu object, adds its nodes and writes the menu's text
-// into the document:
-//
-//   d = new dTree("d");
-//   d.add(0, -1, "Title", "");
-//   d.add(1, 0, "Intro", "intro.htm");
-//   document.write(d);
-//
-// The written HTML calls back into the object through the name given to the
-// constructor, so that name must be the global variable holding it. Names
-// are inserted as HTML, as the contents file wrote them. Every page link
-// opens in the frame named "body", the right half of the frameset page.
-//
-// Above the tree the menu writes three tabs and a box. Contents: typing in
-// the box narrows the tree to the items whose names contain the text (any
-// letter case; full-width and half-width forms alike), with their ancestors
-// shown and opened; clearing it brings back the tree as it was. Index (when
-// the help file has a keyword index, "___keywords.js" beside the page):
-// typing jumps to the first keyword that begins with the text; a keyword
-// with several pages opens a list of them, a "See Also" keyword leads to
-// the keyword it names. Search ("___search.js", loaded when the tab is first
-// used): the pages that hold every word typed, best first. Each list is one
-// Tab stop: the arrow keys move between its lines, Right and Left open and
-// close, Enter opens a line's page.
-//
-// Only the lines in view are drawn: the lists keep their model, and a
-// scroll redraws the few lines that the window shows, so that a contents of
-// 100,000 items opens, filters and scrolls at once.
-
-// Remembers which nodes are open and which is selected, in the page's local
-// storage keyed by the page's path. Where a browser has no local storage for
-// the page, a cookie takes its place. (Local storage comes first: browsers
-// keep no cookies for pages opened from a file, and finding that out costs
-// a tenth of a second on every opening.)
-class dTreeStore {
-  constructor(objName) {
-    this.cookieName = 'dtree_' + objName;
-    this.storageKey = 'dtree:' + objName + ':' + window.location.pathname;
-    this.useCookie = !dTreeStore.localStorageWorks();
-    this.state = undefined; // the state as last read or saved
-  }
-
-  static localStorageWorks() {
-    try {
-      const storage = window.localStorage;
-      storage.setItem('dtree_probe', '1');
-      storage.removeItem('dtree_probe');
-      return true;
-    } catch (e) {
-      return false;
-    }
-  }
-
-  // The saved state, or null when there is none or it cannot be read. It is
-  // read once: a long page restores it again for each preview of its tree.
-  load() {
-    if (this.state === undefined) {
-      try {
-        const text = this.useCookie ? this.readCookie() : window.localStorage.getItem(this.storageKey);
-        this.state = text ? JSON.parse(text) : null;
-      } catch (e) {
-        this.state = null;
-      }
-    }
-    return this.state;
-  }
-
-  save(state) {
-    this.state = state;
-    const text = JSON.stringify(state);
-    try {
-      if (this.useCookie) {
-        document.cookie = this.cookieName + '=' + encodeURIComponent(text);
-      } else {
-        window.localStorage.setItem(this.storageKey, text);
-      }
-    } catch (e) {
-      // A browser that keeps neither simply forgets the state.
-    }
-  }
-
-  readCookie() {
-    const prefix = this.cookieName + '=';
-    const entry = document.cookie.split('; ').find(c => c.indexOf(prefix) === 0);
-    return entry ? decodeURIComponent(entry.substring(prefix.length)) : null;
-  }
-}
-
 class dTree {
   // Milliseconds the box waits for the next letter.
   static filterDelay = 150;
@@ -97,6 +7,11 @@ class dTree {
   static overscan = 30;
   // Every menu on the page, for the data scripts that arrive later.
   static all = [];
+  // The tabs, by their place in the row.
+  static Tab = Object.freeze({ contents: 0, index: 1, search: 2 });
+  // Where the search index is: not asked for yet, loading, there, or failed
+  // to load (searchNote says why).
+  static Search = Object.freeze({ notAsked: 0, loading: 1, there: 2, failed: 3 });
 
   // Called by the data scripts beside the page: "keywords" with the keyword
   // index, "search" with the search index.
@@ -142,19 +57,20 @@ class dTree {
     this.savedOpen = null; // the open nodes before a filter, while one is set
     this.filterTimer = 0;
     this.scratch = null;   // a template element that reads names as HTML
-    // The three tabs: 0 contents, 1 index, 2 search. Each has its lines, the
-    // line holding its Tab stop and the text of its box.
-    this.tab = 0;
-    this.tabs = [0, 1, 2].map(() => ({ lines: [], current: null, text: '', selected: null }));
+    // The three tabs (dTree.Tab). Each has its lines, the line holding its
+    // Tab stop and the text of its box.
+    this.tab = dTree.Tab.contents;
+    this.tabs = Object.values(dTree.Tab).map(() => ({ lines: [], current: null, text: '', selected: null }));
     this.keywords = null;  // the keyword index once it has arrived
     this.search = null;    // the search index once it has arrived
-    this.searchState = 0;  // 0 not asked for, 1 loading, 2 there, 3 failed
+    this.searchState = dTree.Search.notAsked;  // 0 not asked for, 1 loading, 2 there, 3 failed
     this.searchNote = '';  // why it failed
     this.message = '';     // shown in place of the lines (search answers)
     this.contentsNone = false; // the contents' filter found nothing
     this.drawn = null;     // the lines drawn: { tab, first, last }
     this.drawPending = false;
     this.previewFull = false; // the preview's screen is full, or none is wanted
+    this.wantIndex = false;   // the Index tab was the one open: shown once the index arrives
   }
 
   // A node `id` under the node `pid` (-1 for a root). All but the first four
@@ -199,8 +115,8 @@ class dTree {
     clearTimeout(this.filterTimer);
     text = String(text);
     this.tabs[this.tab].text = text;
-    if (this.tab === 1) this.jumpToKeyword(text);
-    else if (this.tab === 2) this.runSearch(text);
+    if (this.tab === dTree.Tab.index) this.jumpToKeyword(text);
+    else if (this.tab === dTree.Tab.search) this.runSearch(text);
     else this.filterContents(text);
   }
 
@@ -230,7 +146,7 @@ class dTree {
     }
     // Nothing found says so, in place of a lone root.
     this.contentsNone = matches === 0;
-    if (this.tab === 0) this.message = this.contentsNone ? dTree.notes.none : '';
+    if (this.tab === dTree.Tab.contents) this.message = this.contentsNone ? dTree.notes.none : '';
     for (const node of order) {
       node.hidden = !shown[node.index];
       if (node.children.length > 0 && !this.isRoot(node)) {
@@ -244,7 +160,7 @@ class dTree {
 
   clearFilter() {
     this.contentsNone = false;
-    if (this.tab === 0) this.message = '';
+    if (this.tab === dTree.Tab.contents) this.message = '';
     if (!this.savedOpen) return;
     for (const node of this.order) {
       node.hidden = false;
@@ -260,8 +176,8 @@ class dTree {
   filterKey(event) {
     const t = this.tabs[this.tab];
     if (event.key === 'ArrowDown') {
-      const start = this.tab === 0 ? 1 : 0; // under the contents' root
-      const to = (this.tab === 1 && t.current) ? t.current : t.lines[Math.min(start, t.lines.length - 1)];
+      const start = this.tab === dTree.Tab.contents ? 1 : 0; // under the contents' root
+      const to = (this.tab === dTree.Tab.index && t.current) ? t.current : t.lines[Math.min(start, t.lines.length - 1)];
       if (to) this.focusLine(to);
       event.preventDefault();
     } else if (event.key === 'Escape') {
@@ -269,15 +185,15 @@ class dTree {
       this.filter('');
     } else if (event.key === 'Enter') {
       this.filter(event.target.value);
-      if (this.tab === 1 && t.current) this.activate(t.current);
+      if (this.tab === dTree.Tab.index && t.current) this.activate(t.current);
     }
   }
 
   // --- tabs ---
 
-  // Shows tab `k` (0 contents, 1 index, 2 search).
+  // Shows tab `k` (one of dTree.Tab).
   showTab(k) {
-    if (k === 1 && !this.keywords) return;
+    if (k === dTree.Tab.index && !this.keywords) return;
     const box = document.getElementById(this.obj + '_filter');
     if (box) this.tabs[this.tab].text = box.value;
     this.tab = k;
@@ -286,16 +202,16 @@ class dTree {
       box.placeholder = dTree.placeholders[k];
       box.setAttribute('aria-label', dTree.placeholders[k]);
     }
-    for (let i = 0; i < 3; i++) {
+    for (const i of Object.values(dTree.Tab)) {
       const button = document.getElementById(this.obj + '_tab' + i);
       if (button) {
         button.className = i === k ? 'dtreeTab dtreeTabOn' : 'dtreeTab';
         button.setAttribute('aria-selected', String(i === k));
       }
     }
-    if (k === 2) this.loadSearch();
-    this.message = k === 0 && this.contentsNone ? dTree.notes.none : '';
-    if (k === 2) this.runSearch(this.tabs[2].text);
+    if (k === dTree.Tab.search) this.loadSearch();
+    this.message = k === dTree.Tab.contents && this.contentsNone ? dTree.notes.none : '';
+    if (k === dTree.Tab.search) this.runSearch(this.tabs[dTree.Tab.search].text);
     this.draw(true);
     this.saveState();
   }
@@ -303,10 +219,10 @@ class dTree {
   tabsHtml() {
     const names = ['\u76ee\u5f55', '\u7d22\u5f15', '\u641c\u7d22']; // contents, index, search
     let html = '<div class="dtreeTabs" role="tablist">';
-    for (let i = 0; i < 3; i++) {
+    for (const i of Object.values(dTree.Tab)) {
       html += '<button type="button" id="' + this.obj + '_tab' + i + '" role="tab" class="dtreeTab' +
         (i === this.tab ? ' dtreeTabOn' : '') + '" aria-selected="' + (i === this.tab) + '"' +
-        (i === 1 && !this.keywords ? ' hidden' : '') +
+        (i === dTree.Tab.index && !this.keywords ? ' hidden' : '') +
         ' onclick="' + this.obj + '.showTab(' + i + ');">' + names[i] + '</button>';
     }
     return html + '</div>';
@@ -334,7 +250,7 @@ class dTree {
   refreshContents() {
     this.keepTabStopVisible();
     this.contentsLines();
-    if (this.tab === 0) this.draw(true);
+    if (this.tab === dTree.Tab.contents) this.draw(true);
   }
 
   // The lines of the tree that can be seen, top to bottom: hidden nodes and
@@ -349,7 +265,7 @@ class dTree {
       lines.push(node);
       i = this.isOpen(node) ? i + 1 : node.end;
     }
-    this.tabs[0].lines = lines;
+    this.tabs[dTree.Tab.contents].lines = lines;
   }
 
   // The element that holds the drawn lines; null before the menu is written.
@@ -543,13 +459,13 @@ class dTree {
   // After a filter or a closing hid the contents' Tab stop, moves it to its
   // nearest ancestor that can be seen, so that Tab still reaches the tree.
   keepTabStopVisible() {
-    const t = this.tabs[0];
+    const t = this.tabs[dTree.Tab.contents];
     let node = t.current;
     if (!node) return;
     for (let p = node; p; p = p.parent) {
       if (p.hidden || (p.parent && !this.isOpen(p.parent))) node = p.parent;
     }
-    t.current = node || this.tabs[0].lines[0] || null;
+    t.current = node || this.tabs[dTree.Tab.contents].lines[0] || null;
   }
 
   // Marks the node at `index` as the one whose page is shown.
@@ -587,14 +503,14 @@ class dTree {
     dTree.all.push(this);
     this.contentsLines();
     const selected = this.selected >= 0 ? this.nodes[this.selected] : null;
-    this.tabs[0].current = selected && this.isShown(selected) ? selected : this.roots[0] || null;
+    this.tabs[dTree.Tab.contents].current = selected && this.isShown(selected) ? selected : this.roots[0] || null;
     // The keyword index, when the help file has one, arrives a moment after
     // the tree is shown; its tab appears then.
     this.loadScript('___keywords.js');
-    if (this.tab === 2) this.loadSearch();
+    if (this.tab === dTree.Tab.search) this.loadSearch();
     window.addEventListener('scroll', () => this.drawSoon(), { passive: true });
     window.addEventListener('resize', () => this.drawSoon());
-    if (this.tab === 2) this.runSearch('');
+    if (this.tab === dTree.Tab.search) this.runSearch('');
     const last = Math.min(this.tabs[this.tab].lines.length, this.screenRows() + dTree.overscan);
     this.drawn = { tab: this.tab, first: 0, last };
     return this.menuHtml(last);
@@ -612,10 +528,10 @@ class dTree {
     this.linkNodes();
     this.restoreState();
     // The other tabs show nothing before their data arrive.
-    if (this.tab !== 0 || this.wantIndex) { this.previewFull = true; return; }
+    if (this.tab !== dTree.Tab.contents || this.wantIndex) { this.previewFull = true; return; }
     this.contentsLines();
     const rows = this.screenRows();
-    const shown = this.tabs[0].lines.length;
+    const shown = this.tabs[dTree.Tab.contents].lines.length;
     this.previewFull = shown > rows;
     const old = document.getElementById(this.obj + '_preview');
     if (old) old.remove();
@@ -787,8 +703,8 @@ class dTree {
     for (const node of this.foldable()) node.open = open.has(node.id);
     const selected = this.nodes.find(n => n.id === state.selected && n.url);
     this.selected = selected && this.config.useSelection ? selected.index : -1;
-    if (state.tab === 2) this.tab = 2;
-    if (state.tab === 1) this.wantIndex = true; // shown once the keyword index arrives
+    if (state.tab === dTree.Tab.search) this.tab = dTree.Tab.search;
+    if (state.tab === dTree.Tab.index) this.wantIndex = true; // shown once the keyword index arrives
   }
 
   saveState() {
@@ -916,9 +832,9 @@ class dTree {
     for (const k of keywords) if (k.parent >= 0) k.level = keywords[k.parent].level + 1;
     this.keywords = keywords;
     this.keywordLines();
-    const button = document.getElementById(this.obj + '_tab1');
+    const button = document.getElementById(this.obj + '_tab' + dTree.Tab.index);
     if (button) button.hidden = false;
-    if (this.wantIndex) this.showTab(1);
+    if (this.wantIndex) this.showTab(dTree.Tab.index);
   }
 
   // The lines of the index: every keyword, and the pages of the open ones.
@@ -937,7 +853,7 @@ class dTree {
         lines.push(item);
       }
     }
-    this.tabs[1].lines = lines;
+    this.tabs[dTree.Tab.index].lines = lines;
   }
 
   // The title of one of a keyword's pages, as HTML: the one the keyword file
@@ -973,7 +889,7 @@ class dTree {
       k.items.forEach((item, i) => { item.title = this.topicTitle(k.topics[i]); });
       changed = true;
     }
-    if (changed && this.tab === 1) this.draw(true);
+    if (changed && this.tab === dTree.Tab.index) this.draw(true);
   }
 
   toggleKeyword(index) {
@@ -981,7 +897,7 @@ class dTree {
     k.open = !k.open;
     this.keywordLines();
     this.setTabStop(k);
-    if (this.tab === 1) this.draw(true);
+    if (this.tab === dTree.Tab.index) this.draw(true);
   }
 
   // A "See Also" keyword: leads to the keyword it names.
@@ -1019,7 +935,7 @@ class dTree {
     const level = topic ? item.keyword.level + 1 : item.level;
     let html = this.lineStart(item, row, level, this.canOpen(item) ? item.open : undefined);
     for (let i = 1; i < level; i++) html += this.img(this.icon.empty);
-    const chosen = item === this.tabs[1].selected ? 'nodeSel' : 'node';
+    const chosen = item === this.tabs[dTree.Tab.index].selected ? 'nodeSel' : 'node';
     const id = this.labelId(item);
     if (topic) {
       return html + this.img(this.icon.node) + '<a id="' + id + '" class="' + chosen + '" target="body" href="' +
@@ -1050,13 +966,13 @@ class dTree {
   // broken copy, so the browser stopped at a syntax error) says that it
   // cannot be read, instead of loading for ever.
   loadSearch() {
-    if (this.searchState !== 0) return;
-    this.searchState = 1;
+    if (this.searchState !== dTree.Search.notAsked) return;
+    this.searchState = dTree.Search.loading;
     const failed = note => {
-      if (this.searchState !== 1) return;
-      this.searchState = 3;
+      if (this.searchState !== dTree.Search.loading) return;
+      this.searchState = dTree.Search.failed;
       this.searchNote = note;
-      if (this.tab === 2) this.runSearch(this.tabs[2].text);
+      if (this.tab === dTree.Tab.search) this.runSearch(this.tabs[dTree.Tab.search].text);
     };
     this.loadScript('___search.js', () => failed(dTree.notes.noIndex),
       () => failed(dTree.notes.unreadable));
@@ -1067,9 +983,9 @@ class dTree {
   // and decoded only when a search asks for the word.
   receiveSearch(data) {
     this.search = data;
-    this.searchState = 2;
+    this.searchState = dTree.Search.there;
     this.retitleTopics();
-    if (this.tab === 2) this.runSearch(this.tabs[2].text);
+    if (this.tab === dTree.Tab.search) this.runSearch(this.tabs[dTree.Tab.search].text);
   }
 
   // The words of a text as the index keeps them: runs of letters and digits
@@ -1188,14 +1104,14 @@ class dTree {
   static digitTable = null;
 
   runSearch(text) {
-    this.tabs[2].text = text;
-    const t = this.tabs[2];
+    this.tabs[dTree.Tab.search].text = text;
+    const t = this.tabs[dTree.Tab.search];
     if (String(text).trim() === '') {
       t.lines = [];
       this.message = dTree.notes.prompt;
     } else if (!this.search) {
       t.lines = [];
-      this.message = this.searchState === 3 ? this.searchNote : dTree.notes.loading;
+      this.message = this.searchState === dTree.Search.failed ? this.searchNote : dTree.notes.loading;
     } else {
       const pages = this.search.pages;
       const total = pages.length >> 1;
@@ -1227,14 +1143,14 @@ class dTree {
       t.selected = null;
       this.message = t.lines.length === 0 ? dTree.notes.none : '';
     }
-    if (this.tab === 2) {
+    if (this.tab === dTree.Tab.search) {
       window.scrollTo(window.scrollX, 0);
       this.draw(true);
     }
   }
 
   resultHtml(item, row) {
-    const chosen = item === this.tabs[2].selected ? 'nodeSel' : 'node';
+    const chosen = item === this.tabs[dTree.Tab.search].selected ? 'nodeSel' : 'node';
     return this.lineStart(item, row, 1) + this.img(this.icon.node) + '<a id="' + this.labelId(item) +
       '" class="' + chosen + '" target="body" href="' + this.attr(item.url) + '" tabindex="-1" onclick="' +
       this.obj + '.choose(' + row + ');">' + dTree.html(item.title) + '</a></div>';

@@ -1,0 +1,88 @@
+// The menu script's pure parts under node, without a browser: how it cuts a
+// query into words, decodes a word's postings from the search index, finds
+// a word by halving, and jumps to a keyword as the Index tab is typed in.
+// Run as: node dtree_test.mjs --script <the joined ___dtree.js>
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import vm from 'node:vm';
+import { parseArgs } from 'node:util';
+
+const { values } = parseArgs({ options: { script: { type: 'string' } } });
+if (!values.script) throw new Error('usage: dtree_test.mjs --script FILE');
+
+// The script only declares its classes; nothing in it reaches the page
+// until a menu is made, so it runs in a bare context.
+const context = vm.createContext({});
+vm.runInContext(fs.readFileSync(values.script, 'utf8') + '\nthis.dTree = dTree;', context);
+const { dTree } = context;
+
+// A stand-in for a menu whose search index holds `terms`.
+function indexOf(terms) {
+  const menu = Object.create(dTree.prototype);
+  menu.search = { pages: [], terms };
+  return menu;
+}
+
+test('a query is cut as the index cuts pages', () => {
+  const cases = [
+    ['Hello, World', ['hello', 'world']],
+    ['ＡＢＣ１２３ abc123', ['abc123']],          // full-width forms fold to ASCII
+    ['中文字', ['中文', '文字']],                   // CJK runs as overlapping pairs
+    ['中 x', ['中', 'x']],                          // a lone character stays single
+    ['snake_case again again', ['snake_case', 'again']],
+  ];
+  for (const [query, words] of cases) {
+    assert.deepEqual(Array.from(dTree.terms(query)), words, query);
+  }
+});
+
+test('postings decode page deltas and weights, over several digits', () => {
+  // beta: page 1 twice or three times (1*4+1 = 5), then page 40 more than
+  // seven times (39*4+3 = 159: digit 31 that more follow, then 4).
+  const menu = indexOf('\nalpha:0\nbeta:5/4\n');
+  assert.deepEqual(Array.from(menu.postings('alpha', 3)), [1, 0, 0]);
+  const beta = menu.postings('beta', 41);
+  assert.equal(beta[1], 2.5);
+  assert.equal(beta[40], 10);
+  assert.equal(beta.reduce((a, b) => a + b), 12.5);
+  assert.deepEqual(Array.from(menu.postings('gamma', 2)), [0, 0]);
+});
+
+test('a lone Chinese character is found in the pairs that hold it', () => {
+  const menu = indexOf('\n中文:0\n文字:4\n');
+  assert.deepEqual(Array.from(menu.postings('文', 2)), [1, 1]);
+  assert.deepEqual(Array.from(menu.postings('中', 2)), [1, 0]);
+});
+
+test('words are found by halving the sorted lines', () => {
+  const words = ['a', 'ab', 'b', 'ba', 'c', 'z'];
+  const menu = indexOf('\n' + words.map(w => w + ':0').join('\n') + '\n');
+  for (const word of words) assert.ok(menu.findTerm(word) > 0, word);
+  for (const word of ['', 'aa', 'bb', 'y', 'zz']) assert.equal(menu.findTerm(word), -1, word);
+});
+
+test('typing in the index jumps to the first keyword that begins so', () => {
+  const keywords = [
+    { parent: -1, folded: 'apple', row: 0 },
+    { parent: 0, folded: 'banana', row: 1 },
+    { parent: -1, folded: 'bandage', row: 2 },
+    { parent: -1, folded: 'cherry', row: 3 },
+  ];
+  const menu = Object.create(dTree.prototype);
+  menu.keywords = keywords;
+  let chosen = null;
+  menu.scrollToLine = () => {};
+  menu.choose = row => { chosen = row; };
+  const cases = [
+    ['ban', 2],     // a top-level keyword before a sub-keyword
+    ['BANA', 1],    // a sub-keyword when no top-level one begins so
+    [' ch ', 3],
+    ['x', null],    // nothing begins so: nothing moves
+  ];
+  for (const [typed, row] of cases) {
+    chosen = null;
+    menu.jumpToKeyword(typed);
+    assert.equal(chosen, row, typed);
+  }
+});
