@@ -144,7 +144,7 @@ std::string TitleText(std::string_view html) {
 
 // True when a heading's name (h1 to h6) starts at html[at].
 bool IsHeadingName(std::string_view html, std::size_t at) {
-  return html.size() - at >= 2 && Lower(html[at]) == 'h' && html[at + 1] >= '1' &&
+  return html.size() - at >= 2 && LowerAscii(html[at]) == 'h' && html[at + 1] >= '1' &&
          html[at + 1] <= '6';
 }
 

@@ -197,7 +197,6 @@ inline std::uint64_t SmallLettersOfEight(std::uint64_t bytes) {
          kHighBits;
 }
 
-
 }  // namespace term_cutting
 
 template <typename Add>
