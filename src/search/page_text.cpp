@@ -250,9 +250,13 @@ bool IsPlainTag(std::string_view html, std::size_t at, bool title_pending) {
       return !(title_pending && StartsWithNoCase(html, name, "title"));
     case 'h':
       return !(title_pending && IsHeadingName(html, name));
-    case '/':
-      return !(title_pending &&
-               (StartsWithNoCase(html, name, "/title") || IsHeadingName(html, name + 1)));
+    case '/': {
+      // Most end tags are passed by their first letter.
+      if (!title_pending || html.size() - name < 3) return true;
+      const char first = LowerAscii(html[name + 1]);
+      if (first == 't') return !StartsWithNoCase(html, name, "/title");
+      return !(first == 'h' && IsHeadingName(html, name + 1));
+    }
     default:
       return true;
   }

@@ -21,12 +21,14 @@ constexpr CharKind KindFromRanges(char32_t c) {
   return after == starts ? CharKind::kOther : static_cast<CharKind>(after[-1] & 3);
 }
 
-// c's entry in kFolds, or nullptr when c folds to itself.
-constexpr const std::uint64_t* FindFold(char32_t c) {
+// c's entry in kFolds, or 0 when c folds to itself (no entry is 0: it
+// names a character above U+0000 or a span of at least one).
+constexpr std::uint64_t FindFold(char32_t c) {
   const std::uint64_t* folds = term_fold_table::kFolds;
-  const std::uint64_t* end = folds + std::size(term_fold_table::kFolds);
-  const std::uint64_t* at = std::lower_bound(folds, end, static_cast<std::uint64_t>(c) << 32);
-  return at != end && (*at >> 32) == c ? at : nullptr;
+  const std::size_t size = std::size(term_fold_table::kFolds);
+  const std::size_t at = static_cast<std::size_t>(
+      std::lower_bound(folds, folds + size, static_cast<std::uint64_t>(c) << 32) - folds);
+  return at < size && (folds[at] >> 32) == c ? folds[at] : 0;
 }
 
 constexpr std::span<const FoldedChar> FoldSpan(std::uint64_t fold) {
@@ -42,11 +44,11 @@ constexpr char32_t kDirectEnd = 0x800;
 constexpr std::array<FoldedChar, kDirectEnd> kDirect = [] {
   std::array<FoldedChar, kDirectEnd> direct{};
   for (char32_t c = 0; c < kDirectEnd; ++c) {
-    const std::uint64_t* fold = FindFold(c);
-    if (fold == nullptr) {
+    const std::uint64_t fold = FindFold(c);
+    if (fold == 0) {
       direct[c] = c | static_cast<FoldedChar>(KindFromRanges(c)) << 24;
     } else {
-      direct[c] = FoldSpan(*fold).size() == 1 ? FoldSpan(*fold)[0] : kNotOne;
+      direct[c] = FoldSpan(fold).size() == 1 ? FoldSpan(fold)[0] : kNotOne;
     }
   }
   return direct;
@@ -68,7 +70,7 @@ std::span<const FoldedChar> FoldChar(char32_t c, FoldedChar* own) {
     return {own, 1};
   }
   if (c >= 0x10000 || term_fold_table::kBlocks[c >> 8] == 3) {
-    if (const std::uint64_t* fold = FindFold(c)) return FoldSpan(*fold);
+    if (const std::uint64_t fold = FindFold(c)) return FoldSpan(fold);
   }
   *own = static_cast<FoldedChar>(c) | static_cast<FoldedChar>(KindOfChar(c)) << 24;
   return {own, 1};
