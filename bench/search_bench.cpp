@@ -2,7 +2,8 @@
 // (bench/make-large-chm), read into memory first:
 //   - ScanPage: reading the pages' text only (tags, references), no index;
 //   - IndexPages: the whole index as the indexer builds it, the script too;
-//   - WriteScript: the script alone, which follows the last page.
+//   - WriteScript: the script alone, which follows the last page;
+//   - CutTextBeyondAscii: words beyond ASCII cut into terms.
 // Gives the cost per MB of HTML, which the decoding with -menu adds on its
 // second core.
 //
@@ -21,6 +22,7 @@
 #include "platform/codepage.h"
 #include "search/page_text.h"
 #include "search/search_index.h"
+#include "search/term_cutter.h"
 #include "storage/chm_reader.h"
 #include "storage/contents_reader.h"
 
@@ -84,6 +86,30 @@ void BM_WriteScript(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(index.Script().size());
 }
 BENCHMARK(BM_WriteScript)->Unit(benchmark::kMillisecond);
+
+// Words beyond ASCII, which take the cutter's way character by character:
+// 1 MB of European words with accents and capitals, Greek, Cyrillic,
+// Chinese and Japanese, compatibility forms among them.
+void BM_CutTextBeyondAscii(benchmark::State& state) {
+  static constexpr const char* kWords[] = {
+      "Bézier", "Ärger", "Straße",  "naïve", "ΣΟΦΙΑ", "Мир",      "中华人民共和国", "カタカナ",
+      "ﬁle",    "x²",    "données", "über",  "Łódź",  "İstanbul", "ｶﾀｶﾅ",           "并且，"};
+  std::string text;
+  for (std::size_t k = 0; text.size() < (1 << 20); ++k) {
+    text += kWords[k % std::size(kWords)];
+    text += k % 7 == 0 ? ", " : " ";
+  }
+  std::size_t terms = 0;
+  for (auto _ : state) {
+    TermCutter cutter;
+    const auto add = [&terms](std::string_view term) { terms += term.size(); };
+    cutter.Cut<false>(text, 0, add, [&terms](std::uint64_t, std::size_t size) { terms += size; });
+    cutter.End(add);
+  }
+  benchmark::DoNotOptimize(terms);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CutTextBeyondAscii)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarvolin

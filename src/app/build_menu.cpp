@@ -108,8 +108,15 @@ class SearchPages : public EntryObserver {
                           std::move(bytes_), current_);
     current_ = kNone;
   }
-  void Finish() override { SaveTextInBase(folders_, Product(), indexer_.Finish()); }
-  std::string Product() const override { return "___search.js"; }
+  // The index, then the words' places, for phrases; a failure names the
+  // file that was being written.
+  void Finish() override {
+    product_ = "___search.js";
+    SaveTextInBase(folders_, product_, indexer_.Finish());
+    product_ = "___places.js";
+    SaveTextInBase(folders_, product_, indexer_.PlacesScript());
+  }
+  std::string Product() const override { return product_; }
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -119,6 +126,7 @@ class SearchPages : public EntryObserver {
   std::vector<bool> is_page_;
   std::size_t current_ = kNone;
   std::string bytes_;
+  std::string product_ = "___search.js";
 };
 
 }  // namespace

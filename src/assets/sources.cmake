@@ -1,7 +1,8 @@
 # The menu's script, joined at build time from its parts in assets/dtree/:
-# the store of the menu's state, then the menu itself.
+# the store of the menu's state, the cutting of words, then the menu itself.
 set(dtree_parts
   ${CMAKE_CURRENT_SOURCE_DIR}/assets/dtree/store.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/assets/dtree/words.js
   ${CMAKE_CURRENT_SOURCE_DIR}/assets/dtree/tree.js
 )
 set(dtree_js ${CMAKE_CURRENT_BINARY_DIR}/assets/dtree.js)

@@ -125,22 +125,43 @@ bool IsCommentStart(std::string_view html, std::size_t at) {
   return html.size() - at >= 4 && html[at + 1] == '!' && html[at + 2] == '-' && html[at + 3] == '-';
 }
 
-// The title's text, from html that runs from its start tag to its end tag.
+// The title's text, from html that runs from its start tag to its end tag:
+// each run of blanks (tags among them) as one, as a browser shows it.
 std::string TitleText(std::string_view html) {
   std::string text;
   StringSink sink(&text);
   StripTags(html, sink, nullptr);
-  return std::string(TrimBlanks(text));
+  std::string title;
+  for (const char c : TrimBlanks(text)) {
+    if (!IsBlankOrControl(c)) {
+      title += c;
+    } else if (title.back() != ' ') {
+      title += ' ';
+    }
+  }
+  return title;
+}
+
+// True when a heading's name (h1 to h6) starts at html[at].
+bool IsHeadingName(std::string_view html, std::size_t at) {
+  return html.size() - at >= 2 && LowerAscii(html[at]) == 'h' && html[at + 1] >= '1' &&
+         html[at + 1] <= '6';
 }
 
 // The text between tags, with references decoded, handed to sink piece by
 // piece: each tag is a blank, a comment nothing (the text on its two sides
-// joins). The title is the text from its start tag to its end tag.
+// joins). The title is the text from its start tag to its end tag; a page
+// whose title is missing or blank takes the text of its first heading that
+// has some.
 template <typename Sink>
 void StripTags(std::string_view html, Sink& sink, std::string* title) {
   std::string decoded;
   std::size_t i = 0;
-  std::size_t title_start = std::string::npos;  // where its start tag begins
+  std::size_t title_start = std::string::npos;    // where its start tag begins
+  std::size_t heading_start = std::string::npos;  // the same for the heading
+  std::string heading;
+  bool title_pending = title != nullptr;
+  bool heading_pending = title != nullptr;
   while (i < html.size()) {
     const char c = html[i];
     if (c == '&') {
@@ -149,10 +170,10 @@ void StripTags(std::string_view html, Sink& sink, std::string* title) {
       continue;
     }
     if (c != '<') {
-      i = sink.TextUpToMarkup(html, i, title != nullptr);
+      i = sink.TextUpToMarkup(html, i, title_pending || heading_pending);
       continue;
     }
-    if (!IsPlainTag(html, i, title != nullptr)) {
+    if (!IsPlainTag(html, i, title_pending || heading_pending)) {
       if (IsCommentStart(html, i)) {
         const std::size_t end = html.find("-->", i + 4);
         i = end == std::string_view::npos ? html.size() : end + 3;
@@ -176,14 +197,23 @@ void StripTags(std::string_view html, Sink& sink, std::string* title) {
         }
       }
       if (i >= html.size()) break;
-      if (title && next_is('t') && StartsWithNoCase(html, i + 1, "title")) title_start = i;
-      if (title && title_start != std::string::npos && next_is('/') &&
+      if (title_pending && next_is('t') && StartsWithNoCase(html, i + 1, "title")) title_start = i;
+      if (title_pending && title_start != std::string::npos && next_is('/') &&
           StartsWithNoCase(html, i + 1, "/title")) {
         // What lies between is whole tags, references and text, so that it
         // reads alone as it reads here.
         *title = TitleText(html.substr(title_start, i - title_start));
         title_start = std::string::npos;
-        title = nullptr;
+        title_pending = false;
+        heading_pending = heading_pending && title->empty();
+      }
+      if (heading_pending && heading_start == std::string::npos && IsHeadingName(html, i + 1))
+        heading_start = i;
+      if (heading_pending && heading_start != std::string::npos && next_is('/') &&
+          IsHeadingName(html, i + 2)) {
+        heading = TitleText(html.substr(heading_start, i - heading_start));
+        heading_start = std::string::npos;
+        heading_pending = heading.empty();
       }
     }
     // A tag, plain or after what its kind asked for, is a blank.
@@ -191,6 +221,7 @@ void StripTags(std::string_view html, Sink& sink, std::string* title) {
     i = end == std::string_view::npos ? html.size() : end + 1;
     sink.Blank();
   }
+  if (title != nullptr && title->empty()) *title = std::move(heading);
 }
 
 // The code page that the page is read in.
@@ -217,8 +248,15 @@ bool IsPlainTag(std::string_view html, std::size_t at, bool title_pending) {
       return !StartsWithNoCase(html, name, "script") && !StartsWithNoCase(html, name, "style");
     case 't':
       return !(title_pending && StartsWithNoCase(html, name, "title"));
-    case '/':
-      return !(title_pending && StartsWithNoCase(html, name, "/title"));
+    case 'h':
+      return !(title_pending && IsHeadingName(html, name));
+    case '/': {
+      // Most end tags are passed by their first letter.
+      if (!title_pending || html.size() - name < 3) return true;
+      const char first = LowerAscii(html[name + 1]);
+      if (first == 't') return !StartsWithNoCase(html, name, "/title");
+      return !(first == 'h' && IsHeadingName(html, name + 1));
+    }
     default:
       return true;
   }

@@ -11,8 +11,10 @@
 namespace tarvolin {
 
 struct PageText {
-  std::string title;  // the text of the <title> element, UTF-8, blanks trimmed
-  std::string text;   // the body's text, UTF-8, words separated by blanks
+  // The text of the <title> element, else (where it is missing or blank) of
+  // the page's first heading (h1 to h6) that has text; UTF-8, blanks trimmed.
+  std::string title;
+  std::string text;  // the body's text, UTF-8, words separated by blanks
 };
 
 // The page's text. Its character set is the one a meta element declares
@@ -44,8 +46,8 @@ class PageTextSink {
 };
 
 // True when the tag at html[at] ('<') reads as a mere blank: it is no
-// comment, script or style, nor, while the title is pending, the title's
-// start or end tag.
+// comment, script or style, nor, while the title is pending, the start or
+// end tag of the title or a heading.
 bool IsPlainTag(std::string_view html, std::size_t at, bool title_pending);
 
 // The text of a page that reads as UTF-8 as it stands (no conversion from

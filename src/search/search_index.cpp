@@ -41,29 +41,29 @@ void SearchIndex::ReleaseLookup() {
   std::vector<std::uint32_t>().swap(page_used_);
   std::string().swap(page_long_);
   std::vector<std::uint32_t>().swap(page_terms_);
+  std::vector<std::uint32_t>().swap(page_places_);
+  std::vector<std::uint32_t>().swap(place_starts_);
+  std::vector<std::uint32_t>().swap(places_);
 }
 
-inline void SearchIndex::AddShortPageWord(std::uint64_t key, std::size_t size) {
+inline std::size_t SearchIndex::AddShortPageWord(std::uint64_t key, std::size_t size) {
   const std::size_t mask = page_table_.size() - 1;
   for (std::size_t at = SlotOf(key, mask);; at = (at + 1) & mask) {
     PageSlot& slot = page_table_[at];
     if (slot.key == key && slot.size == size) {
-      if (slot.count < 0xFFFF) ++slot.count;
-      return;
+      if (slot.count < kMaxPageCount) ++slot.count;
+      return at;
     }
     if (slot.size == 0) {
-      slot = {key, 0, static_cast<std::uint16_t>(size), 1};
-      NewPageTerm(at);
-      return;
+      slot = {key, 0,     static_cast<std::uint16_t>(size),
+              1,   false, static_cast<std::uint32_t>(page_used_.size())};
+      return NewPageTerm(at);
     }
   }
 }
 
-inline void SearchIndex::AddPageWord(std::string_view term) {
-  if (term.size() <= 8) {
-    AddShortPageWord(ShortKey(term.data(), term.size()), term.size());
-    return;
-  }
+inline std::size_t SearchIndex::AddPageWord(std::string_view term) {
+  if (term.size() <= 8) return AddShortPageWord(ShortKey(term.data(), term.size()), term.size());
   const std::uint64_t key = TermKey(term);
   const auto size = static_cast<std::uint16_t>(term.size());
   const std::size_t mask = page_table_.size() - 1;
@@ -71,21 +71,21 @@ inline void SearchIndex::AddPageWord(std::string_view term) {
     PageSlot& slot = page_table_[at];
     if (slot.key == key && slot.size == size &&
         SameLongTerm(page_long_.data() + slot.start, term.data(), size)) {
-      if (slot.count < 0xFFFF) ++slot.count;
-      return;
+      if (slot.count < kMaxPageCount) ++slot.count;
+      return at;
     }
     if (slot.size == 0) {
-      slot = {key, static_cast<std::uint32_t>(page_long_.size()), size, 1};
+      slot = {key,   static_cast<std::uint32_t>(page_long_.size()), size, 1,
+              false, static_cast<std::uint32_t>(page_used_.size())};
       page_long_.append(term);
-      NewPageTerm(at);
-      return;
+      return NewPageTerm(at);
     }
   }
 }
 
-void SearchIndex::NewPageTerm(std::size_t at) {
+std::size_t SearchIndex::NewPageTerm(std::size_t at) {
   page_used_.push_back(static_cast<std::uint32_t>(at));
-  if (page_used_.size() * 2 <= page_table_.size()) return;
+  if (page_used_.size() * 2 <= page_table_.size()) return at;
   // Half full: twice the room, the terms in the order first seen.
   std::vector<PageSlot> old(page_table_.size() * 2);
   old.swap(page_table_);
@@ -96,6 +96,7 @@ void SearchIndex::NewPageTerm(std::size_t at) {
     page_table_[to] = old[used];
     used = static_cast<std::uint32_t>(to);
   }
+  return page_used_.back();
 }
 
 void SearchIndex::AddPage(std::string_view link, std::string_view title, std::string_view text,
@@ -120,7 +121,9 @@ void SearchIndex::AddPageMarkup(std::string_view link, std::string_view html,
 }
 
 void SearchIndex::BeginPage(std::string_view link, unsigned link_code_page, std::uint64_t place) {
-  places_.push_back(place != kNextPlace ? place : places_.empty() ? 0 : places_.back() + 1);
+  list_places_.push_back(place != kNextPlace    ? place
+                         : list_places_.empty() ? 0
+                                                : list_places_.back() + 1);
   pages_.emplace_back();  // the title, when the page ends
   pages_.push_back(link_code_page == codepage::kUtf8
                        ? std::string(link)
@@ -129,40 +132,67 @@ void SearchIndex::BeginPage(std::string_view link, unsigned link_code_page, std:
   if (page_table_.empty()) page_table_.resize(kFirstPageRoom);
   page_used_.clear();
   page_long_.clear();
+  page_places_.clear();
   cutter_.Reset();
+}
+
+inline void SearchIndex::Occur(std::size_t slot) {
+  page_places_.push_back(page_table_[slot].order);
 }
 
 void SearchIndex::AddText(std::string_view piece) {
   cutter_.Cut<false>(
-      piece, 0, [this](std::string_view term) { AddPageWord(term); },
-      [this](std::uint64_t key, std::size_t size) { AddShortPageWord(key, size); });
+      piece, 0, [this](std::string_view term) { Occur(AddPageWord(term)); },
+      [this](std::uint64_t key, std::size_t size) { Occur(AddShortPageWord(key, size)); });
 }
 
 std::size_t SearchIndex::AddTextUpToMarkup(std::string_view html, std::size_t from,
                                            bool title_pending) {
   return cutter_.Cut<true>(
-      html, from, [this](std::string_view term) { AddPageWord(term); },
-      [this](std::uint64_t key, std::size_t size) { AddShortPageWord(key, size); }, title_pending);
+      html, from, [this](std::string_view term) { Occur(AddPageWord(term)); },
+      [this](std::uint64_t key, std::size_t size) { Occur(AddShortPageWord(key, size)); },
+      title_pending);
 }
 
 void SearchIndex::AddBlank() {
-  cutter_.Break([this](std::string_view term) { AddPageWord(term); });
+  cutter_.Break([this](std::string_view term) { Occur(AddPageWord(term)); });
 }
 
 void SearchIndex::EndPage(std::string_view title) {
-  cutter_.End([this](std::string_view term) { AddPageWord(term); });
+  cutter_.End([this](std::string_view term) { Occur(AddPageWord(term)); });
+  // The title's words (which the text mostly holds as well) are marked.
+  cutter_.Reset();
+  const auto in_title = [this](std::string_view term) {
+    page_table_[AddPageWord(term)].in_title = true;
+  };
+  cutter_.Cut<false>(title, 0, in_title, [this](std::uint64_t key, std::size_t size) {
+    page_table_[AddShortPageWord(key, size)].in_title = true;
+  });
+  cutter_.End(in_title);
   const auto page = static_cast<std::uint32_t>(pages_.size() / 2 - 1);
   pages_[2 * page] = title;
   LookUpPageTerms();
+  // Each term's places, in order, from the terms in the order read: counted
+  // first, then placed.
   const std::size_t n = page_terms_.size();
+  place_starts_.assign(n + 1, 0);
+  for (const std::uint32_t order : page_places_) ++place_starts_[order + 1];
+  for (std::size_t k = 0; k < n; ++k) place_starts_[k + 1] += place_starts_[k];
+  places_.resize(page_places_.size());
+  for (std::size_t place = 0; place < page_places_.size(); ++place)
+    places_[place_starts_[page_places_[place]]++] = static_cast<std::uint32_t>(place);
   for (std::size_t k = 0; k < n; ++k) {
     if (k + kFetchAhead < n) terms_.PrefetchPostings(page_terms_[k + kFetchAhead]);
     PageSlot& counted = page_table_[page_used_[k]];
-    terms_.AddPosting(page_terms_[k], page, counted.count);
+    // place_starts_[k] is now where term k's places end.
+    const std::size_t begin = k == 0 ? 0 : place_starts_[k - 1];
+    terms_.AddPosting(page_terms_[k], page, counted.count, counted.in_title,
+                      std::span(places_).subspan(begin, place_starts_[k] - begin));
     counted = PageSlot();
   }
   page_used_.clear();
   page_long_.clear();
+  page_places_.clear();
 }
 
 void SearchIndex::LookUpPageTerms() {
@@ -182,27 +212,30 @@ void SearchIndex::LookUpPageTerms() {
 }
 
 void SearchIndex::SortPages() {
-  if (std::is_sorted(places_.begin(), places_.end())) return;
-  std::vector<std::uint32_t> by_place(places_.size());
+  if (std::is_sorted(list_places_.begin(), list_places_.end())) return;
+  std::vector<std::uint32_t> by_place(list_places_.size());
   std::iota(by_place.begin(), by_place.end(), 0u);
-  std::stable_sort(by_place.begin(), by_place.end(),
-                   [this](std::uint32_t a, std::uint32_t b) { return places_[a] < places_[b]; });
+  std::stable_sort(by_place.begin(), by_place.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return list_places_[a] < list_places_[b];
+  });
   // by_place[n] is the page that becomes number n.
   std::vector<std::uint32_t> number(by_place.size());
   std::vector<std::string> pages(pages_.size());
-  std::vector<std::uint64_t> places(places_.size());
+  std::vector<std::uint64_t> places(list_places_.size());
   for (std::uint32_t n = 0; n < by_place.size(); ++n) {
     const std::uint32_t old = by_place[n];
     number[old] = n;
     pages[2 * n] = std::move(pages_[2 * old]);
     pages[2 * n + 1] = std::move(pages_[2 * old + 1]);
-    places[n] = places_[old];
+    places[n] = list_places_[old];
   }
   pages_ = std::move(pages);
-  places_ = std::move(places);
+  list_places_ = std::move(places);
   terms_.RenumberPages(number);
 }
 
 std::string SearchIndex::Script() const { return WriteSearchScript(pages_, terms_); }
+
+std::string SearchIndex::PlacesScript() const { return WritePlacesScript(terms_); }
 
 }  // namespace tarvolin

@@ -2,8 +2,8 @@
 // SearchIndex: the words of a help file's pages, written as the script
 // "___search.js" that the menu page's Search tab loads.
 //
-// Words are runs of letters and digits in lower case (full-width letters and
-// digits as ASCII ones). Chinese, Japanese and Korean text has no blanks
+// Words are runs of letters and digits, folded (compatibility forms, lower
+// case, no accents) as TermCutter says. Chinese, Japanese and Korean text has no blanks
 // between words, so such runs are kept as overlapping pairs of characters (a
 // lone character stays single): a query is cut the same way, and a page
 // holds the query when it holds all its pairs.
@@ -69,6 +69,9 @@ class SearchIndex {
   // The script "___search.js" of the pages added (WriteSearchScript), in
   // the order added unless SortPages was called since.
   std::string Script() const;
+  // The script "___places.js", where each word stands in the pages
+  // (WritePlacesScript), for the search of phrases.
+  std::string PlacesScript() const;
 
   // The terms of a UTF-8 text as the index cuts them, in text order
   // (repeats included).
@@ -79,10 +82,14 @@ class SearchIndex {
   // (at most 8 bytes) by its key. The two probe the table alike; the short
   // one, taken by most words, is kept apart from the byte comparison of
   // longer terms.
-  void AddPageWord(std::string_view term);
-  void AddShortPageWord(std::uint64_t key, std::size_t size);
-  // Keeps a term new to the page, now in page_table_[at].
-  void NewPageTerm(std::size_t at);
+  // Both answer the term's slot in page_table_.
+  std::size_t AddPageWord(std::string_view term);
+  std::size_t AddShortPageWord(std::uint64_t key, std::size_t size);
+  // Keeps a term new to the page, now in page_table_[at]; answers its slot
+  // (which moves when the table grows).
+  std::size_t NewPageTerm(std::size_t at);
+  // Notes that the term in page_table_[slot] stands at the page's next place.
+  void Occur(std::size_t slot);
   // Finds the page's terms in the index (adding new ones), into page_terms_
   // in the order first seen. Their slots are fetched some terms ahead of
   // use, so that the table's memory is waited for once per page rather than
@@ -90,7 +97,8 @@ class SearchIndex {
   void LookUpPageTerms();
 
   TermTable terms_;
-  // The page at hand's terms and how often it holds each (up to 0xFFFF),
+  // The page at hand's terms, how often it holds each (up to
+  // kMaxPageCount) and whether its title holds it,
   // in a table of its own, keyed as the index's is and probed alike: small,
   // so that a word's lookup stays in the processor's cache; the index's
   // larger table is looked up once per term of the page.
@@ -99,14 +107,22 @@ class SearchIndex {
     std::uint32_t start = 0;  // a longer term's place in page_long_
     std::uint16_t size = 0;   // 0 for an empty slot
     std::uint16_t count = 0;
+    bool in_title = false;
+    std::uint32_t order = 0;  // its place in page_used_
   };
+  static constexpr std::uint16_t kMaxPageCount = 0xFFFF;
   std::vector<PageSlot> page_table_;
-  std::vector<std::uint32_t> page_used_;   // its slots in use, first seen first
-  std::string page_long_;                  // the longer terms of the page
-  std::vector<std::uint32_t> page_terms_;  // the index's ids of page_used_'s terms
-  std::vector<std::string> pages_;         // title, link, title, link, ... (UTF-8)
-  std::vector<std::uint64_t> places_;      // by page number: its place
-  TermCutter cutter_;                      // for the page at hand
+  std::vector<std::uint32_t> page_used_;    // its slots in use, first seen first
+  std::string page_long_;                   // the longer terms of the page
+  std::vector<std::uint32_t> page_terms_;   // the index's ids of page_used_'s terms
+  std::vector<std::uint64_t> list_places_;  // by page number: its place in the list
+  // The page's words in order, each as its term's place in page_used_; and
+  // room to sort them by term.
+  std::vector<std::uint32_t> page_places_;
+  std::vector<std::uint32_t> place_starts_;
+  std::vector<std::uint32_t> places_;
+  std::vector<std::string> pages_;  // title, link, title, link, ... (UTF-8)
+  TermCutter cutter_;               // for the page at hand
   // Room reused from page to page by AddPageMarkup.
   std::string title_;
   PageText page_text_;

@@ -57,6 +57,8 @@ class SearchIndexer {
   // Waits until every queued page is indexed and answers the script. Throws
   // what stopped the indexing, if anything did.
   std::string Finish();
+  // After Finish: the script of the words' places (SearchIndex::PlacesScript).
+  std::string PlacesScript() const { return index_.PlacesScript(); }
 
  private:
   struct Page {

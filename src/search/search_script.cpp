@@ -126,4 +126,18 @@ std::string WriteSearchScript(const std::vector<std::string>& pages, const TermT
   return out;
 }
 
+std::string WritePlacesScript(const TermTable& terms) {
+  std::size_t room = 64 + terms.Size() * 3;
+  for (std::uint32_t id = 0; id < terms.Size(); ++id) room += terms.Places(id).size();
+  std::string out;
+  out.reserve(room);
+  out += "dTree.receive(\"places\",\"\\n\\\n";
+  for (const std::uint32_t id : SortedTerms(terms)) {
+    out += terms.Places(id);
+    out += "\\n\\\n";
+  }
+  out += "\");\n";
+  return out;
+}
+
 }  // namespace tarvolin

@@ -26,4 +26,12 @@ namespace tarvolin {
 // TermTable keeps them.
 std::string WriteSearchScript(const std::vector<std::string>& pages, const TermTable& terms);
 
+// The script "___places.js", loaded when a phrase is searched for, ASCII:
+//   dTree.receive("places","\n<continued>
+//   places\n<continued>
+//   ...");
+// with a line for each term of WriteSearchScript, in the same order: the
+// places of the term in the pages of its postings, as TermTable keeps them.
+std::string WritePlacesScript(const TermTable& terms);
+
 }  // namespace tarvolin

@@ -3,6 +3,9 @@ target_sources(tarvolin_core PRIVATE
   search/page_text.cpp
   search/text_block.h
   search/text_block.cpp
+  search/term_fold.h
+  search/term_fold.cpp
+  search/term_fold_table.inc
   search/term_cutter.h
   search/term_cutter.cpp
   search/term_hash.h

@@ -28,49 +28,6 @@ char32_t NextUtf8Char(std::string_view text, std::size_t& i) {
   return c;
 }
 
-namespace term_cutting {
-
-bool IsCjk(char32_t c) {
-  return (c >= 0x3040 && c <= 0x30FF) ||  // kana
-         (c >= 0x3400 && c <= 0x4DBF) ||  // Han extension A
-         (c >= 0x4E00 && c <= 0x9FFF) ||  // Han
-         (c >= 0xAC00 && c <= 0xD7AF) ||  // Hangul syllables
-         (c >= 0xF900 && c <= 0xFAFF) ||  // Han compatibility
-         (c >= 0x20000 && c <= 0x2FFFF);  // Han, further planes
-}
-
-// Letters and digits as the page script's \p{L}\p{N}_ finds them, closely
-// enough for the characters help pages hold: ASCII ones, '_', and every
-// character above U+007F that is no punctuation, symbol or blank.
-bool IsWordChar(char32_t c) {
-  if (c < 0x80)
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-  if (c <= 0xBF || c == 0xD7 || c == 0xF7) return false;
-  if (c >= 0x2000 && c <= 0x2BFF) return false;  // punctuation, arrows, symbols
-  if (c >= 0x3000 && c <= 0x303F) return false;  // CJK punctuation
-  if (c >= 0xFE30 && c <= 0xFE4F) return false;
-  if (c >= 0xFF00 && c <= 0xFF0F) return false;  // full-width punctuation
-  if (c >= 0xFF1A && c <= 0xFF20) return false;
-  if (c >= 0xFF3B && c <= 0xFF40) return false;
-  if (c >= 0xFF5B && c <= 0xFF65) return false;
-  if (c == 0xFFFD || (c >= 0xD800 && c <= 0xDFFF)) return false;
-  return true;
-}
-
-// Lower case and full-width ASCII folded, for the letters whose case help
-// pages use: ASCII, Latin-1, Greek, Cyrillic.
-char32_t Fold(char32_t c) {
-  if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;  // full-width forms
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
-  if (c >= 0x410 && c <= 0x42F) return c + 32;
-  if (c >= 0x400 && c <= 0x40F) return c + 80;
-  return c;
-}
-
-}  // namespace term_cutting
-
 void TermCutter::Reset() {
   word_.clear();
   cjk_before_ = 0;

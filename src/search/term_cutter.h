@@ -1,9 +1,10 @@
 #pragma once
-// TermCutter: cuts UTF-8 text into the search index's terms. Words are runs
-// of letters and digits, lowered (full-width letters and digits as ASCII
-// ones); runs of Chinese, Japanese and Korean characters are cut into
-// overlapping pairs of characters (a lone character stays single). Runs
-// longer than kMaxTermBytes are no terms.
+// TermCutter: cuts UTF-8 text into the search index's terms. Each character
+// is folded and sorted as term_fold.h says (the rule that the menu page cuts
+// queries with). Words are runs of letters, digits and marks; runs of
+// Chinese, Japanese and Korean characters are cut into overlapping pairs of
+// characters (a lone character stays single). Runs longer than
+// kMaxTermBytes are no terms.
 //
 // Terms go to two callbacks: add(term), with a view that lasts until the
 // next call, and add_short(key, size) for an ASCII term of at most 8 bytes,
@@ -25,6 +26,7 @@
 #include "common/ascii_case.h"
 #include "platform/utf.h"
 #include "search/page_text.h"
+#include "search/term_fold.h"
 #include "search/text_block.h"
 
 namespace tarvolin {
@@ -77,8 +79,9 @@ class TermCutter {
   // may go on (beyond ASCII, in the next piece, or past markup).
   template <bool kUpToMarkup, typename Add>
   std::size_t CutRun(std::string_view text, std::size_t i, Add add);
-  // One character beyond ASCII at text[i]: a CJK character makes pairs with
-  // the one before, a letter or digit goes on the word, any other ends it.
+  // One character beyond ASCII at text[i], folded (term_fold.h): a CJK
+  // character makes pairs with the one before, a letter, digit or mark goes
+  // on the word, any other ends it.
   template <typename Add>
   std::size_t CutBeyondAscii(std::string_view text, std::size_t i, Add add);
   // The 64-byte block way for a page's markup while nothing is pending: the ASCII
@@ -96,6 +99,10 @@ class TermCutter {
   // Hands over the word of `size` bytes at block_.lowered[start].
   template <typename Add, typename AddShort>
   void AddLowered(std::size_t start, std::size_t size, Add add, AddShort add_short);
+  // Takes one character beyond ASCII, folded: it goes on the word or the
+  // CJK run, or ends them.
+  template <typename Add>
+  void AddFolded(FoldedChar folded, Add add);
   // Hands over the word being read, or a lone CJK character ending a run.
   template <typename Add>
   void EndWord(Add add);
@@ -189,13 +196,6 @@ inline std::uint64_t SmallLettersOfEight(std::uint64_t bytes) {
   return (low + kEachByte * (128 - 'a')) & ~(low + kEachByte * (128 - 'z' - 1)) & ~bytes &
          kHighBits;
 }
-
-bool IsCjk(char32_t c);
-// Letters and digits as the page script's \p{L}\p{N}_ finds them, closely
-// enough for the characters help pages hold.
-bool IsWordChar(char32_t c);
-// Lower case and full-width ASCII folded.
-char32_t Fold(char32_t c);
 
 }  // namespace term_cutting
 
@@ -366,25 +366,35 @@ std::size_t TermCutter::CutRun(std::string_view text, std::size_t i, Add add) {
 
 template <typename Add>
 std::size_t TermCutter::CutBeyondAscii(std::string_view text, std::size_t i, Add add) {
-  const char32_t c = term_cutting::Fold(NextUtf8Char(text, i));
-  if (term_cutting::IsCjk(c)) {
-    EndWord(add);
-    if (cjk_before_ != 0) {
-      pair_.clear();
-      codepage::AppendUtf8(pair_, cjk_before_);
-      codepage::AppendUtf8(pair_, c);
-      add(std::string_view(pair_));
-      cjk_pair_made_ = true;
-    }
-    cjk_before_ = c;
-  } else if (term_cutting::IsWordChar(c)) {
-    if (cjk_before_ != 0) EndCjk(add);
-    codepage::AppendUtf8(word_, c);
-  } else {
-    EndWord(add);
-    if (cjk_before_ != 0) EndCjk(add);
-  }
+  FoldedChar own;
+  for (const FoldedChar folded : FoldChar(NextUtf8Char(text, i), &own)) AddFolded(folded, add);
   return i;
+}
+
+template <typename Add>
+void TermCutter::AddFolded(FoldedChar folded, Add add) {
+  const char32_t c = CharOf(folded);
+  switch (KindOf(folded)) {
+    case CharKind::kCjk:
+      EndWord(add);
+      if (cjk_before_ != 0) {
+        pair_.clear();
+        codepage::AppendUtf8(pair_, cjk_before_);
+        codepage::AppendUtf8(pair_, c);
+        add(std::string_view(pair_));
+        cjk_pair_made_ = true;
+      }
+      cjk_before_ = c;
+      break;
+    case CharKind::kWord:
+      if (cjk_before_ != 0) EndCjk(add);
+      codepage::AppendUtf8(word_, c);
+      break;
+    case CharKind::kOther:
+      EndWord(add);
+      if (cjk_before_ != 0) EndCjk(add);
+      break;
+  }
 }
 
 template <typename Add, typename AddShort>

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tarvolin {
 
@@ -47,6 +51,30 @@ std::uint32_t TermTable::NewTerm(std::size_t at, std::uint64_t key, std::string_
   return id;
 }
 
+namespace {
+
+// A number in groups of 5 bits, low ones first, one character each.
+void AppendNumber(std::string& out, std::uint32_t n) {
+  for (; n >= 32; n >>= 5) out += TermTable::kMoreDigits[n & 31];
+  out += TermTable::kLastDigits[n];
+}
+
+}  // namespace
+
+void TermTable::AddPosting(std::uint32_t id, std::uint32_t page, std::uint32_t count, bool in_title,
+                           std::span<const std::uint32_t> places) {
+  TermPostings& term = postings_[id];
+  const std::uint32_t weight = in_title ? 3 : count <= 1 ? 0 : count < 4 ? 1 : 2;
+  AppendNumber(term.list, (page - term.last_page) * 4 + weight);
+  term.last_page = page;
+  std::uint32_t before = 0;
+  for (const std::uint32_t place : places) {
+    AppendNumber(term.places, place - before);
+    before = place;
+  }
+  term.places += ',';
+}
+
 void TermTable::RenumberPages(const std::vector<std::uint32_t>& number) {
   // A digit's value, and whether more digits of its posting follow.
   std::array<std::int8_t, 256> value{};
@@ -57,40 +85,48 @@ void TermTable::RenumberPages(const std::vector<std::uint32_t>& number) {
     value[static_cast<unsigned char>(kMoreDigits[k])] = static_cast<std::int8_t>(k);
     more[static_cast<unsigned char>(kMoreDigits[k])] = true;
   }
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> postings;  // new page, weight
+  // New page, weight, and the posting's places as written (up to its ',').
+  struct Moved {
+    std::uint32_t page;
+    std::uint32_t weight;
+    std::string_view places;
+    bool operator<(const Moved& other) const { return page < other.page; }
+  };
+  std::vector<Moved> postings;
+  std::string list;
+  std::string places;
   for (TermPostings& term : postings_) {
     postings.clear();
     std::uint32_t page = 0;
     std::uint64_t posting = 0;
     unsigned shift = 0;
+    std::size_t places_at = 0;
     for (const char c : term.list) {
       const auto digit = static_cast<unsigned char>(c);
       posting |= static_cast<std::uint64_t>(value[digit]) << shift;
       shift += 5;
       if (more[digit]) continue;
       page += static_cast<std::uint32_t>(posting / 4);
-      postings.emplace_back(number.at(page), static_cast<std::uint32_t>(posting % 4));
+      const std::size_t end = term.places.find(',', places_at);
+      postings.push_back({number.at(page), static_cast<std::uint32_t>(posting % 4),
+                          std::string_view(term.places).substr(places_at, end + 1 - places_at)});
+      places_at = end + 1;
       posting = 0;
       shift = 0;
     }
     std::sort(postings.begin(), postings.end());
-    term.list.clear();
-    term.last_page = 0;
-    for (const auto& [to, weight] : postings) AppendPosting(term, to, weight);
+    list.clear();
+    places.clear();
+    std::uint32_t last_page = 0;
+    for (const Moved& moved : postings) {
+      AppendNumber(list, (moved.page - last_page) * 4 + moved.weight);
+      last_page = moved.page;
+      places += moved.places;
+    }
+    term.list = list;
+    term.places = places;
+    term.last_page = last_page;
   }
-}
-
-void TermTable::AppendPosting(TermPostings& term, std::uint32_t page, std::uint32_t weight) {
-  std::uint32_t posting = (page - term.last_page) * 4 + weight;
-  for (; posting >= 32; posting >>= 5) term.list += kMoreDigits[posting & 31];
-  term.list += kLastDigits[posting];
-  term.last_page = page;
-}
-
-void TermTable::AddPosting(std::uint32_t id, std::uint32_t page, std::uint32_t count) {
-  TermPostings& term = postings_[id];
-  const std::uint32_t weight = count == 1 ? 0 : count < 4 ? 1 : count < 8 ? 2 : 3;
-  AppendPosting(term, page, weight);
 }
 
 }  // namespace tarvolin

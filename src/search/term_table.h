@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,9 @@ namespace tarvolin {
 class TermTable {
  public:
   // Each posting is page delta * 4 + weight: the page's number less that of
-  // the term's page before (of 0 for the first), and how often the page
-  // holds the term, 0 for once, 1 for 2-3 times, 2 for 4-7 times and 3 for
-  // more. A posting is written in groups of 5 bits, low ones first, each as
+  // the term's page before (of 0 for the first), and 3 where the page's
+  // title holds the term, else how often the page holds it, 0 for once, 1
+  // for 2-3 times, 2 for more. A posting is written in groups of 5 bits, low ones first, each as
   // one character: kMoreDigits[group] when more groups follow, else
   // kLastDigits[group].
   static constexpr std::string_view kLastDigits = "0123456789abcdefghijklmnopqrstuv";
@@ -42,9 +43,14 @@ class TermTable {
   }
   // Asks the processor for the memory of a term's postings.
   void PrefetchPostings(std::uint32_t id) const { term_hash::Prefetch(&postings_[id]); }
-  // Adds the posting of a page that holds the term count times; pages come
-  // in ascending order.
-  void AddPosting(std::uint32_t id, std::uint32_t page, std::uint32_t count);
+  // Adds the posting of a page that holds the term count times, in its
+  // title too when in_title, at `places` (the numbers of the page's words
+  // that it is, ascending); pages come in ascending order. The places are
+  // kept as the places script writes them: each as the difference to the
+  // one before (to 0 for the first), in groups of 5 bits as a posting is,
+  // and a ',' after the page's last.
+  void AddPosting(std::uint32_t id, std::uint32_t page, std::uint32_t count, bool in_title,
+                  std::span<const std::uint32_t> places);
   // Gives page p the number number[p] in every term's postings, which are
   // put in ascending order of the new numbers again (one term at a time, so
   // that little memory is needed beyond the lists).
@@ -57,6 +63,8 @@ class TermTable {
   }
   // A term's postings, as the script writes them.
   const std::string& Postings(std::uint32_t id) const { return postings_[id].list; }
+  // A term's places in the pages of its postings, as the script writes them.
+  const std::string& Places(std::uint32_t id) const { return postings_[id].places; }
   // The bytes of every term together.
   std::size_t TermBytes() const { return term_bytes_.size(); }
 
@@ -71,9 +79,9 @@ class TermTable {
   struct TermPostings {
     std::uint32_t last_page = 0;  // the page of the last posting
     std::string list;             // page delta * 4 + weight, ... as written in the script
+    std::string places;           // place delta, ..., "," for each posting
   };
 
-  static void AppendPosting(TermPostings& term, std::uint32_t page, std::uint32_t weight);
   // Adds a term in the empty slot at `at`; answers its id.
   std::uint32_t NewTerm(std::size_t at, std::uint64_t key, std::string_view term);
   // Places every term in a table of `room` slots.

@@ -592,6 +592,18 @@ TEST(DecodeJobTest, SearchIndexIsWrittenAfterTheEntriesOrReportedAsAFailedFile) 
     EXPECT_EQ(result.failures[0].name, "___search.js");
     EXPECT_EQ(result.written, reader->Files().size());
   }
+  {
+    // The places of the words, written after it, fail by their own name.
+    test::TempDir dir;
+    fs::create_directories(dir / "keywords" / "___places.js");
+    auto reader = std::make_shared<ChmReader>(FixturePath("keywords"));
+    RecordingHost host(false);
+    const JobResult result = RunJob(reader, dir.path().string(), true, host);
+    EXPECT_EQ(result.exit_status, 1);
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].name, "___places.js");
+    EXPECT_TRUE(fs::is_regular_file(dir / "keywords" / "___search.js"));
+  }
 }
 
 TEST(DecodeJobTest, DestroyedWhileTheHostTakesNoMoreWork) {
@@ -906,10 +918,10 @@ TEST(DecodeJobTest, MenuIsReplacedFromACurrentFolderWhereNothingCanBeMade) {
   test::TempDir dir;
   const test::WorkingFolder working = test::WorkingFolder::Removed(dir / "gone");
   const fs::path base = dir / "out" / "sitemap";
-  const std::vector<fs::path> menu_files = {base / "___left.htm",        base / "___dtree.js",
-                                            base / "___dtree.css",       base / "img" / "page.gif",
-                                            base / "___keywords.js",     base / "___search.js",
-                                            dir / "out" / "sitemap.html"};
+  const std::vector<fs::path> menu_files = {base / "___left.htm",    base / "___dtree.js",
+                                            base / "___dtree.css",   base / "img" / "page.gif",
+                                            base / "___keywords.js", base / "___search.js",
+                                            base / "___places.js",   dir / "out" / "sitemap.html"};
   std::map<fs::path, std::string> first;
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);

@@ -17,6 +17,11 @@
 //   #WINDOWS, in another letter case than the stored page, which lies two
 //   levels down the contents. That page shows a picture and links a page in
 //   letter cases that differ from the stored names.
+//
+// search_words.chm: UTF-8 pages for the Search tab: words with accents,
+//   compatibility forms and letters whose lower case is another; an
+//   untitled page with a heading; a word in one page's title and many times
+//   in another's text; two words together in one page and apart in another.
 
 #include <cstdio>
 #include <exception>
@@ -111,6 +116,39 @@ std::string ViewTopic() {
   return w.Build();
 }
 
+// A page in UTF-8 that says so.
+std::string Utf8Page(const std::string& title, const std::string& body) {
+  return "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+         "<title>" +
+         title + "</title></head><body>" + body + "</body></html>";
+}
+
+std::string SearchWords() {
+  ChmWriter w;
+  w.AddFile("/#SYSTEM", SystemFile({{3, "Search Words\0"s}, {0, "toc.hhc\0"s}}),
+            Section::Uncompressed);
+  const std::vector<std::pair<std::string, std::string>> pages = {
+      {"/curves.htm", Utf8Page("Curves", "<p>B\u00e9zier curves drawn in \u0141\u00f3d\u017a</p>")},
+      {"/forms.htm",
+       Utf8Page("Forms",
+                "<p>the \ufb01le of x\u00b2 in \u0130stanbul, "
+                "\uff76\uff80\uff76\uff85, \u03a3\u038a\u03a3\u03a5\u03a6\u039f\u03a3</p>")},
+      {"/untitled.htm", Utf8Page("", "<h2>Named by <i>its</i> heading</h2><p>lorem</p>")},
+      {"/lorem.htm", Utf8Page("Lorem", "<p>about it</p>")},
+      {"/many.htm",
+       Utf8Page("Many", "<p>lorem lorem lorem lorem lorem lorem lorem lorem lorem</p>")},
+      {"/together.htm", Utf8Page("Together", "<p>set up port forwarding here</p>")},
+      {"/apart.htm", Utf8Page("Apart", "<p>forwarding of a port</p>")},
+  };
+  std::string toc = "<UL>\n";
+  for (const auto& [name, page] : pages) {
+    w.AddFile(name, page);
+    toc += Item(name.substr(1), name.substr(1));
+  }
+  w.AddFile("/toc.hhc", toc + "</UL>\n");
+  return w.Build();
+}
+
 }  // namespace
 }  // namespace tarvolin::test
 
@@ -125,6 +163,7 @@ int main(int argc, char** argv) {
         {"window_index.chm", tarvolin::test::WindowIndex()},
         {"cyrillic_references.chm", tarvolin::test::CyrillicReferences()},
         {"view_topic.chm", tarvolin::test::ViewTopic()},
+        {"search_words.chm", tarvolin::test::SearchWords()},
     };
     for (const auto& [name, bytes] : files) tarvolin::test::WriteFileBytes(out / name, bytes);
   } catch (const std::exception& error) {

@@ -38,15 +38,32 @@ test('a query is cut as the index cuts pages', () => {
 });
 
 test('postings decode page deltas and weights, over several digits', () => {
-  // beta: page 1 twice or three times (1*4+1 = 5), then page 40 more than
-  // seven times (39*4+3 = 159: digit 31 that more follow, then 4).
+  // beta: page 1 twice or three times (1*4+1 = 5), then page 40 in its
+  // title (39*4+3 = 159: digit 31 that more follow, then 4).
   const menu = indexOf('\nalpha:0\nbeta:5/4\n');
   assert.deepEqual(Array.from(menu.postings('alpha', 3)), [1, 0, 0]);
   const beta = menu.postings('beta', 41);
   assert.equal(beta[1], 2.5);
-  assert.equal(beta[40], 10);
-  assert.equal(beta.reduce((a, b) => a + b), 12.5);
+  assert.equal(beta[40], 24);
+  assert.equal(beta.reduce((a, b) => a + b), 26.5);
   assert.deepEqual(Array.from(menu.postings('gamma', 2)), [0, 0]);
+});
+
+test('quotes make phrases, found where their words stand one after another', () => {
+  // (Made in the script's own context, the answers are compared as JSON.)
+  const plain = value => JSON.parse(JSON.stringify(value));
+  assert.deepEqual(plain(dTree.query('set "Port Forwarding" x "a')), {
+    words: ['set', 'port', 'forwarding', 'x', 'a'], phrases: [['port', 'forwarding']] });
+  // Both pages hold both words (page 0 once each, page 1 one page later);
+  // page 0 has them as words 0 and 1, page 1 as 3 and 0.
+  const menu = indexOf('\nforwarding:04\nport:04\n');
+  menu.places = { text: '\n1,0,\n0,3,\n', lineStarts: null };
+  const placesOf = term => menu.placesOf(term);
+  assert.deepEqual(plain([...placesOf('port')]), [[0, [0]], [1, [3]]]);
+  assert.equal(menu.holdsPhrase(0, ['port', 'forwarding'], placesOf), true);
+  assert.equal(menu.holdsPhrase(1, ['port', 'forwarding'], placesOf), false);
+  assert.equal(menu.holdsPhrase(1, ['forwarding', 'port'], placesOf), false);
+  assert.equal(menu.holdsPhrase(1, ['port', 'unknown'], placesOf), true);  // cannot be checked
 });
 
 test('a lone Chinese character is found in the pairs that hold it', () => {

@@ -645,6 +645,73 @@ test('the Search tab finds the pages holding every word, best first, Chinese wit
 
 // The keyword index and the contents file are found as the help viewer finds
 // them: #SYSTEM, else the default window of #WINDOWS, else a lone file.
+test('search words fold as typed, titles count most, an untitled page shows its heading, quotes make phrases',
+  async () => {
+    const view = await MenuView.open(context, decode(writtenFixture('search_words')));
+    await view.showTab(SEARCH);
+    const cases = [
+      ['bezier', ['Curves']],  // accents, compatibility forms and letter case fold on both sides
+      ['LODZ', ['Curves']],
+      ['Bézier', ['Curves']],
+      ['file x2', ['Forms']],
+      ['İSTANBUL', ['Forms']],
+      ['カタカナ', ['Forms']],
+      ['σίσυφος', ['Forms']],
+      ['heading', ['Named by its heading']],
+      ['lorem', ['Lorem', 'Many', 'Named by its heading']],  // the title's word before nine in a text
+      ['port forwarding', ['Apart', 'Together']],            // equal: the shorter title first
+      ['"port forwarding"', ['Together']],
+      ['"forwarding port"', [NOTHING_FOUND]],
+      ['"port forwarding', ['Together']],                     // a quote left open runs to the end
+      ['set "port forwarding"', ['Together']],
+    ];
+    for (const [query, lines] of cases) {
+      await view.filter(query);
+      await view.expectLines(lines);
+    }
+    view.assertNoFailures();
+    await view.page.close();
+  });
+
+// The Search tab's answers to `text` as [title, link], once it has them (and,
+// for a phrase, the places of the words).
+async function searchAnswers(view, text) {
+  await view.filter(text);
+  await view.expect(() => view.left().evaluate(t => d.tabs[2].text === t && d.search !== null &&
+    (!t.includes('"') || d.placesState >= 2), text), true, `the answers to ${text}`);
+  return view.left().evaluate(() => d.tabs[2].lines.map(line => [line.title, line.url]));
+}
+
+test('"port forwarding" in quotes finds the PuTTY pages where the two words stand together',
+  { skip: realSkip('putty.chm') }, async () => {
+    const frameset = decode(realFile('putty.chm'));
+    const folder = frameset.replace(/\.html$/, '');
+    const view = await MenuView.open(context, frameset);
+    await view.showTab(SEARCH);
+    const words = await searchAnswers(view, 'port forwarding');
+    const phrase = await searchAnswers(view, '"port forwarding"');
+    // The page's text, tags and references as blanks: the words stand
+    // together where only blanks and punctuation come between them.
+    const together = url => /\bport[^a-z0-9]+forwarding\b/i.test(
+      fs.readFileSync(path.join(folder, url.split('#')[0]), 'latin1').replace(/<[^>]*>|&[a-z]+;/gi, ' '));
+    const expected = words.filter(([, url]) => together(url));
+    assert.ok(expected.length > 0 && expected.length < words.length,
+      `${expected.length} of ${words.length} pages hold the phrase`);
+    assert.deepEqual(phrase.map(([, url]) => url).sort(), expected.map(([, url]) => url).sort());
+    view.assertNoFailures();
+    await view.page.close();
+  });
+
+test('on the 20,000-page LCL manual "TBitBtn" shows the TBitBtn class page first',
+  { skip: realSkip('lcl.chm') }, async () => {
+    const view = await MenuView.open(context, decode(realFile('lcl.chm')));
+    await view.showTab(SEARCH);
+    const answers = await searchAnswers(view, 'TBitBtn');
+    assert.deepEqual(answers[0], ['TBitBtn', 'buttons/tbitbtn.html']);
+    view.assertNoFailures();
+    await view.page.close();
+  });
+
 test('a keyword index and contents file named only by the help window show', async () => {
   const view = await MenuView.open(context, decode(writtenFixture('window_index')));
   // The named Contents.hhc, not the empty "Table of Contents.hhc" beside it.

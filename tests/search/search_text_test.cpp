@@ -54,6 +54,13 @@ TEST(PageText, LeavesOutMarkupAndDecodesText) {
        "中文"},
       {"a tag cut short by the end", "<p>text<b", codepage::kUtf8, "", "text"},
       {"a script never closed hides the rest", "a<script>b c", codepage::kUtf8, "", "a"},
+      {"a page without a title is named by its first heading with text",
+       "<html><head></head><body><h1><img></h1><p>x</p><H2 class=a>First <i>one</i></H2>"
+       "<h1>Second</h1></body>",
+       codepage::kUtf8, "First one", "x First one Second"},
+      {"a blank title too, but not a page that has one",
+       "<title> </title><h3>Head</h3> <title>T</title><h1>H</h1>", codepage::kUtf8, "Head",
+       "Head T H"},
   };
   for (const TextCase& c : cases) {
     const PageText page = ExtractPageText(c.html, c.fallback);
@@ -126,6 +133,10 @@ TEST(PageText, ScannedPiecesIndexAsTheWholeText) {
       "<Script>hidden</script>zeta<style>p{}</style>eta<!-- c -->theta<!DOCTYPE x>iota"
       "<table><tr><td>kappa</td></tr></table><TITLE>lambda</TITLE>mu</title>nu "
       "<a href=\"a-rather-long-link-to-a-page-that-crosses-the-block.htm\">xi</a>omicron<";
+  cases.push_back({"headings name an untitled page",
+                   "<p>a</p><h2>Heading <b>two</b></h2><h1>x</h1>", 1252, true});
+  cases.push_back(
+      {"headings of a titled page are plain tags", "<title>T</title><h1>One</h1>x", 1252, true});
   for (std::size_t pad = 0; pad <= 64; ++pad) {
     cases.push_back({"tags at every place in a block, the title pending until its tag",
                      std::string(pad, ' ') + tags, 1252, true});
@@ -152,11 +163,11 @@ TEST(SearchIndex, CutsWordsAndChinesePairs) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {"Hello, WORLD_1 x", {"hello", "world_1", "x"}},
       {"ＡＢＣ１２", {"abc12"}},                       // full-width as ASCII
-      {"Ärger ΣΟΦΙΑ Мир", {"ärger", "σοφια", "мир"}},  // letter case beyond ASCII
+      {"Ärger ΣΟΦΙΑ Мир", {"arger", "σοφια", "мир"}},  // letter case beyond ASCII
       {"中华人民", {"中华", "华人", "人民"}},
       {"中。文", {"中", "文"}},  // punctuation ends a run
       {"abc中文def", {"abc", "中文", "def"}},
-      {"Über ABCÄ x1ÉY", {"über", "abcä", "x1éy"}},  // ASCII and beyond in one word
+      {"Über ABCÄ x1ÉY", {"uber", "abca", "x1ey"}},  // ASCII and beyond in one word
       {std::string(41, 'a') + " ok", {"ok"}},        // overlong runs are no words
       {std::string(40, 'A') + " " + std::string(41, 'B'), {std::string(40, 'a')}},
       {"\xFF bad", {"bad"}},
@@ -166,6 +177,14 @@ TEST(SearchIndex, CutsWordsAndChinesePairs) {
        "end",
        {"az", "az", "_", "09", "x", "abcdefghijklmnop", "end"}},
       {"Straße_und_Weg ok", {"straße_und_weg", "ok"}},
+      // Folded beyond letter case: accents, compatibility forms, a final
+      // sigma, letters with a stroke, a capital I with a dot, characters
+      // that are not shown, and an accent written as a mark of its own.
+      {"Bézier Łódź ΣΊΣΥΦΟΣ", {"bezier", "lodz", "σισυφοσ"}},
+      {"ﬁle x² İstanbul", {"file", "x2", "istanbul"}},
+      {"hyph\u00ADen\u200Bated Be\u0301zier", {"hyphenated", "bezier"}},
+      {"ｶﾀｶﾅ コーヒー", {"カタ", "タカ", "カナ", "コー", "ーヒ", "ヒー"}},
+      {"नमस्ते ⑴", {"नमस्ते", "1"}},  // marks join a word; "(1)" is punctuation and a digit
   };
   for (const auto& [text, terms] : cases) EXPECT_EQ(SearchIndex::Terms(text), terms) << text;
 }
@@ -187,16 +206,25 @@ TEST(SearchIndex, ScriptHoldsPagesAndDeltaCodedWeights) {
                 empty_pages +
                 "\"Z\",\"z.htm\",\n"
                 "],\n\"terms\":\"\\n\\\n"
+                // words of a title weigh 3
+                "a:3\\n\\\n"
+                "c:b\\n\\\n"
+                "quoted:3\\n\\\n"
                 // page 0 twice, page 2 once, page 11 once: 9 * 4 = 36 in two
                 // groups, 4 with more to follow and 1
                 "river:18E1\\n\\\n"
+                "script:3\\n\\\n"
+                // page 2 four times or more
                 "sea:46\\n\\\n"
+                // page 11's title: 11 * 4 + 3 = 47, 15 with more to follow and 1
+                "z:P1\\n\\\n"
+                "\\u4e2d:7\\n\\\n"
                 "\\u4e2d\\u6587:4\\n\\\n"
                 "\"});\n");
 }
 
 // A reader that takes pages in another order than the list's gives each its
-// place: after SortPages the script is that of the pages added in the order
+// place: after SortPages the scripts are those of the pages added in the order
 // of their places, whatever order they came in. Places need not follow each
 // other (a page that failed leaves a gap), and numbers far apart take
 // postings of several digits.
@@ -212,6 +240,7 @@ TEST(SearchIndex, PagesAddedOutOfOrderAreListedByTheirPlaces) {
   for (std::size_t k = 0; k < kPages; ++k)
     in_order.AddPageMarkup("p" + std::to_string(k) + ".htm", pages[k], 1252, codepage::kUtf8);
   const std::string expected = in_order.Script();
+  const std::string expected_places = in_order.PlacesScript();
   in_order.SortPages();
   EXPECT_EQ(in_order.Script(), expected);
 
@@ -224,6 +253,28 @@ TEST(SearchIndex, PagesAddedOutOfOrderAreListedByTheirPlaces) {
   EXPECT_NE(shuffled.Script(), expected) << "the case shows nothing";
   shuffled.SortPages();
   EXPECT_EQ(shuffled.Script(), expected);
+  EXPECT_EQ(shuffled.PlacesScript(), expected_places);
+}
+
+// Where each word stands: the places script has a line per term, in the
+// terms' order, with the places of the term in each page of its postings.
+TEST(SearchIndex, PlacesScriptHoldsWhereWordsStand) {
+  SearchIndex index;
+  index.AddPage("a.htm", "", "port forwarding, port", codepage::kUtf8);
+  index.AddPage("b.htm", "Title", "forwarding <port> 中文字", codepage::kUtf8);
+  std::string far;
+  for (int k = 0; k < 40; ++k) far += "x ";
+  index.AddPage("c.htm", "", "port " + far + "port", codepage::kUtf8);
+  EXPECT_EQ(index.PlacesScript(),
+            "dTree.receive(\"places\",\"\\n\\\n"
+            "1,0,\\n\\\n"       // forwarding: a.htm's word 1, b.htm's word 0
+            "02,1,0J1,\\n\\\n"  // port: 0 and 2, 1, and 0 and 41 (9 with more, and 1)
+            ",\\n\\\n"          // title: a word of b.htm's title only
+                + std::string(40, '1') +
+                ",\\n\\\n"   // x: words 1 to 40
+                "2,\\n\\\n"  // 中文, 文字: b.htm's words 2 and 3
+                "3,\\n\\\n"
+                "\");\n");
 }
 
 // The table that finds terms, released between pages, is built again by the
@@ -261,9 +312,9 @@ TEST(SearchIndex, TableGrowsWithinAPage) {
 // unlike in UTF-8's byte order.
 TEST(SearchIndex, TermsInTheOrderOfUtf16CodeUnits) {
   SearchIndex index;
-  index.AddPage("a.htm", "", "\xEE\x80\x80 \xF0\x9D\x90\x80 z \xE4\xB8\xAD", codepage::kUtf8);
+  index.AddPage("a.htm", "", "\xEF\xB9\xB3 \xF0\x90\x90\xA8 z \xE4\xB8\xAD", codepage::kUtf8);
   const std::string script = index.Script();
-  const std::vector<std::string> in_order = {"\nz:", "\\u4e2d:", "\\ud835\\udc00:", "\\ue000:"};
+  const std::vector<std::string> in_order = {"\nz:", "\\u4e2d:", "\\ud801\\udc28:", "\\ufe73:"};
   std::size_t at = 0;
   for (const std::string& term : in_order) {
     const std::size_t found = script.find(term);
@@ -306,6 +357,7 @@ TEST(SearchIndexer, IndexesPagesInOrderOnItsThread) {
     bytes = indexer.Add("p" + std::to_string(k) + ".htm", std::move(bytes));
   }
   EXPECT_EQ(indexer.Finish(), direct.Script());
+  EXPECT_EQ(indexer.PlacesScript(), direct.PlacesScript());
   EXPECT_GT(reused, 0u);
   // Dropped without Finish (a cancelled job), with the queue full: the
   // destructor stops the thread.

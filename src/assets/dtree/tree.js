@@ -65,6 +65,8 @@ class dTree {
     this.search = null;    // the search index once it has arrived
     this.searchState = dTree.Search.notAsked;  // 0 not asked for, 1 loading, 2 there, 3 failed
     this.searchNote = '';  // why it failed
+    this.places = null;    // where the words stand, for phrases, once arrived
+    this.placesState = 0;  // as searchState
     this.message = '';     // shown in place of the lines (search answers)
     this.contentsNone = false; // the contents' filter found nothing
     this.drawn = null;     // the lines drawn: { tab, first, last }
@@ -242,6 +244,7 @@ class dTree {
   received(kind, data) {
     if (kind === 'keywords') this.receiveKeywords(data);
     else if (kind === 'search') this.receiveSearch(data);
+    else if (kind === 'places') this.receivePlaces(data);
   }
 
   // --- the lines of a tab ---
@@ -713,11 +716,9 @@ class dTree {
     return this.scratch.content.textContent;
   }
 
-  // Text as the box compares it: compatibility forms folded (full-width
-  // letters and digits as ASCII) and lower case.
+  // Text as the boxes compare it: folded as search words are (dTreeWords).
   static fold(text) {
-    // eslint-disable-next-line no-control-regex
-    return /[^\x00-\x7f]/.test(text) ? text.normalize('NFKC').toLowerCase() : text.toLowerCase();
+    return dTreeWords.fold(text);
   }
 
   closeSiblings(node) {
@@ -1016,6 +1017,29 @@ class dTree {
       () => failed(dTree.notes.unreadable));
   }
 
+  // Loads where the words stand, when a phrase is first searched for. Where
+  // it is missing or cannot be read, phrases are searched as their words.
+  // Answers the state of the places.
+  loadPlaces() {
+    if (this.placesState !== dTree.Search.notAsked) return this.placesState;
+    this.placesState = dTree.Search.loading;
+    const failed = () => {
+      if (this.placesState !== dTree.Search.loading) return;
+      this.placesState = dTree.Search.failed;
+      if (this.tab === dTree.Tab.search) this.runSearch(this.tabs[dTree.Tab.search].text);
+    };
+    this.loadScript('___places.js', failed, failed);
+    return this.placesState;
+  }
+
+  // Where the words stand: a line for each line of the terms, with the
+  // places of the term in each page of its postings (see placesOf).
+  receivePlaces(data) {
+    this.places = { text: data, lineStarts: null };
+    this.placesState = dTree.Search.there;
+    if (this.tab === dTree.Tab.search) this.runSearch(this.tabs[dTree.Tab.search].text);
+  }
+
   // The search index: { pages: [title, link, ...], terms: "\nterm:postings
   // \n..." }. The terms stay one string: a word's postings are looked up
   // and decoded only when a search asks for the word.
@@ -1026,34 +1050,9 @@ class dTree {
     if (this.tab === dTree.Tab.search) this.runSearch(this.tabs[dTree.Tab.search].text);
   }
 
-  // The words of a text as the index keeps them: runs of letters and digits
-  // in lower case; Chinese, Japanese and Korean as pairs of characters (a
-  // lone one stays single).
+  // The words of a text as the index keeps them, each once (dTreeWords).
   static terms(text) {
-    const out = [];
-    const runs = dTree.fold(text).match(/[\p{L}\p{N}_]+/gu) || [];
-    for (const run of runs) {
-      let word = '';
-      let cjk = [];
-      const flush = () => {
-        if (word) out.push(word);
-        word = '';
-        if (cjk.length === 1) out.push(cjk[0]);
-        for (let i = 0; i + 1 < cjk.length; i++) out.push(cjk[i] + cjk[i + 1]);
-        cjk = [];
-      };
-      for (const c of run) {
-        if (/[\p{Script=Han}\p{Script=Hiragana}\p{Script=Katakana}\p{Script=Hangul}]/u.test(c)) {
-          if (word) { out.push(word); word = ''; }
-          cjk.push(c);
-        } else {
-          if (cjk.length) flush();
-          word += c;
-        }
-      }
-      flush();
-    }
-    return [...new Set(out)];
+    return dTreeWords.terms(text);
   }
 
   // How often each page holds the term (0 for none), as an array over the
@@ -1061,10 +1060,11 @@ class dTree {
   // ends.
   postings(term, total) {
     const found = new Float32Array(total);
-    // Each posting is page delta * 4 + weight (once, 2-3, 4-7, more times),
-    // in groups of 5 bits, low ones first, one character each: a digit of
-    // dTree.lastDigits ends the posting, one of dTree.moreDigits goes on.
-    const counts = [1, 2.5, 5.5, 10];
+    // Each posting is page delta * 4 + weight (once, 2-3 times, more, in the
+    // title), in groups of 5 bits, low ones first, one character each: a
+    // digit of dTree.lastDigits ends the posting, one of dTree.moreDigits
+    // goes on. A word of the title counts as much as many of the text.
+    const counts = [1, 2.5, 6, 24];
     const terms = this.search.terms;
     const digits = dTree.digitValues();
     const addList = at => {
@@ -1101,6 +1101,12 @@ class dTree {
   // lines are in order, so the term is found by halving; where the lines
   // begin is found once, when the first word is looked up.
   findTerm(term) {
+    const line = this.findLine(term);
+    return line < 0 ? -1 : this.search.lineStarts[line] + term.length + 1;
+  }
+
+  // The number of the term's line in the terms string, or -1.
+  findLine(term) {
     const terms = this.search.terms;
     if (!this.search.lineStarts) {
       const starts = [];
@@ -1116,11 +1122,99 @@ class dTree {
       const mid = (low + high) >> 1;
       const start = starts[mid];
       const line = terms.substring(start, terms.indexOf(':', start));
-      if (line === term) return start + line.length + 1;
+      if (line === term) return mid;
       if (line < term) low = mid + 1;
       else high = mid;
     }
     return -1;
+  }
+
+  // The places of a term in the pages, as a Map from page to an array of the
+  // numbers of the page's words that are the term; null when the term is
+  // none of the index's. The places line of a term holds, for each page of
+  // its postings in turn, the differences between its places (from 0) as
+  // postings write numbers, and a ',' after each page's.
+  placesOf(term) {
+    const line = this.findLine(term);
+    if (line < 0) return null;
+    const places = this.places;
+    if (!places.lineStarts) {
+      const starts = [];
+      for (let at = places.text.indexOf('\n'); at >= 0 && at + 1 < places.text.length;
+        at = places.text.indexOf('\n', at + 1)) {
+        starts.push(at + 1);
+      }
+      places.lineStarts = Int32Array.from(starts);
+    }
+    const digits = dTree.digitValues();
+    const numbers = (text, from, each) => {
+      let n = 0;
+      let shift = 0;
+      let at = from;
+      for (; at < text.length; at++) {
+        const v = digits[text.charCodeAt(at)];
+        if (v < 0) break;
+        n += (v & 31) * 2 ** shift;
+        if (v & 32) {
+          shift += 5;
+          continue;
+        }
+        each(n);
+        n = 0;
+        shift = 0;
+      }
+      return at;
+    };
+    const pages = [];
+    let page = 0;
+    numbers(this.search.terms, this.search.lineStarts[line] + term.length + 1, n => {
+      page += Math.floor(n / 4);
+      pages.push(page);
+    });
+    const found = new Map();
+    const text = places.text;
+    let at = line < places.lineStarts.length ? places.lineStarts[line] : text.length;
+    for (const p of pages) {
+      const list = [];
+      let place = 0;
+      at = numbers(text, at, n => {
+        place += n;
+        list.push(place);
+      });
+      if (text[at] !== ',') break;  // a damaged line: the pages so far
+      at++;
+      found.set(p, list);
+    }
+    return found;
+  }
+
+  // True when the page holds the phrase's terms one after another. A term
+  // the index does not hold as it is (a lone Chinese character, found in
+  // pairs) leaves the phrase unchecked.
+  holdsPhrase(page, phrase, placesOf) {
+    const lists = [];
+    for (const term of phrase) {
+      const places = placesOf(term);
+      if (!places) return true;
+      lists.push(new Set(places.get(page) || []));
+    }
+    for (const first of lists[0]) {
+      if (lists.every((places, k) => places.has(first + k))) return true;
+    }
+    return false;
+  }
+
+  // The words and phrases of a query: what stands between double quotes is
+  // a phrase (a quote left open runs to the end), every term is a word.
+  static query(text) {
+    const words = [];
+    const phrases = [];
+    String(text).split('"').forEach((part, k) => {
+      const terms = dTreeWords.cut(part);
+      words.push(...terms);
+      if (k % 2 === 1 && terms.length > 1) phrases.push(terms);
+    });
+    return { words: [...new Set(words)], phrases };
   }
 
   // A table from character codes to the value of a posting's digit (32 added
@@ -1150,6 +1244,9 @@ class dTree {
     } else if (!this.search) {
       t.lines = [];
       this.message = this.searchState === dTree.Search.failed ? this.searchNote : dTree.notes.loading;
+    } else if (dTree.query(text).phrases.length > 0 && this.loadPlaces() === dTree.Search.loading) {
+      t.lines = [];
+      this.message = dTree.notes.loading;
     } else {
       const pages = this.search.pages;
       const total = pages.length >> 1;
@@ -1157,7 +1254,8 @@ class dTree {
       // weighted by how rare the word is; a page that lacks a word drops out.
       let score = null;
       let first = true;
-      for (const word of dTree.terms(text)) {
+      const query = dTree.query(text);
+      for (const word of query.words) {
         const found = this.postings(word, total);
         let holding = 0;
         for (let p = 0; p < total; p++) if (found[p] > 0) holding++;
@@ -1172,9 +1270,20 @@ class dTree {
         }
         first = false;
       }
-      const results = [];
+      let results = [];
       if (score) for (let p = 0; p < total; p++) if (score[p] >= 0) results.push(p);
-      results.sort((a, b) => score[b] - score[a] || a - b);
+      if (query.phrases.length > 0 && this.places) {
+        const known = new Map();
+        const placesOf = term => {
+          if (!known.has(term)) known.set(term, this.placesOf(term));
+          return known.get(term);
+        };
+        results = results.filter(p => query.phrases.every(phrase => this.holdsPhrase(p, phrase, placesOf)));
+      }
+      // Equal scores (a word in several titles, say): the shorter title
+      // first, as it is more nearly the word; pages without one last.
+      const titleLength = p => pages[2 * p].length || Infinity;
+      results.sort((a, b) => score[b] - score[a] || titleLength(a) - titleLength(b) || a - b);
       t.lines = results.map((page, number) => ({ kind: 'result', number, row: number,
         title: pages[2 * page] || pages[2 * page + 1], url: pages[2 * page + 1] }));
       t.current = t.lines[0] || null;
