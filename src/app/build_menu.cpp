@@ -103,8 +103,9 @@ class SearchPages : public EntryObserver {
   }
   void EndEntry() override {
     if (current_ == kNone) return;
+    // Listed by its place in the list, in whatever order the job wrote it.
     bytes_ = indexer_.Add(StoredNames::LinkOf((*entries_)[current_], codepage::SystemCodePage()),
-                          std::move(bytes_));
+                          std::move(bytes_), current_);
     current_ = kNone;
   }
   // The index, then the words' places, for phrases; a failure names the

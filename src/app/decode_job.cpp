@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
 #include "app/hand_over_queue.h"
+#include "app/job_order.h"
 #include "app/job_paths.h"
 #include "container/chm_archive.h"
 #include "container/entry_reader.h"
@@ -155,17 +157,20 @@ void DecodeJob::ReportFailure(void (DecodeJob::*step)()) {
 }
 
 bool DecodeJob::ExtractAll(JobFolders& folders) {
-  total_ = static_cast<std::int32_t>(reader_->Files().size());
+  const std::vector<std::string>& files = reader_->Files();
+  total_ = static_cast<std::int32_t>(files.size());
   // A damaged directory chunk takes the files it lists with it; their names
   // are unknown, so the chunk itself is named, as one failure.
   for (const Directory::LostChunk& lost : reader_->Archive()->lost_chunks())
     failures_.push_back({lost.reason, Directory::LostChunk::kConsequence, 0, {}});
   // The entries are read and decoded on a thread of their own, ahead of the
   // writes by at most kReadAheadBytes; this thread creates and writes the
-  // files, in list order, and does everything the host sees. The order is
-  // told to the compressed section first: it decodes ahead what the list
-  // will read, and keeps what a step back in the list will read again.
-  const ListOrderPlan plan(reader_->Archive(), reader_->Nodes());
+  // files and does everything the host sees. Both go in the order of the
+  // bytes in the help file, told to the compressed section first: it
+  // decodes ahead what will be read, so that each interval is decoded once.
+  order_ = JobOrder(ContentOrder(*reader_->Archive(), reader_->Nodes()), files, refused_);
+  const AnnouncedReads plan(reader_->Archive(), reader_->Nodes(),
+                            std::span<const std::size_t>(order_).subspan(refused_));
   PieceQueue pieces(kReadAheadBytes);
   std::thread reading([this, &pieces] { ReadAll(pieces); });
   // However the loop ends, the reading thread stops at its next piece.
@@ -177,17 +182,24 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
       reading.join();
     }
   } stop_reading{pieces, reading};
+  ListOrderReport report(files.size());
   try {
-    for (std::int32_t i = 0; i < total_; ++i) {
-      // Checked only between entries: a file is always written whole.
-      if (StopRequested()) return false;
-      const auto index = static_cast<std::size_t>(i);
-      const std::string& entry = reader_->Files()[index];
-      host_.PublishProgress(i, entry);
+    for (const std::size_t index : order_) {
+      // Checked only between entries: a file is always written whole. The
+      // entries written but not yet shown still have their failures named.
+      if (StopRequested()) {
+        for (FailedEntry& failure : report.TakeFailuresLeft())
+          failures_.push_back(std::move(failure));
+        return false;
+      }
+      if (report.ShowsNow(index))
+        host_.PublishProgress(static_cast<std::int32_t>(index), files[index]);
       if (observer_) observer_->BeginEntry(index);
-      ExtractEntry(folders, index, entry, pieces);
+      report.Done(index, ExtractEntry(folders, index, files[index], pieces));
+      TellDone(report);
     }
   } catch (const ReadingEnded&) {
+    for (FailedEntry& failure : report.TakeFailuresLeft()) failures_.push_back(std::move(failure));
     throw std::runtime_error(read_failure_.empty()
                                  ? "the entries stopped coming from the reading thread"
                                  : read_failure_);
@@ -202,14 +214,21 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
   return true;
 }
 
-void DecodeJob::ExtractEntry(JobFolders& folders, std::size_t index, const std::string& entry,
-                             PieceQueue& pieces) {
+void DecodeJob::TellDone(ListOrderReport& report) {
+  std::size_t index = 0;
+  bool shown = false;
+  std::optional<FailedEntry> failure;
+  while (report.Next(index, shown, failure)) {
+    if (!shown) host_.PublishProgress(static_cast<std::int32_t>(index), reader_->Files()[index]);
+    if (failure) failures_.push_back(std::move(*failure));
+  }
+}
+
+std::optional<FailedEntry> DecodeJob::ExtractEntry(JobFolders& folders, std::size_t index,
+                                                   const std::string& entry, PieceQueue& pieces) {
   const std::vector<std::string> names = SplitInternalPath(entry);
   std::string refusal = RefuseInternalPath(names);
-  if (!refusal.empty()) {
-    failures_.push_back({entry, std::move(refusal), 0, {}});
-    return;  // never read either
-  }
+  if (!refusal.empty()) return FailedEntry{entry, std::move(refusal), 0, {}};  // never read either
   Piece piece = TakePiece(pieces, index);
   bool making_folder = true;
   try {
@@ -233,11 +252,13 @@ void DecodeJob::ExtractEntry(JobFolders& folders, std::size_t index, const std::
     file.Commit();
     if (observer_) observer_->EndEntry();
     ++written_;
+    return std::nullopt;
   } catch (const ReadingEnded&) {
     throw;
   } catch (...) {
-    failures_.push_back(DescribeFailure(entry, making_folder));
+    FailedEntry failure = DescribeFailure(entry, making_folder);
     while (!piece.last) piece = TakePiece(pieces, index);
+    return failure;
   }
 }
 
@@ -251,12 +272,10 @@ Piece DecodeJob::TakePiece(PieceQueue& pieces, std::size_t index) const {
 
 void DecodeJob::ReadAll(PieceQueue& pieces) {
   try {
-    const std::vector<std::string>& files = reader_->Files();
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      // The writing side reports such an entry; its bytes are not needed.
-      if (!RefuseInternalPath(SplitInternalPath(files[i])).empty()) continue;
-      if (!ReadEntry(pieces, i)) break;
-    }
+    // The entries never written come first; the writing side reports them
+    // and needs none of their bytes.
+    for (std::size_t n = refused_; n < order_.size(); ++n)
+      if (!ReadEntry(pieces, order_[n])) break;
   } catch (...) {
     read_failure_ = DescribeCurrentException();
   }

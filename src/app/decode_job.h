@@ -20,11 +20,16 @@
 // During the extraction a second thread of the job reads and decodes the
 // entries ahead of the worker, which creates and writes the files; it
 // touches neither the host nor the results and ends before the worker does.
+//
+// Order: the entries are read and written in the order of their bytes in
+// the help file (JobOrder), so that each part of it is decoded once; the
+// host is shown the files, and the failures are listed, in list order.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -34,6 +39,7 @@
 #include "app/job_folders.h"
 #include "app/job_host.h"
 #include "app/job_messages.h"
+#include "app/list_order_report.h"
 #include "app/piece_queue.h"
 #include "menu/menu_tree.h"
 #include "storage/chm_reader.h"
@@ -83,11 +89,15 @@ class DecodeJob {
   void Execute();
   bool StopRequested() const;
   bool ExtractAll(JobFolders& folders);
-  void ExtractEntry(JobFolders& folders, std::size_t index, const std::string& entry,
-                    PieceQueue& pieces);
+  // Writes one entry; answers why it was not written, if it was not.
+  std::optional<FailedEntry> ExtractEntry(JobFolders& folders, std::size_t index,
+                                          const std::string& entry, PieceQueue& pieces);
+  // Shows the host the entries that the report lets go of, in list order,
+  // and keeps their failures.
+  void TellDone(ListOrderReport& report);
   Piece TakePiece(PieceQueue& pieces, std::size_t index) const;
   // Reading thread (started by ExtractAll): reads every entry that is to be
-  // written, in list order, into pieces; false once the writing side stopped.
+  // written, in order_, into pieces; false once the writing side stopped.
   void ReadAll(PieceQueue& pieces);
   bool ReadEntry(PieceQueue& pieces, std::size_t index);
   void ReportFailure(void (DecodeJob::*step)());
@@ -107,7 +117,9 @@ class DecodeJob {
   std::string output_dir_;
   std::shared_ptr<ChmReader> reader_;
   std::int32_t total_ = 0;
-  std::string read_failure_;  // why the reading thread ended early, if it did
+  std::vector<std::size_t> order_;  // the entries in the order they are read and written
+  std::size_t refused_ = 0;         // order_'s first entries, never read (JobOrder)
+  std::string read_failure_;        // why the reading thread ended early, if it did
   MenuTree tree_;
   // Set by the menu step: sees every entry's bytes as they are extracted.
   std::unique_ptr<EntryObserver> observer_;

@@ -5,7 +5,9 @@
 // All calls come from the job's worker thread, in this order: per entry
 // BeginEntry, then Piece for each piece read, then EndEntry once the entry
 // was written whole (an entry that failed gets no EndEntry); after the last
-// entry Finish. A cancelled or failed extraction never calls Finish.
+// entry Finish. A cancelled or failed extraction never calls Finish. The
+// entries come in the order the job writes them, not the list's: each is
+// named by its place in the list.
 
 #include <cstddef>
 #include <cstdint>

@@ -13,9 +13,23 @@ target_sources(tarvolin_core PRIVATE
   app/job_messages.cpp
   app/piece_queue.h
   app/piece_queue.cpp
+  app/job_order.h
+  app/job_order.cpp
+  app/list_order_report.h
+  app/list_order_report.cpp
   app/decode_job.h
   app/decode_job.cpp
   app/build_menu.cpp
   app/command_line.h
   app/command_line.cpp
+  app/cache_settings.h
+  app/cache_settings.cpp
+  app/reading_cache.h
+  app/reading_cache.cpp
+  app/reading_frameset.h
+  app/reading_frameset.cpp
+  app/case_links.h
+  app/case_links.cpp
+  app/reading_copy.h
+  app/reading_copy.cpp
 )

@@ -8,6 +8,7 @@
 #include "cli/console_output.h"
 #include "cli/decode_command.h"
 #include "cli/file_commands.h"
+#include "cli/view_command.h"
 #include "common/version.h"
 
 namespace tarvolin::cli {
@@ -24,7 +25,8 @@ struct Command {
   int (*run)(const std::vector<std::string>& args);
 };
 
-constexpr std::array<Command, 6> kCommands = {{
+constexpr std::array<Command, 7> kCommands = {{
+    {"--view", 1, "FILE | --clear", RunView},
     {"--info", 1, "FILE", RunInfo},
     {"--list", 1, "FILE", RunList},
     {"--test", 1, "FILE", RunTest},

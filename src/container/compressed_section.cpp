@@ -1,6 +1,7 @@
 #include "container/compressed_section.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -74,6 +75,7 @@ CompressedSection::CompressedSection(const ByteSource& source, std::uint64_t str
       // lives, and its spans are dropped when it goes.
       owner_(reinterpret_cast<std::uintptr_t>(this)),
       interval_bytes_(parameters.reset_interval_frames * kFrame) {
+  ChooseReadingOfDamagedEntry();
   const std::uint64_t frames = table_.frame_offsets.size();
   const std::uint64_t per_interval = parameters_.reset_interval_frames;
   const std::uint64_t intervals =
@@ -94,6 +96,26 @@ CompressedSection::CompressedSection(const ByteSource& source, std::uint64_t str
 CompressedSection::~CompressedSection() {
   ahead_.reset();  // no decode runs on after this
   cache_->Forget(owner_);
+}
+
+void CompressedSection::ChooseReadingOfDamagedEntry() {
+  if (!table_.other_candidate || parameters_.reset_interval_frames == 0) return;
+  // What the bytes at an entry kept as read say: an interval's start that
+  // looks like one speaks for the reading, one that does not against it.
+  // Entries inside an interval say nothing here.
+  const auto evidence = [&](std::size_t entry, std::uint64_t offset) {
+    if (entry % parameters_.reset_interval_frames != 0) return 0;
+    std::array<std::uint8_t, 8> bytes{};
+    if (offset >= table_.compressed_length || offset > BytesInFile() ||
+        bytes.size() > BytesInFile() - offset)
+      return -1;
+    source_.ReadAt(stream_offset_ + offset, bytes);
+    return LooksLikeIntervalStart(bytes, interval_bytes_) ? 1 : -1;
+  };
+  const std::size_t kept = *table_.other_candidate;
+  const std::size_t other_kept = *table_.damaged_entry;
+  if (evidence(other_kept, table_.damaged_as_read) > evidence(kept, table_.frame_offsets[kept]))
+    TakeOtherEntryAsDamaged(table_);
 }
 
 std::unique_ptr<CompressedSection::Worker> CompressedSection::TakeWorker() const {
@@ -149,8 +171,8 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
   // that the bit reader looks ahead. A start moved later moves the stream's
   // end as far: the last interval may run that far past the recorded length.
   const std::uint64_t low = input_start - std::min(input_start, kMaxShift);
-  const std::uint64_t high = std::min(
-      {table_.compressed_length + kMaxShift, next_reset + kInputSlack + kMaxShift, in_file});
+  const std::uint64_t high = std::min({table_.compressed_length + kMaxShift,
+                                       InputEnd(interval) + kInputSlack + kMaxShift, in_file});
 
   auto span = cache_->NewSpan();
   span->start = first * kFrame;
@@ -243,6 +265,14 @@ std::uint64_t CompressedSection::NextResetOffset(std::uint64_t interval) const {
                                             : table_.compressed_length;
 }
 
+std::uint64_t CompressedSection::InputEnd(std::uint64_t interval) const {
+  // A damaged entry is a guess: where it is the next interval's, this
+  // interval's bits may run on to the interval after that.
+  const std::uint64_t next_first = (interval + 1) * parameters_.reset_interval_frames;
+  if (table_.damaged_entry == next_first) return NextResetOffset(interval + 1);
+  return NextResetOffset(interval);
+}
+
 std::uint64_t CompressedSection::BytesInFile() const {
   return source_.size() > stream_offset_ ? source_.size() - stream_offset_ : 0;
 }
@@ -250,8 +280,8 @@ std::uint64_t CompressedSection::BytesInFile() const {
 bool CompressedSection::DecodesFrom(std::uint64_t interval, std::uint64_t at, bool next_may_vouch,
                                     DecodedSpan& span, std::uint64_t* vouched_at) const {
   if (interval * parameters_.reset_interval_frames >= table_.frame_offsets.size()) return false;
-  const std::uint64_t high = std::min({table_.compressed_length + kMaxShift,
-                                       NextResetOffset(interval) + kInputSlack, BytesInFile()});
+  const std::uint64_t high = std::min(
+      {table_.compressed_length + kMaxShift, InputEnd(interval) + kInputSlack, BytesInFile()});
   if (at >= high) return false;
   std::unique_ptr<Worker> worker = TakeWorker();
   worker->input.resize(static_cast<std::size_t>(high - at));

@@ -92,6 +92,10 @@ class CompressedSection {
   // A decoder with the buffer it reads its input from.
   struct Worker;
 
+  // Where the reset table could not tell which entry of a pair out of order
+  // is damaged: takes the reading that the stream's bytes at the kept
+  // interval starts speak for.
+  void ChooseReadingOfDamagedEntry();
   // The interval from the cache, decoded into it when missing.
   std::shared_ptr<const DecodedSpan> Cached(std::uint64_t interval) const;
   std::shared_ptr<DecodedSpan> Decode(std::uint64_t interval) const;
@@ -126,6 +130,9 @@ class CompressedSection {
   // Where the interval after this one begins in the stream (the stream's
   // length after the last one); the interval must have a table entry.
   std::uint64_t NextResetOffset(std::uint64_t interval) const;
+  // Where the interval's input may end: where the next interval begins, or
+  // where the one after it begins when the next one's entry is damaged.
+  std::uint64_t InputEnd(std::uint64_t interval) const;
   // How many of the stream's bytes the file holds (fewer where it was cut).
   std::uint64_t BytesInFile() const;
   std::unique_ptr<Worker> TakeWorker() const;

@@ -72,18 +72,28 @@ std::vector<std::size_t> PlanContentOrder(const ChmArchive& archive,
   return order;
 }
 
-ListOrderPlan::ListOrderPlan(std::shared_ptr<const ChmArchive> archive,
-                             std::span<const std::uint32_t> nodes)
+AnnouncedReads::AnnouncedReads(std::shared_ptr<const ChmArchive> archive,
+                               std::span<const std::uint32_t> nodes,
+                               std::span<const std::size_t> order)
     : archive_(std::move(archive)) {
-  const CompressedSection* section = archive_->compressed();
-  if (section == nullptr) return;
-  std::vector<std::size_t> order(nodes.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  section->PlanReads(IntervalsRead(*archive_, nodes, order));
+  if (const CompressedSection* section = archive_->compressed())
+    section->PlanReads(IntervalsRead(*archive_, nodes, order));
 }
 
-ListOrderPlan::~ListOrderPlan() {
+AnnouncedReads::~AnnouncedReads() {
   if (const CompressedSection* section = archive_->compressed()) section->EndPlannedReads();
 }
+
+namespace {
+std::vector<std::size_t> ListOrder(std::size_t count) {
+  std::vector<std::size_t> order(count);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  return order;
+}
+}  // namespace
+
+ListOrderPlan::ListOrderPlan(std::shared_ptr<const ChmArchive> archive,
+                             std::span<const std::uint32_t> nodes)
+    : AnnouncedReads(std::move(archive), nodes, ListOrder(nodes.size())) {}
 
 }  // namespace tarvolin

@@ -36,18 +36,25 @@ std::vector<std::uint64_t> IntervalsRead(const ChmArchive& archive,
 std::vector<std::size_t> PlanContentOrder(const ChmArchive& archive,
                                           std::span<const std::uint32_t> nodes);
 
-// While it lives, the intervals of reading every node in list order are
-// announced to the compressed section (CompressedSection::PlanReads): for
-// a reader that must keep the list's order. Keeps the archive alive.
-class ListOrderPlan {
+// While it lives, the intervals of reading the nodes in `order` are
+// announced to the compressed section (CompressedSection::PlanReads): for a
+// reader about to read every node in that order. Keeps the archive alive.
+class AnnouncedReads {
  public:
-  ListOrderPlan(std::shared_ptr<const ChmArchive> archive, std::span<const std::uint32_t> nodes);
-  ~ListOrderPlan();
-  ListOrderPlan(const ListOrderPlan&) = delete;
-  ListOrderPlan& operator=(const ListOrderPlan&) = delete;
+  AnnouncedReads(std::shared_ptr<const ChmArchive> archive, std::span<const std::uint32_t> nodes,
+                 std::span<const std::size_t> order);
+  ~AnnouncedReads();
+  AnnouncedReads(const AnnouncedReads&) = delete;
+  AnnouncedReads& operator=(const AnnouncedReads&) = delete;
 
  private:
   std::shared_ptr<const ChmArchive> archive_;
+};
+
+// The same for a reader that must keep the list's order.
+class ListOrderPlan : public AnnouncedReads {
+ public:
+  ListOrderPlan(std::shared_ptr<const ChmArchive> archive, std::span<const std::uint32_t> nodes);
 };
 
 }  // namespace tarvolin

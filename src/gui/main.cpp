@@ -1,6 +1,7 @@
 // tarvolin: the window program. "tarvolin [-menu] chm_文件 [目标路径]" decodes
 // the help file at start and ends the program when the job is done;
-// "tarvolin --open FILE" only opens it in the window.
+// "tarvolin --open FILE" only opens it in the window; "tarvolin --view FILE"
+// opens its reading copy in the browser, with no main window.
 
 #include <QApplication>
 #include <clocale>
@@ -12,6 +13,7 @@
 #include "gui/pictures.h"
 #include "gui/qt_translations.h"
 #include "gui/startup_options.h"
+#include "gui/view_run.h"
 
 namespace {
 
@@ -61,6 +63,14 @@ int main(int argc, char** argv) {
   // No display name: Qt would add it to every window's title.
   QApplication::setApplicationName(QStringLiteral("tarvolin"));
   QGuiApplication::setDesktopFileName(QStringLiteral("tarvolin"));
+
+  if (options.kind == StartupOptions::Kind::kView) {
+    QApplication::setWindowIcon(tarvolin::gui::AppIcon());
+    tarvolin::gui::InstallQtTranslations(app);
+    tarvolin::gui::ViewRun view(options.file, tarvolin::gui::Desktop::System());
+    view.Start();
+    return QApplication::exec();
+  }
 
   tarvolin::gui::MainWindow window(options.params, tarvolin::gui::Desktop::System());
   if (options.kind == StartupOptions::Kind::kOpen) window.OpenAtStart(options.file);

@@ -39,9 +39,9 @@ StartupOptions ReadStartupOptions(const std::vector<std::string>& params) {
         option == "--help" ? StartupOptions::Kind::kHelp : StartupOptions::Kind::kVersion;
     return options;
   }
-  if (option == "--open") {
-    if (arguments != 1 || params[1].empty()) return Wrong("--open takes one help file");
-    options.kind = StartupOptions::Kind::kOpen;
+  if (option == "--open" || option == "--view") {
+    if (arguments != 1 || params[1].empty()) return Wrong(option + " takes one help file");
+    options.kind = option == "--open" ? StartupOptions::Kind::kOpen : StartupOptions::Kind::kView;
     options.file = params[1];
     return options;
   }
@@ -50,7 +50,10 @@ StartupOptions ReadStartupOptions(const std::vector<std::string>& params) {
 
 std::string StartupUsage() {
   return SystemText(
-      "Usage: tarvolin [-menu] chm_文件 [目标路径]\n"
+      "Usage: tarvolin --view FILE\n"
+      "         reads the help file: its reading copy, made or found in the cache,\n"
+      "         opened in the browser\n"
+      "       tarvolin [-menu] chm_文件 [目标路径]\n"
       "         decodes the help file into 目标路径/<name>/ (with -menu also its contents\n"
       "         menu), shows the job in the window and ends when it is done\n"
       "       tarvolin --open FILE\n"

@@ -1,5 +1,6 @@
 #pragma once
 // The window program's own options, read before anything else:
+//   tarvolin --view FILE                  read a help file in the browser
 //   tarvolin [-menu] chm_文件 [目标路径]   decode at start, then end
 //   tarvolin --open FILE                  only open a help file in the window
 //   tarvolin --help | --version           print and end, no window
@@ -17,13 +18,14 @@ struct StartupOptions {
   enum class Kind {
     kWindow,   // the window, with the decode run's command line (maybe empty)
     kOpen,     // the window, with file opened in it
+    kView,     // no main window: the reading copy of file, opened in the browser
     kHelp,     // print the usage, exit 0
     kVersion,  // print the version, exit 0
     kWrong,    // print error, exit 2
   };
   Kind kind = Kind::kWindow;
   std::vector<std::string> params;  // kWindow: the parameters as given
-  std::string file;                 // kOpen: the help file
+  std::string file;                 // kOpen, kView: the help file
   std::string error;                // kWrong: what is wrong, for standard error
 };
 

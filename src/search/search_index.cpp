@@ -1,6 +1,8 @@
 #include "search/search_index.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <numeric>
 
 #include "platform/codepage.h"
 #include "search/search_script.h"
@@ -41,7 +43,7 @@ void SearchIndex::ReleaseLookup() {
   std::vector<std::uint32_t>().swap(page_terms_);
   std::vector<std::uint32_t>().swap(page_places_);
   std::vector<std::uint32_t>().swap(place_starts_);
-  std::vector<std::uint32_t>().swap(places_);
+  std::vector<std::uint32_t>().swap(word_places_);
 }
 
 inline std::size_t SearchIndex::AddShortPageWord(std::uint64_t key, std::size_t size) {
@@ -105,8 +107,9 @@ void SearchIndex::AddPage(std::string_view link, std::string_view title, std::st
 }
 
 void SearchIndex::AddPageMarkup(std::string_view link, std::string_view html,
-                                unsigned fallback_code_page, unsigned link_code_page) {
-  BeginPage(link, link_code_page);
+                                unsigned fallback_code_page, unsigned link_code_page,
+                                std::uint64_t place) {
+  BeginPage(link, link_code_page, place);
   SearchIndexSink sink(this);
   if (ScanPageText(html, fallback_code_page, sink, &title_)) {
     EndPage(title_);
@@ -117,7 +120,8 @@ void SearchIndex::AddPageMarkup(std::string_view link, std::string_view html,
   }
 }
 
-void SearchIndex::BeginPage(std::string_view link, unsigned link_code_page) {
+void SearchIndex::BeginPage(std::string_view link, unsigned link_code_page, std::uint64_t place) {
+  places_.push_back(place != kNextPlace ? place : places_.empty() ? 0 : places_.back() + 1);
   pages_.emplace_back();  // the title, when the page ends
   pages_.push_back(link_code_page == codepage::kUtf8
                        ? std::string(link)
@@ -172,16 +176,16 @@ void SearchIndex::EndPage(std::string_view title) {
   place_starts_.assign(n + 1, 0);
   for (const std::uint32_t order : page_places_) ++place_starts_[order + 1];
   for (std::size_t k = 0; k < n; ++k) place_starts_[k + 1] += place_starts_[k];
-  places_.resize(page_places_.size());
+  word_places_.resize(page_places_.size());
   for (std::size_t place = 0; place < page_places_.size(); ++place)
-    places_[place_starts_[page_places_[place]]++] = static_cast<std::uint32_t>(place);
+    word_places_[place_starts_[page_places_[place]]++] = static_cast<std::uint32_t>(place);
   for (std::size_t k = 0; k < n; ++k) {
     if (k + kFetchAhead < n) terms_.PrefetchPostings(page_terms_[k + kFetchAhead]);
     PageSlot& counted = page_table_[page_used_[k]];
     // place_starts_[k] is now where term k's places end.
     const std::size_t begin = k == 0 ? 0 : place_starts_[k - 1];
     terms_.AddPosting(page_terms_[k], page, counted.count, counted.in_title,
-                      std::span(places_).subspan(begin, place_starts_[k] - begin));
+                      std::span(word_places_).subspan(begin, place_starts_[k] - begin));
     counted = PageSlot();
   }
   page_used_.clear();
@@ -203,6 +207,28 @@ void SearchIndex::LookUpPageTerms() {
             : std::string_view(page_long_).substr(counted.start, counted.size);
     page_terms_.push_back(terms_.Find(counted.key, term));
   }
+}
+
+void SearchIndex::SortPages() {
+  if (std::is_sorted(places_.begin(), places_.end())) return;
+  std::vector<std::uint32_t> by_place(places_.size());
+  std::iota(by_place.begin(), by_place.end(), 0u);
+  std::stable_sort(by_place.begin(), by_place.end(),
+                   [this](std::uint32_t a, std::uint32_t b) { return places_[a] < places_[b]; });
+  // by_place[n] is the page that becomes number n.
+  std::vector<std::uint32_t> number(by_place.size());
+  std::vector<std::string> pages(pages_.size());
+  std::vector<std::uint64_t> places(places_.size());
+  for (std::uint32_t n = 0; n < by_place.size(); ++n) {
+    const std::uint32_t old = by_place[n];
+    number[old] = n;
+    pages[2 * n] = std::move(pages_[2 * old]);
+    pages[2 * n + 1] = std::move(pages_[2 * old + 1]);
+    places[n] = places_[old];
+  }
+  pages_ = std::move(pages);
+  places_ = std::move(places);
+  terms_.RenumberPages(number);
 }
 
 std::string SearchIndex::Script() const { return WriteSearchScript(pages_, terms_); }

@@ -8,6 +8,11 @@
 // lone character stays single): a query is cut the same way, and a page
 // holds the query when it holds all its pairs.
 //
+// Pages may be added in any order, each with its place (a reader that
+// takes them in the order of their bytes in the help file, not in the
+// list's): SortPages then numbers them by place, as if they had come in
+// that order, so the script does not depend on the order of reading.
+//
 // Not thread safe: one thread adds pages, then writes the script.
 
 #include <cstdint>
@@ -31,7 +36,10 @@ class SearchIndex {
   // The same for a page whose text comes in pieces: BeginPage, then AddText
   // and AddBlank in text order (the pieces join as one text; a blank is a
   // ' '), then EndPage with the title.
-  void BeginPage(std::string_view link, unsigned link_code_page);
+  // place: the page's rank for SortPages; kNextPlace ranks it after every
+  // page added before.
+  static constexpr std::uint64_t kNextPlace = UINT64_MAX;
+  void BeginPage(std::string_view link, unsigned link_code_page, std::uint64_t place = kNextPlace);
   void AddText(std::string_view piece);
   // The text of a page's markup from html[from] up to its next '<' or '&'
   // (or its end), whose place it answers: as AddText of that piece, without
@@ -46,14 +54,20 @@ class SearchIndex {
   // from the markup where it reads as UTF-8, else converted first. Its
   // character set is the one it declares, else fallback_code_page.
   void AddPageMarkup(std::string_view link, std::string_view html, unsigned fallback_code_page,
-                     unsigned link_code_page);
+                     unsigned link_code_page, std::uint64_t place = kNextPlace);
+
+  // Numbers the pages by their places (pages of one place in the order
+  // added): the script then lists them, and every term's pages, as if they
+  // had been added in that order. Costs nothing when they were.
+  void SortPages();
 
   // Frees the table that finds terms and the room kept for a page's words,
   // for when the last page was added and the script is to be written next;
   // a page added after it builds the table again.
   void ReleaseLookup();
 
-  // The script "___search.js" of the pages added (WriteSearchScript).
+  // The script "___search.js" of the pages added (WriteSearchScript), in
+  // the order added unless SortPages was called since.
   std::string Script() const;
   // The script "___places.js", where each word stands in the pages
   // (WritePlacesScript), for the search of phrases.
@@ -105,9 +119,10 @@ class SearchIndex {
   // room to sort them by term.
   std::vector<std::uint32_t> page_places_;
   std::vector<std::uint32_t> place_starts_;
-  std::vector<std::uint32_t> places_;
-  std::vector<std::string> pages_;  // title, link, title, link, ... (UTF-8)
-  TermCutter cutter_;               // for the page at hand
+  std::vector<std::uint32_t> word_places_;
+  std::vector<std::string> pages_;     // title, link, title, link, ... (UTF-8)
+  std::vector<std::uint64_t> places_;  // by page number: its place
+  TermCutter cutter_;                  // for the page at hand
   // Room reused from page to page by AddPageMarkup.
   std::string title_;
   PageText page_text_;

@@ -20,7 +20,7 @@ SearchIndexer::~SearchIndexer() {
   if (thread_.joinable()) thread_.join();
 }
 
-std::string SearchIndexer::Add(std::string link, std::string bytes) {
+std::string SearchIndexer::Add(std::string link, std::string bytes, std::uint64_t place) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (queued_bytes_ >= kMaxQueuedBytes && !failure_) {
     producer_waiting_ = true;
@@ -32,7 +32,7 @@ std::string SearchIndexer::Add(std::string link, std::string bytes) {
     return bytes;
   }
   queued_bytes_ += bytes.size();
-  queue_.push_back({std::move(link), std::move(bytes)});
+  queue_.push_back({std::move(link), std::move(bytes), place});
   const bool wake = indexer_waiting_ && queued_bytes_ >= kWakeBytes;
   if (wake) indexer_waiting_ = false;
   std::string spare;
@@ -56,6 +56,7 @@ std::string SearchIndexer::Finish() {
   if (thread_.joinable()) thread_.join();
   if (failure_) std::rethrow_exception(failure_);
   index_.ReleaseLookup();  // not needed to write the script, which needs room
+  index_.SortPages();
   return index_.Script();
 }
 
@@ -89,7 +90,7 @@ void SearchIndexer::IndexPages() {
       batch.swap(queue_);
     }
     for (Page& page : batch) {
-      index_.AddPageMarkup(page.link, page.bytes, fallback_code_page_, link_code_page_);
+      index_.AddPageMarkup(page.link, page.bytes, fallback_code_page_, link_code_page_, page.place);
       const std::size_t size = page.bytes.size();
       page.bytes.clear();
       bool wake = false;

@@ -4,7 +4,8 @@
 // while the pages are being decoded and written.
 //
 // Add is called from one producer thread; Finish from that same thread.
-// Pages are indexed in the order they were added. The queue holds at most
+// Pages are indexed in the order they were added; the script lists them by
+// the places given (SearchIndex::SortPages). The queue holds at most
 // kMaxQueuedBytes of page bytes: Add waits while it is full, so a slow
 // indexer slows the producer down instead of holding the whole help file.
 // Pages change hands in batches, so that the two threads wake each other
@@ -22,6 +23,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -49,7 +51,9 @@ class SearchIndexer {
   // Queues one page: its link and its bytes as stored. Answers an empty
   // string for the next page's bytes, with the room of a page already
   // indexed when there is one, so that pages seldom need new memory.
-  std::string Add(std::string link, std::string bytes);
+  // place: the page's rank in the script (kNextPlace: after those before).
+  std::string Add(std::string link, std::string bytes,
+                  std::uint64_t place = SearchIndex::kNextPlace);
   // Waits until every queued page is indexed and answers the script. Throws
   // what stopped the indexing, if anything did.
   std::string Finish();
@@ -60,6 +64,7 @@ class SearchIndexer {
   struct Page {
     std::string link;
     std::string bytes;
+    std::uint64_t place;
   };
   void Run();
   void IndexPages();

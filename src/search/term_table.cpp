@@ -1,7 +1,9 @@
 #include "search/term_table.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <utility>
 
 namespace tarvolin {
 
@@ -55,12 +57,69 @@ void AppendNumber(std::string& out, std::uint32_t n) {
 
 }  // namespace
 
+void TermTable::RenumberPages(const std::vector<std::uint32_t>& number) {
+  // A digit's value, and whether more digits of its posting follow.
+  std::array<std::int8_t, 256> value{};
+  value.fill(-1);
+  std::array<bool, 256> more{};
+  for (std::size_t k = 0; k < 32; ++k) {
+    value[static_cast<unsigned char>(kLastDigits[k])] = static_cast<std::int8_t>(k);
+    value[static_cast<unsigned char>(kMoreDigits[k])] = static_cast<std::int8_t>(k);
+    more[static_cast<unsigned char>(kMoreDigits[k])] = true;
+  }
+  // New page, weight, and where the posting's places lie in the term's.
+  struct Moved {
+    std::uint32_t page;
+    std::uint32_t weight;
+    std::uint32_t places_start;
+    std::uint32_t places_size;
+    bool operator<(const Moved& other) const { return page < other.page; }
+  };
+  std::vector<Moved> postings;
+  std::string places;
+  for (TermPostings& term : postings_) {
+    postings.clear();
+    std::uint32_t page = 0;
+    std::uint64_t posting = 0;
+    unsigned shift = 0;
+    std::size_t places_at = 0;
+    for (const char c : term.list) {
+      const auto digit = static_cast<unsigned char>(c);
+      posting |= static_cast<std::uint64_t>(value[digit]) << shift;
+      shift += 5;
+      if (more[digit]) continue;
+      page += static_cast<std::uint32_t>(posting / 4);
+      // Each posting's places end with a ','.
+      const std::size_t places_end = std::min(term.places.find(',', places_at), term.places.size());
+      postings.push_back({number.at(page), static_cast<std::uint32_t>(posting % 4),
+                          static_cast<std::uint32_t>(places_at),
+                          static_cast<std::uint32_t>(places_end - places_at)});
+      places_at = places_end + 1;
+      posting = 0;
+      shift = 0;
+    }
+    std::sort(postings.begin(), postings.end());
+    term.list.clear();
+    term.last_page = 0;
+    places.clear();
+    for (const Moved& moved : postings) {
+      AppendPosting(term, moved.page, moved.weight);
+      places.append(term.places, moved.places_start, moved.places_size);
+      places += ',';
+    }
+    term.places.swap(places);
+  }
+}
+
+void TermTable::AppendPosting(TermPostings& term, std::uint32_t page, std::uint32_t weight) {
+  AppendNumber(term.list, (page - term.last_page) * 4 + weight);
+  term.last_page = page;
+}
+
 void TermTable::AddPosting(std::uint32_t id, std::uint32_t page, std::uint32_t count, bool in_title,
                            std::span<const std::uint32_t> places) {
   TermPostings& term = postings_[id];
-  const std::uint32_t weight = in_title ? 3 : count <= 1 ? 0 : count < 4 ? 1 : 2;
-  AppendNumber(term.list, (page - term.last_page) * 4 + weight);
-  term.last_page = page;
+  AppendPosting(term, page, in_title ? 3 : count <= 1 ? 0 : count < 4 ? 1 : 2);
   std::uint32_t before = 0;
   for (const std::uint32_t place : places) {
     AppendNumber(term.places, place - before);

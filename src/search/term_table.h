@@ -51,6 +51,10 @@ class TermTable {
   // and a ',' after the page's last.
   void AddPosting(std::uint32_t id, std::uint32_t page, std::uint32_t count, bool in_title,
                   std::span<const std::uint32_t> places);
+  // Gives page p the number number[p] in every term's postings, which are
+  // put in ascending order of the new numbers again (one term at a time, so
+  // that little memory is needed beyond the lists), their places with them.
+  void RenumberPages(const std::vector<std::uint32_t>& number);
 
   std::size_t Size() const { return postings_.size(); }
   std::string_view Term(std::uint32_t id) const {
@@ -78,6 +82,7 @@ class TermTable {
     std::string places;           // place delta, ..., "," for each posting
   };
 
+  static void AppendPosting(TermPostings& term, std::uint32_t page, std::uint32_t weight);
   // Adds a term in the empty slot at `at`; answers its id.
   std::uint32_t NewTerm(std::size_t at, std::uint64_t key, std::string_view term);
   // Places every term in a table of `room` slots.

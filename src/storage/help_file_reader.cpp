@@ -1,6 +1,10 @@
 #include "storage/help_file_reader.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "container/chm_archive.h"
+#include "container/read_order.h"
 #include "platform/codepage.h"
 #include "storage/its_storage.h"
 #include "storage/storage_access.h"
@@ -17,8 +21,19 @@ HelpFileReader::~HelpFileReader() = default;
 void HelpFileReader::Load(char separator, const Visit& visit, bool lists_every_stream,
                           ReadPlan plan) {
   archive_ = OpenArchive(path_);
-  if (plan == ReadPlan::kEverythingInOrder && archive_->compressed() != nullptr)
-    archive_->compressed()->StartDecodingAhead();
+  if (plan == ReadPlan::kEverythingInOrder && archive_->compressed() != nullptr) {
+    // Every stream of the tree, in the order of its bytes: the intervals
+    // decoded ahead while the walk below runs are those that reading all of
+    // them will take first, not the section's first ones (which may hold
+    // nothing listed). A reader that announces its own reads later takes
+    // them from the cache.
+    std::vector<std::uint32_t> streams;
+    for (std::uint32_t i = 0; i < archive_->node_count(); ++i) {
+      const ChmArchive::Node& node = archive_->node(i);
+      if (!node.storage && node.entry >= 0) streams.push_back(i);
+    }
+    PlanContentOrder(*archive_, streams);
+  }
   // Sized once instead of grown: growing copies the list, and on a help file
   // of many files the copies weigh in the program's peak memory.
   if (lists_every_stream) files_.reserve(archive_->stream_count());

@@ -13,6 +13,7 @@ constexpr std::size_t kWindowNameAt = 0x08;
 constexpr std::size_t kWindowContentsAt = 0x60;
 constexpr std::size_t kWindowIndexAt = 0x64;
 constexpr std::size_t kWindowEntryMinimum = 0x68;
+constexpr std::size_t kWindowTopicAt = 0x68;
 
 // The zero-ended string at `offset` of "#STRINGS"; offset 0 means none, and
 // one past the end gives none too.
@@ -79,6 +80,10 @@ WindowFiles DefaultWindowFiles(std::span<const std::uint8_t> windows,
     files.contents = StringAt(strings, entry.U32());
     entry.Seek(kWindowIndexAt);
     files.index = StringAt(strings, entry.U32());
+    if (chosen.size() >= kWindowTopicAt + 4) {
+      entry.Seek(kWindowTopicAt);
+      files.topic = StringAt(strings, entry.U32());
+    }
     return files;
   } catch (const ByteReaderError&) {
     return {};  // too short for a header: no window

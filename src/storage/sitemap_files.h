@@ -28,10 +28,12 @@ struct SitemapFile {
   SitemapRule rule = SitemapRule::kNone;
 };
 
-// The contents and index file names of one help window, as written there.
+// The contents and index file names and the default topic of one help
+// window, as written there.
 struct WindowFiles {
   std::string contents;
   std::string index;
+  std::string topic;  // empty also when the window's entry is too short to name one
 };
 
 // The files the default window of "#WINDOWS" names: the window called

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "cli/console_host.h"
 #include "cli/progress_printer.h"
@@ -49,10 +50,14 @@ std::string Quote(const std::string& text) {
 }
 
 // Runs the program with the arguments, standard output and error captured
-// in files of dir; the current folder is dir.
-CliResult RunCli(const test::TempDir& dir, const std::vector<std::string>& args) {
+// in files of dir; the current folder is dir. env: "NAME=value ..." set for
+// the program (each already quoted).
+CliResult RunCli(const test::TempDir& dir, const std::vector<std::string>& args,
+                 const std::string& env = {}) {
   // A time limit, so that a run that hangs (on a named pipe, say) fails in a minute.
-  std::string command = "cd " + Quote(dir.path().string()) + " && timeout -k 5 60 " + Quote(kCli);
+  std::string command = "cd " + Quote(dir.path().string()) + " && " +
+                        (env.empty() ? std::string() : "env " + env + " ") + "timeout -k 5 60 " +
+                        Quote(kCli);
   for (const std::string& arg : args) command += " " + Quote(arg);
   command += " >" + Quote((dir / ".out").string()) + " 2>" + Quote((dir / ".err").string());
   const int raw = std::system(command.c_str());
@@ -436,6 +441,107 @@ TEST(CliTest, ProgressLineShowsNamesEscaped) {
   EXPECT_EQ(shown.rfind("\r\x1B[K", 0), 0u) << "the line is overprinted";
   EXPECT_EQ(std::count(shown.begin(), shown.end(), '\x1B'), 1) << shown;
   EXPECT_TRUE(Contains(shown, "\\html\\\\x1B]0;owned\\x07.htm")) << shown;
+}
+
+// A home for --view: its cache and config folders in dir, and an xdg-open
+// on the PATH that notes what it was asked to open (in dir/opened).
+std::string ViewEnvironment(const test::TempDir& dir) {
+  test::WriteFileBytes(dir / "bin" / "xdg-open",
+                       "#!/bin/sh\necho \"$1\" >> " + Quote((dir / "opened").string()) + "\n");
+  fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_all);
+  return "XDG_CACHE_HOME=" + Quote((dir / "cache").string()) +
+         " XDG_CONFIG_HOME=" + Quote((dir / "config").string()) +
+         " PATH=" + Quote((dir / "bin").string() + ":" + std::getenv("PATH"));
+}
+
+// What the stand-in xdg-open was asked to open, once it has run.
+std::string Opened(const test::TempDir& dir, std::size_t lines) {
+  for (int wait = 0; wait < 100; ++wait) {
+    if (fs::exists(dir / "opened")) {
+      const std::string text = test::ReadFileBytes(dir / "opened");
+      if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines)
+        return text;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return fs::exists(dir / "opened") ? test::ReadFileBytes(dir / "opened") : std::string();
+}
+
+TEST(CliTest, ViewMakesTheReadingCopyOnceAndOpensIt) {
+  test::TempDir dir;
+  const std::string env = ViewEnvironment(dir);
+  fs::create_directory(dir / "help");
+  fs::copy_file(Fixture("sitemap"), dir / "help" / "sitemap.chm");
+  const CliResult first = RunCli(dir, {"--view", "help/sitemap.chm"}, env);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.err, "");
+  const std::string prefix = "reading copy: ";
+  ASSERT_EQ(first.out.rfind(prefix, 0), 0u) << first.out;
+  const fs::path page = first.out.substr(prefix.size(), first.out.size() - prefix.size() - 1);
+  EXPECT_EQ(page.parent_path().parent_path(), dir / "cache" / "tarvolin" / "view");
+  EXPECT_TRUE(fs::is_regular_file(page.parent_path() / "sitemap" / "html" / "intro.htm"));
+  EXPECT_EQ(Opened(dir, 1), page.string() + "\n");
+  // Nothing beside the help file or in the current folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "help"), fs::directory_iterator()), 1);
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "help" || name == "cache" || name == "bin" || name == "opened") << name;
+  }
+
+  // Again: the same copy, not decoded anew (a file put into it stays).
+  test::WriteFileBytes(page.parent_path() / "mark", "");
+  const CliResult again = RunCli(dir, {"--view", (dir / "help" / "sitemap.chm").string()}, env);
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, first.out);
+  EXPECT_TRUE(fs::exists(page.parent_path() / "mark"));
+  EXPECT_EQ(Opened(dir, 2), page.string() + "\n" + page.string() + "\n");
+
+  // Changed: decoded anew into the same place.
+  fs::last_write_time(dir / "help" / "sitemap.chm",
+                      fs::last_write_time(dir / "help" / "sitemap.chm") + std::chrono::seconds(9));
+  EXPECT_EQ(RunCli(dir, {"--view", "help/sitemap.chm"}, env).out, first.out);
+  EXPECT_FALSE(fs::exists(page.parent_path() / "mark"));
+
+  const CliResult clear = RunCli(dir, {"--view", "--clear"}, env);
+  EXPECT_EQ(clear.status, 0) << clear.err;
+  EXPECT_TRUE(Contains(clear.out, "1 reading copy removed")) << clear.out;
+  EXPECT_TRUE(fs::is_empty(dir / "cache" / "tarvolin" / "view"));
+}
+
+TEST(CliTest, ViewOfAFileThatCannotBeReadGivesTheDecodingReasonAndLeavesNoCopy) {
+  test::TempDir dir;
+  const std::string env = ViewEnvironment(dir);
+  test::WriteFileBytes(dir / "text.chm", "not a help file");
+  fs::create_directory(dir / "folder.chm");
+  ASSERT_EQ(::mkfifo((dir / "pipe.chm").c_str(), 0600), 0);
+  for (const std::string name : {"text.chm", "folder.chm", "pipe.chm", "missing.chm"}) {
+    const CliResult decode = RunCli(dir, {name});
+    const CliResult view = RunCli(dir, {"--view", name}, env);
+    EXPECT_EQ(view.status, 2) << name;
+    EXPECT_EQ(view.err, decode.err) << name;
+  }
+  EXPECT_FALSE(fs::exists(dir / "opened"));
+  if (fs::exists(dir / "cache" / "tarvolin" / "view")) {
+    for (const auto& entry : fs::directory_iterator(dir / "cache" / "tarvolin" / "view"))
+      EXPECT_EQ(entry.path().extension(), ".lock") << entry.path();
+  }
+}
+
+TEST(CliTest, ViewWithACacheFolderThatCannotBeMadeUsesATemporaryFolderAndSaysSo) {
+  test::TempDir dir;
+  std::string env = ViewEnvironment(dir);
+  test::WriteFileBytes(dir / "cache", "a file where the cache folder would go");
+  test::WriteFileBytes(dir / "config" / "tarvolin" / "view.conf", "max-copies = few\n");
+  const CliResult result = RunCli(dir, {"--view", Fixture("sitemap")}, env);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(Contains(result.err, "view.conf:1: max-copies needs a number")) << result.err;
+  EXPECT_TRUE(Contains(result.err, "cannot use the cache folder")) << result.err;
+  const std::string prefix = "reading copy: " + fs::temp_directory_path().string() + "/";
+  ASSERT_EQ(result.out.rfind(prefix, 0), 0u) << result.out;
+  const fs::path copy = fs::path(result.out.substr(prefix.size())).begin()->string();
+  EXPECT_TRUE(Contains(result.err, (fs::temp_directory_path() / copy).string())) << result.err;
+  fs::remove_all(fs::temp_directory_path() / copy);
+  EXPECT_EQ(test::ReadFileBytes(dir / "cache"), "a file where the cache folder would go");
 }
 
 }  // namespace

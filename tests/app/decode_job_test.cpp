@@ -224,6 +224,50 @@ TEST(DecodeJobTest, ACommandLineRunShowsEveryEntryAndEndsTheProgramSilently) {
   EXPECT_TRUE(log.After("open ").empty());
 }
 
+// Entries whose bytes lie in another order than their names': the job
+// writes them in the order of their bytes, yet shows the files and names the
+// failures in list order, and where entries meet on disk (a file where
+// another needs a folder) the folder ends as list order leaves it.
+TEST(DecodeJobTest, EntriesStoredInAnotherOrderAreShownAndReportedInListOrder) {
+  test::TempDir dir;
+  constexpr std::uint64_t kSize = 3000;
+  constexpr int kPlaces = 10;
+  std::string content(kSize * kPlaces, '\0');
+  for (std::size_t k = 0; k < content.size(); ++k)
+    content[k] = static_cast<char>('a' + (k * 7 + k / 13) % 26);
+  test::ChmWriter writer;
+  writer.AddFile("/#SYSTEM", test::SystemFile({{3, std::string("T\0", 2)}}),
+                 test::Section::Uncompressed);
+  writer.AddFile("/~all", content);
+  // Places: the even files first, then the odd ones.
+  std::map<std::string, std::uint64_t> place;
+  for (int i = 0; i < 8; ++i) place["/f" + std::to_string(i) + ".htm"] = i % 2 * 4 + i / 2;
+  place["/m/x.htm"] = 8;  // before "/m" in the bytes, after it in the list
+  place["/m"] = 9;
+  for (const auto& [name, at] : place)
+    writer.AddRawEntry(name, test::Section::Compressed, at * kSize, kSize);
+  // Beyond the section: both fail, the one listed later first in the bytes.
+  writer.AddRawEntry("/b.htm", test::Section::Compressed, 1u << 30, 10);
+  writer.AddRawEntry("/e.htm", test::Section::Compressed, 1u << 28, 10);
+  test::WriteFileBytes(dir / "t.chm", writer.Build());
+  auto reader = std::make_shared<ChmReader>((dir / "t.chm").string());
+  RecordingHost host(false);
+  const JobResult result = RunJob(reader, (dir / "out").string(), false, host);
+  const HostLog log(host.calls);
+  SCOPED_TRACE(::testing::PrintToString(host.calls));
+
+  EXPECT_EQ(result.outcome, JobOutcome::kCompleted);
+  EXPECT_EQ(log.FilesShown(), reader->Files());
+  EXPECT_EQ(FailedNames(result), (std::vector<std::string>{"\\b.htm", "\\e.htm", "\\m\\x.htm"}));
+  EXPECT_EQ(result.written, reader->Files().size() - 3);
+  const fs::path out = dir / "out" / "t";
+  for (const auto& [name, at] : place) {
+    if (name == "/m/x.htm") continue;
+    EXPECT_EQ(test::ReadFileBytes(out / name.substr(1)), content.substr(at * kSize, kSize)) << name;
+  }
+  EXPECT_EQ(test::ReadFileBytes(out / "~all"), content);
+}
+
 TEST(DecodeJobTest, AnInteractiveRunWithMenuShowsTheResultThenOpensTheMenu) {
   test::TempDir dir;
   auto reader = std::make_shared<ChmReader>(FixturePath("sitemap"));
@@ -395,7 +439,11 @@ TEST(DecodeJobTest, FailureOutsideAnEntryEndsTheJobWithReadError) {
 
     EXPECT_EQ(result.outcome, JobOutcome::kReadError);
     EXPECT_EQ(result.error_reason, "the label is gone");
-    EXPECT_EQ(result.written, 1u);
+    // The entries are written in the order of their bytes: those before the
+    // second listed one there were written, and counted.
+    EXPECT_GE(result.written, 1u);
+    EXPECT_LT(result.written, reader->Files().size());
+    EXPECT_EQ(FilesBelow(dir / "sizes").size(), result.written);
     EXPECT_EQ(result.exit_status, 1);
     const HostLog log(host.calls);
     SCOPED_TRACE(::testing::PrintToString(host.calls));
@@ -484,8 +532,12 @@ TEST(DecodeJobTest, CancelStopsBetweenEntries) {
 
   EXPECT_EQ(result.outcome, JobOutcome::kCancelled);
   EXPECT_EQ(result.exit_status, 130);
-  EXPECT_EQ(result.written, 2u);
-  EXPECT_EQ(FilesBelow(dir / "nested").size(), 2u);
+  // The entries are written in the order of their bytes, shown in list
+  // order: the job stopped once the first two listed had been shown, with
+  // the files written by then counted.
+  EXPECT_GE(result.written, 2u);
+  EXPECT_LT(result.written, reader->Files().size());
+  EXPECT_EQ(FilesBelow(dir / "nested").size(), result.written);
   const HostLog log(host.calls);
   SCOPED_TRACE(::testing::PrintToString(host.calls));
   EXPECT_EQ(log.FilesShown(),

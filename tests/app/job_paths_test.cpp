@@ -1,8 +1,12 @@
 #include "app/job_paths.h"
+#include "app/job_order.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/codepage_override.h"
 #include "support/mapped_path.h"
@@ -96,6 +100,38 @@ TEST(JobPathsTest, BackslashAsTrailByteIsNoSeparatorInDoubleByteCodePage) {
   }
   test::CodePageOverride utf8(codepage::kUtf8);
   EXPECT_EQ(SplitInternalPath(entry).size(), 3u);
+}
+
+// The job's order: refused entries first, then the content order given,
+// except for entries that meet on disk, which come last in list order. The content order here is
+// the list's backwards, so an entry's place in the result tells which rule placed it.
+TEST(JobOrder, EntriesThatMeetOnDiskComeLastInListOrder) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    std::vector<std::size_t> last;  // the entries that meet, in list order
+    std::size_t refused = 0;        // the first ones of the list are refused
+  };
+  for (const Case& c : {
+           Case{"none meet", {"\\a.htm", "\\a.htm.bak", "\\ab\\c.htm", "\\b\\a"}, {}},
+           Case{"one file, letters folded", {"\\A.htm", "\\b.htm", "\\a.HTM"}, {0, 2}},
+           Case{"a file where a folder is needed", {"\\d", "\\D\\e\\f.htm", "\\d2\\g"}, {0, 1}},
+           Case{"deeper", {"\\x\\y", "\\x\\y\\z.htm", "\\x\\w.htm"}, {0, 1}},
+           Case{"a refused entry meets nothing", {"\\..", "\\..\\a.htm", "\\q"}, {}, 2},
+       }) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::size_t> content;
+    for (std::size_t i = c.files.size(); i-- > 0;) content.push_back(i);
+    std::vector<std::size_t> expected;
+    for (std::size_t i = 0; i < c.refused; ++i) expected.push_back(i);
+    for (const std::size_t i : content)
+      if (i >= c.refused && std::find(c.last.begin(), c.last.end(), i) == c.last.end())
+        expected.push_back(i);
+    expected.insert(expected.end(), c.last.begin(), c.last.end());
+    std::size_t refused = 99;
+    EXPECT_EQ(JobOrder(content, c.files, refused), expected);
+    EXPECT_EQ(refused, c.refused);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,11 @@
 //   compatibility forms and letters whose lower case is another; an
 //   untitled page with a heading; a word in one page's title and many times
 //   in another's text; two words together in one page and apart in another.
+//
+// view_topic.chm: the default topic is named only by the default window of
+//   #WINDOWS, in another letter case than the stored page, which lies two
+//   levels down the contents. That page shows a picture and links a page in
+//   letter cases that differ from the stored names.
 
 #include <cstdio>
 #include <exception>
@@ -119,6 +124,31 @@ std::string SearchWords() {
   return w.Build();
 }
 
+// A GIF of one transparent pixel.
+const std::string kPixelGif =
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff\x21\xf9\x04\x01\x00\x00\x00"
+    "\x00\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b"s;
+
+std::string ViewTopic() {
+  ChmWriter w;
+  w.AddFile("/#SYSTEM", SystemFile({{3, "View Topic\0"s}, {5, "main\0"s}, {0, "toc.hhc\0"s}}),
+            Section::Uncompressed);
+  const WindowsBytes windows = WindowsFile({{"main", "", "", "Guide/Deep.HTM"}});
+  w.AddFile("/#WINDOWS", windows.windows, Section::Uncompressed);
+  w.AddFile("/#STRINGS", windows.strings, Section::Uncompressed);
+  w.AddFile("/toc.hhc", "<UL>\n" + Item("Start", "start.htm") + Item("Guide", "") + "<UL>\n" +
+                            Item("Chapter", "guide/chapter.htm") + "<UL>\n" +
+                            Item("Deep page", "guide/deep.htm") + "</UL>\n</UL>\n</UL>\n");
+  w.AddFile("/start.htm", Page("Start", "<h1>Start</h1>"));
+  w.AddFile("/guide/chapter.htm", Page("Chapter", "<h1>Chapter</h1>"));
+  w.AddFile("/guide/deep.htm", Page("Deep",
+                                    "<h1>Deep</h1><img id=\"pixel\" src=\"../Icons/CopyCode.gif\">"
+                                    "<a id=\"other\" href=\"OTHER.HTM\">other</a>"));
+  w.AddFile("/guide/other.htm", Page("Other", "<h1>Other</h1>"));
+  w.AddFile("/icons/copycode.gif", kPixelGif);
+  return w.Build();
+}
+
 }  // namespace
 }  // namespace tarvolin::test
 
@@ -133,6 +163,8 @@ int main(int argc, char** argv) {
         {"window_index.chm", tarvolin::test::WindowIndex()},
         {"cyrillic_references.chm", tarvolin::test::CyrillicReferences()},
         {"search_words.chm", tarvolin::test::SearchWords()},
+
+        {"view_topic.chm", tarvolin::test::ViewTopic()},
     };
     for (const auto& [name, bytes] : files) tarvolin::test::WriteFileBytes(out / name, bytes);
   } catch (const std::exception& error) {

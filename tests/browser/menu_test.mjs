@@ -966,3 +966,56 @@ test('screenshot of the menu for the README', { skip: !process.env.UPDATE_SCREEN
   tabs.assertNoFailures();
   await tabs.page.close();
 });
+
+// --- reading copies (--view) ----------------------------------------------------
+
+// Runs the console program's --view with its cache in the scratch folder and
+// an xdg-open that opens nothing; returns the reading copy's page.
+function view(chmFile) {
+  const home = path.join(scratch, 'view-home');
+  const bin = path.join(home, 'bin');
+  fs.mkdirSync(bin, { recursive: true });
+  fs.writeFileSync(path.join(bin, 'xdg-open'), '#!/bin/sh\nexit 0\n', { mode: 0o755 });
+  const run = spawnSync(options.cli, ['--view', chmFile], {
+    encoding: 'utf8',
+    env: {
+      ...process.env, XDG_CACHE_HOME: path.join(home, 'cache'),
+      XDG_CONFIG_HOME: path.join(home, 'config'), PATH: bin + path.delimiter + process.env.PATH,
+    },
+  });
+  assert.equal(run.status, 0,
+    `tarvolin-cli --view ${chmFile} failed (status ${run.status}): ${run.stderr || run.error}`);
+  const match = /^reading copy: (.*)\n$/.exec(run.stdout);
+  assert.ok(match, `no page named: ${run.stdout}`);
+  return match[1];
+}
+
+test('a reading copy opens on the default topic with the contents showing it', async () => {
+  const view1 = await MenuView.open(context, view(writtenFixture('view_topic')));
+  // Named by the default window only, in another letter case than stored.
+  await view1.waitForBody('/view_topic/guide/deep.htm');
+  await view1.expectLabelClass('Deep page', 'nodeSel');
+  await view1.expectLines(['View Topic', 'Start', 'Guide', 'Chapter', 'Deep page']);
+  // The page's links in other letter cases lead to the stored files.
+  assert.equal(await view1.body().$eval('#pixel', img => img.complete && img.naturalWidth), 1,
+    'the picture linked as ../Icons/CopyCode.gif');
+  await view1.body().click('#other');
+  await view1.waitForBody('/view_topic/guide/OTHER.HTM');
+  await view1.body().waitForSelector('h1');
+  assert.equal(await view1.body().textContent('h1'), 'Other');
+  view1.assertNoFailures();
+  await view1.page.close();
+});
+
+test('a real help file read in one step: its start page, its line selected', {
+  skip: realSkip('OfficeXMLSDK.chm'),
+}, async () => {
+  const opened = await MenuView.open(context, view(realFile('OfficeXMLSDK.chm')));
+  await opened.waitForBody('/OfficeXMLSDK/html/WelcomeXMLSchemaRef_HV01147168.htm');
+  await opened.expect(() => opened.left().locator('.nodeSel').count(), 1, 'one line selected');
+  // The line is on screen, not somewhere below.
+  const box = await opened.left().locator('.nodeSel').boundingBox();
+  assert.ok(box && box.y >= 0 && box.y < 520, `the selected line is at ${JSON.stringify(box)}`);
+  opened.assertNoFailures();
+  await opened.page.close();
+});

@@ -168,8 +168,13 @@ TEST(Damage, EachBrokenStructureIsNamed) {
       {"compressed length",
        [&](std::string& f) { PatchU64(f, l.reset_table_offset + 0x18, 1ull << 40); },
        "exceeds the compressed stream"},
+      // Entry 0 is not 0 and entry 1 lies at 0: no one damaged entry explains both.
       {"reset table order",
-       [&](std::string& f) { PatchU64(f, l.reset_table_offset + 0x28 + 8, 0); }, "out of order"},
+       [&](std::string& f) {
+         PatchU64(f, l.reset_table_offset + 0x28, 1);
+         PatchU64(f, l.reset_table_offset + 0x28 + 8, 0);
+       },
+       "reset table: entry 1 (0) out of order"},
       {"compressed stream",
        [&](std::string& f) {
          for (int i = 0; i < 64; ++i) f[l.compressed_offset + i] = '\xFF';
@@ -425,6 +430,92 @@ TEST(Damage, EveryFrameOfAnIntervalIsChecked) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(seven.WholePages(c.file), c.whole);
+  }
+}
+
+// One table entry out of order where its neighbours keep the order is one
+// damaged entry: every page is found again (where the frame before it ended).
+// A table whose order one damaged entry cannot explain is refused.
+TEST(Damage, AnEntryOutOfOrderIsOneDamagedEntry) {
+  const SevenPages seven({});  // frames 0-4, a reset every 2 frames
+  const auto offset = [&](std::size_t k) { return seven.FrameOffset(k); };
+  const auto set = [&](std::string f, std::size_t k, std::uint64_t value) {
+    PatchU64(f, seven.layout.reset_table_offset + 0x28 + 8 * k, value);
+    return f;
+  };
+  const std::uint64_t stream_end = seven.layout.compressed_length;
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* refused;  // "" = every page reads
+  } cases[] = {
+      {"entry 0 not 0", set(seven.file, 0, 256), ""},
+      // Entries 2 and 3 both break the order: entry 2, whose neighbours lie
+      // two frames apart, is the damaged one.
+      {"an interval's entry past the next one", set(seven.file, 2, offset(3) + 256), ""},
+      {"an entry inside an interval before the previous one", set(seven.file, 3, offset(2) - 1),
+       ""},
+      {"an entry inside an interval at the one before it", set(seven.file, 1, 0), ""},
+      {"the last entry past the stream's end", set(seven.file, 4, stream_end + 256), ""},
+      {"two entries out of order", set(set(seven.file, 1, offset(2) + 1), 3, offset(4) + 1),
+       "reset table: entry 4 ("},
+      {"no room between the neighbours", set(set(seven.file, 1, 0), 2, 0),
+       "reset table: entry 1 (0) out of order"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (*c.refused == 0) {
+      EXPECT_EQ(seven.WholePages(c.file), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6}));
+    } else {
+      const std::string error = OpenAndReadAll(c.file);
+      EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+      EXPECT_NE(error.find("out of order"), std::string::npos) << error;
+    }
+  }
+}
+
+// Which entry of a pair out of order is damaged is told by the bytes at the
+// interval start that each reading keeps, not only by how far apart the
+// neighbours lie: frames of random letters take more bytes than frames of
+// repeated words, and the entry moved next to the larger frame leaves the
+// wider room to the right one.
+TEST(Damage, TheStreamTellsWhichEntryOfAPairIsDamaged) {
+  struct Case {
+    const char* what;
+    std::size_t random_frame;  // the frame of random letters; the others repeat words
+    std::size_t entry;         // moved: past the next entry (1) or before the previous one (2)
+  } cases[] = {
+      {"entry 1 past entry 2, frame 2 the larger", 2, 1},
+      // Halfway between its neighbours, entry 2's guess lies far before
+      // where frame 1 ends: the interval before it reads on to entry 3.
+      {"entry 2 before entry 1, frame 1 the larger", 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string page;
+    std::mt19937 rng(5);
+    while (page.size() < 110000) {
+      if (page.size() / 32768 == c.random_frame) {
+        page += static_cast<char>('a' + rng() % 26);
+      } else {
+        page += "the same words again ";
+      }
+    }
+    ChmWriter w;
+    w.AddFile("/page.htm", page);
+    ChmWriterOptions options;
+    options.lzx_block_size = 32768;
+    ChmLayout layout;
+    std::string file = w.Build(options, &layout);
+    const auto entry_at = [&](std::size_t k) { return layout.reset_table_offset + 0x28 + 8 * k; };
+    const auto offset = [&](std::size_t k) {
+      std::uint64_t v = 0;
+      for (int b = 7; b >= 0; --b) v = v << 8 | static_cast<std::uint8_t>(file[entry_at(k) + b]);
+      return v;
+    };
+    PatchU64(file, entry_at(c.entry), c.entry == 1 ? offset(2) + 256 : offset(1) - 1);
+    const auto archive = Parse(file);
+    EXPECT_EQ(ReadEntry(archive, *archive->FindEntry("/page.htm", false)), page);
   }
 }
 

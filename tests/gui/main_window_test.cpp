@@ -1058,7 +1058,7 @@ TEST(StartUpTest, HelpVersionAndWrongOptionsAnswerWithoutAWindow) {
     QString err;
   };
   const Case cases[] = {
-      {{QStringLiteral("--help")}, 0, QStringLiteral("Usage: tarvolin [-menu] "), {}},
+      {{QStringLiteral("--help")}, 0, QStringLiteral("Usage: tarvolin --view FILE\n"), {}},
       {{QStringLiteral("--version")}, 0, QStringLiteral("tarvolin 0."), {}},
       {{QStringLiteral("--help"), QStringLiteral("x")},
        2,
@@ -1068,6 +1068,10 @@ TEST(StartUpTest, HelpVersionAndWrongOptionsAnswerWithoutAWindow) {
        2,
        {},
        QStringLiteral("tarvolin: --open takes one help file (try --help)\n")},
+      {{QStringLiteral("--view"), QStringLiteral("a.chm"), QStringLiteral("b.chm")},
+       2,
+       {},
+       QStringLiteral("tarvolin: --view takes one help file (try --help)\n")},
       {{QStringLiteral("--menu"), QStringLiteral("a.chm")},
        2,
        {},

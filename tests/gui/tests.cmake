@@ -10,6 +10,7 @@ tarvolin_add_gui_test(gui_window_test
   gui/main_window_test.cpp
   gui/reasons_test.cpp
   gui/window_host_test.cpp
+  gui/view_run_test.cpp
   gui/x_close.h
   gui/x_close.cpp
   gui/x_server_test.cpp
@@ -27,4 +28,14 @@ find_program(APPSTREAMCLI appstreamcli)
 if(APPSTREAMCLI)
   add_test(NAME metainfo_valid COMMAND ${APPSTREAMCLI} validate --no-net
            ${CMAKE_SOURCE_DIR}/data/example.elbrask.tarvolin.metainfo.xml)
+endif()
+# The desktop entry and its actions as the desktop's own checker reads them
+# (scripts/install-deps installs it).
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(DESKTOP_FILE_VALIDATE)
+  add_test(NAME desktop_entry_valid
+           COMMAND ${DESKTOP_FILE_VALIDATE} ${CMAKE_SOURCE_DIR}/data/tarvolin.desktop)
+else()
+  message(WARNING "desktop-file-validate not found: the desktop entry is not checked "
+                  "(scripts/install-deps installs desktop-file-utils)")
 endif()

@@ -3,6 +3,7 @@
 // that its lists nest, with each item's own name and link.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "menu/menu_tree.h"
@@ -17,6 +18,9 @@ struct LayoutCase {
   const char* fixture;
   std::string tree;  // test::Dump of the root's children
 };
+
+// Names the case by its fixture in test names and failures.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.fixture; }
 
 class ContentsLayouts : public testing::TestWithParam<LayoutCase> {};
 

@@ -174,6 +174,19 @@ if (layout.resetTable && layout.resetTable.size > 0x28 + 16) {
   const moved = Buffer.from(original);
   moved.writeBigUInt64LE(moved.readBigUInt64LE(at) + 256n, at);
   cases.push({ what: `reset table entry ${entry} moved by 256`, bytes: moved });
+  // Moved past a neighbour, the entry falls out of order: one damaged entry,
+  // not a damaged table.
+  const offsetOf = (k) => original.readBigUInt64LE(layout.resetTable.start + 0x28 + 8 * k);
+  const late = 1 + pick(entries - 2);
+  const pastNext = Buffer.from(original);
+  pastNext.writeBigUInt64LE(offsetOf(late + 1) + 256n, layout.resetTable.start + 0x28 + 8 * late);
+  cases.push({ what: `reset table entry ${late} moved past the next one`, bytes: pastNext });
+  const early = 2 + pick(entries - 2);
+  const beforePrevious = Buffer.from(original);
+  beforePrevious.writeBigUInt64LE(offsetOf(early - 1) - (offsetOf(early - 1) > 256n ? 256n : 1n),
+    layout.resetTable.start + 0x28 + 8 * early);
+  cases.push({ what: `reset table entry ${early} moved before the previous one`,
+    bytes: beforePrevious });
 }
 for (let i = 0; i < Number(options.places); ++i) {
   const chunk = layout.listingChunks[pick(layout.listingChunks.length)];

@@ -244,6 +244,39 @@ TEST(SearchIndex, PlacesScriptHoldsWhereWordsStand) {
                 "\");\n");
 }
 
+// A reader that takes pages in another order than the list's gives each its
+// place: after SortPages the script is that of the pages added in the order
+// of their places, whatever order they came in. Places need not follow each
+// other (a page that failed leaves a gap), and numbers far apart take
+// postings of several digits.
+TEST(SearchIndex, PagesAddedOutOfOrderAreListedByTheirPlaces) {
+  constexpr std::size_t kPages = 60;
+  std::vector<std::string> pages;
+  for (std::size_t k = 0; k < kPages; ++k) {
+    std::string words;
+    for (std::size_t w = 0; w < 10 + k % 7; ++w) words += "w" + std::to_string((k * w) % 29) + " ";
+    pages.push_back("<title>T" + std::to_string(k % 9) + "</title><p>" + words + "</p>");
+  }
+  SearchIndex in_order;
+  for (std::size_t k = 0; k < kPages; ++k)
+    in_order.AddPageMarkup("p" + std::to_string(k) + ".htm", pages[k], 1252, codepage::kUtf8);
+  const std::string expected = in_order.Script();
+  in_order.SortPages();
+  EXPECT_EQ(in_order.Script(), expected);
+
+  SearchIndex shuffled;
+  for (std::size_t n = 0; n < kPages; ++n) {
+    const std::size_t k = (n * 23 + 7) % kPages;
+    shuffled.AddPageMarkup("p" + std::to_string(k) + ".htm", pages[k], 1252, codepage::kUtf8,
+                           5 + 3 * k);
+  }
+  EXPECT_NE(shuffled.Script(), expected) << "the case shows nothing";
+  shuffled.SortPages();
+  EXPECT_EQ(shuffled.Script(), expected);
+  // The places of the words move with their postings.
+  EXPECT_EQ(shuffled.PlacesScript(), in_order.PlacesScript());
+}
+
 // The table that finds terms, released between pages, is built again by the
 // next page: terms known before (short and long ones) keep their postings.
 TEST(SearchIndex, ReleasedLookupIsBuiltAgain) {

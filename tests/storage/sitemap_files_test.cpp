@@ -27,16 +27,20 @@ using test::HelpWindow;
 using test::WindowsFile;
 
 TEST(SitemapFilesTest, DefaultWindowIsTheNamedOneElseTheFirst) {
-  const test::WindowsBytes bytes =
-      WindowsFile({{"main", "main.hhc", "main.hhk"}, {"Search", "other.hhc", "other.hhk"}});
+  const test::WindowsBytes bytes = WindowsFile(
+      {{"main", "main.hhc", "main.hhk", "html/start.htm"}, {"Search", "other.hhc", "other.hhk"}});
   const auto files = [&](const std::string& name) {
     const WindowFiles f = DefaultWindowFiles(Bytes(bytes.windows), Bytes(bytes.strings), name);
-    return f.contents + "|" + f.index;
+    return f.contents + "|" + f.index + "|" + f.topic;
   };
-  EXPECT_EQ(files("SEARCH"), "other.hhc|other.hhk");
-  EXPECT_EQ(files("main"), "main.hhc|main.hhk");
-  EXPECT_EQ(files(""), "main.hhc|main.hhk");
-  EXPECT_EQ(files("no such window"), "main.hhc|main.hhk");
+  EXPECT_EQ(files("SEARCH"), "other.hhc|other.hhk|");
+  EXPECT_EQ(files("main"), "main.hhc|main.hhk|html/start.htm");
+  EXPECT_EQ(files(""), "main.hhc|main.hhk|html/start.htm");
+  EXPECT_EQ(files("no such window"), "main.hhc|main.hhk|html/start.htm");
+  // An entry too short to hold the topic's offset still names its files.
+  const test::WindowsBytes short_entry = WindowsFile({{"main", "a.hhc", "a.hhk", "a.htm"}}, 0x68);
+  EXPECT_EQ(DefaultWindowFiles(Bytes(short_entry.windows), Bytes(short_entry.strings), "").topic,
+            "");
 }
 
 TEST(SitemapFilesTest, DamagedWindowsGiveNoNames) {

@@ -387,6 +387,7 @@ WindowsBytes WindowsFile(const std::vector<HelpWindow>& windows, std::uint32_t e
     put(0x08, w.name);
     put(0x60, w.contents);
     put(0x64, w.index);
+    put(0x68, w.topic);
     out.windows += entry;
   }
   return out;

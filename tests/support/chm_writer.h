@@ -109,12 +109,13 @@ class ChmWriter {
 // the order given. Strings must carry their own terminating zero.
 std::string SystemFile(const std::vector<std::pair<std::uint16_t, std::string>>& records);
 
-// A help window of "#WINDOWS": its name and the contents and index files it
-// names (empty: none).
+// A help window of "#WINDOWS": its name, the contents and index files and
+// the default topic it names (empty: none).
 struct HelpWindow {
   std::string name;
   std::string contents;
   std::string index;
+  std::string topic = {};
 };
 // The bytes of "#WINDOWS" (entries of entry_size bytes, 196 as compilers
 // write them) and of the "#STRINGS" that hold their names.

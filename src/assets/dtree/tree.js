@@ -503,10 +503,13 @@ class dTree {
     if (preview) preview.remove();
     this.linkNodes();
     this.restoreState();
+    const topic = this.openLocationTopic();
     dTree.all.push(this);
     this.contentsLines();
     const selected = this.selected >= 0 ? this.nodes[this.selected] : null;
     this.tabs[dTree.Tab.contents].current = selected && this.isShown(selected) ? selected : this.roots[0] || null;
+    // Once written, the topic's line is scrolled to the top of the window.
+    if (topic) setTimeout(() => this.scrollToLine(topic, true));
     // The keyword index, when the help file has one, arrives a moment after
     // the tree is shown; its tab appears then.
     this.loadScript('___keywords.js');
@@ -517,6 +520,41 @@ class dTree {
     const last = Math.min(this.tabs[this.tab].lines.length, this.screenRows() + dTree.overscan);
     this.drawn = { tab: this.tab, first: 0, last };
     return this.menuHtml(last);
+  }
+
+  // The page that the frameset opens beside the menu, named by the menu
+  // page's address ("___left.htm#topic=html%2Fintro.htm"): the contents tab
+  // shows it, its ancestors open and its line selected. Returns its node,
+  // or null when the address names none or no node links to it.
+  openLocationTopic() {
+    const match = /[#&]topic=([^&]*)/.exec(window.location.hash);
+    if (!match) return null;
+    let topic;
+    try {
+      topic = dTree.pagePath(decodeURIComponent(match[1]));
+    } catch (e) {
+      return null;
+    }
+    const node = this.nodes.find(n => n.url && dTree.pagePath(n.url) === topic);
+    if (!node) return null;
+    for (let p = node.parent; p; p = p.parent) p.open = true;
+    if (this.config.useSelection) this.selected = node.index;
+    this.tab = dTree.Tab.contents;
+    this.wantIndex = false;
+    return node;
+  }
+
+  // A link as a page path to compare: slashes for backslashes, without its
+  // fragment, query and leading "./" or "/", decoded, in lower case (help
+  // files ignore letter case).
+  static pagePath(url) {
+    let path = String(url).replace(/\\/g, '/').replace(/[#?].*$/, '');
+    try {
+      path = decodeURI(path);
+    } catch (e) {
+      // a stray "%" is part of the name
+    }
+    return path.replace(/^(\.\/|\/)+/, '').toLowerCase();
   }
 
   // A long page calls this between its script elements, while it is still
