@@ -247,7 +247,9 @@ bool IsPlainTag(std::string_view html, std::size_t at, bool title_pending) {
     case 's':
       return !StartsWithNoCase(html, name, "script") && !StartsWithNoCase(html, name, "style");
     case 't':
-      return !(title_pending && StartsWithNoCase(html, name, "title"));
+      // Table tags are passed by their second letter.
+      return !(title_pending && html.size() - name >= 5 && LowerAscii(html[name + 1]) == 'i' &&
+               StartsWithNoCase(html, name, "title"));
     case 'h':
       return !(title_pending && IsHeadingName(html, name));
     case '/': {

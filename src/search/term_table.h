@@ -53,7 +53,7 @@ class TermTable {
                   std::span<const std::uint32_t> places);
   // Gives page p the number number[p] in every term's postings, which are
   // put in ascending order of the new numbers again (one term at a time, so
-  // that little memory is needed beyond the lists).
+  // that little memory is needed beyond the lists), their places with them.
   void RenumberPages(const std::vector<std::uint32_t>& number);
 
   std::size_t Size() const { return postings_.size(); }
