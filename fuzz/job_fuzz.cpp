@@ -120,7 +120,7 @@ bool DeclaresTooMuch(const std::uint8_t* data, std::size_t size) {
 bool IsMenuFile(const fs::path& relative) {
   const std::string text = relative.generic_string();
   if (text == "___left.htm" || text == "___dtree.js" || text == "___dtree.css" ||
-      text == "___keywords.js" || text == "___search.js")
+      text == "___keywords.js" || text == "___search.js" || text == "___places.js")
     return true;
   return relative.parent_path() == "img" && relative.extension() == ".gif";
 }

@@ -429,8 +429,9 @@ TEST(MainWindowTest, AJobWritesEveryFileShowsTheResultAndOpensTheMenu) {
   QTest::mouseClick(window.Widgets().encode.go, Qt::LeftButton);
   ASSERT_TRUE(WaitUntil([&] { return !window.Busy(); }));
   const std::size_t total = ChmReader(SampleFile()).Files().size();
-  EXPECT_EQ(CountFiles(dir / "tarvolin-sample"),
-            total + 19);  // menu page, script, style, keyword and search scripts, 14 pictures
+  EXPECT_EQ(
+      CountFiles(dir / "tarvolin-sample"),
+      total + 20);  // menu page, script, style, keyword, search and places scripts, 14 pictures
   ASSERT_EQ(f.desktop.messages.size(), 1);
   EXPECT_EQ(f.desktop.messages[0], QStringLiteral("Information|") + FromUtf8("完成.|保存为") +
                                        QString::number(total) + FromUtf8(" 个文件"));
@@ -785,7 +786,7 @@ TEST(StartUpTest, ACommandLineJobEndsTheProgramWithEveryFileWritten) {
   EXPECT_FALSE(f.window->Interactive());
   EXPECT_TRUE(f.window->Widgets().encode.create_menu->isChecked());
   const std::size_t total = ChmReader(SampleFile()).Files().size();
-  EXPECT_EQ(CountFiles(target / "tarvolin-sample"), total + 19);  // with the menu's 19 files
+  EXPECT_EQ(CountFiles(target / "tarvolin-sample"), total + 20);  // with the menu's 20 files
   EXPECT_TRUE(fs::exists(target / "tarvolin-sample.html"));
   EXPECT_TRUE(f.desktop.messages.isEmpty());
   EXPECT_TRUE(f.desktop.opened.empty());
