@@ -27,7 +27,6 @@
 #include "search/search_indexer.h"
 #include "storage/chm_reader.h"
 #include "storage/contents_reader.h"
-#include "storage/latin1_references.h"
 #include "storage/system_data.h"
 
 namespace tarvolin {
@@ -69,13 +68,9 @@ void SaveTextInBase(JobFolders& folders, std::string_view name, const std::strin
 // as text in the system code page; empty when there is none or it cannot be
 // read (the page then has no Index tab).
 std::string ReadKeywordText(ContentsReader& contents) {
-  const std::string& name = contents.KeywordFile().path;
-  if (name.empty()) return std::string();
-  const unsigned code_page = contents.CodePage();
   try {
-    std::string text = contents.ReadStreamText(name);
-    if (ReadsLatin1ReferencesAsBytes(code_page)) text = Latin1ReferencesAsBytes(text);
-    return codepage::Convert(text, code_page, codepage::SystemCodePage());
+    std::string converted;
+    return std::string(contents.KeywordText(&converted));
   } catch (const std::exception&) {
     return std::string();  // deliberately: a help file without its index keeps its contents
   }

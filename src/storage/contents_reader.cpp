@@ -81,8 +81,16 @@ std::string ContentsReader::TopicTitle(std::string_view path) {
 }
 
 std::string_view ContentsReader::ContentsText(std::string* converted) {
-  if (contents_.path.empty()) return {};
-  const ByteArray& bytes = ReadStream(contents_.path);
+  return SitemapText(contents_.path, converted);
+}
+
+std::string_view ContentsReader::KeywordText(std::string* converted) {
+  return SitemapText(keywords_.path, converted);
+}
+
+std::string_view ContentsReader::SitemapText(const std::string& path, std::string* converted) {
+  if (path.empty()) return {};
+  const ByteArray& bytes = ReadStream(path);
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   text = text.substr(0, text.find('\0'));
   const unsigned from = CodePage();

@@ -36,6 +36,8 @@ class ContentsReader : public HelpFileReader {
   // is handed out where the reader holds it unless it needs converting
   // (then into *converted); the view lasts until the reader's next read.
   std::string_view ContentsText(std::string* converted);
+  // The keyword index as text, read and converted the same way.
+  std::string_view KeywordText(std::string* converted);
   // The file's bytes before the first zero byte, as text (not converted).
   std::string ReadStreamText(const std::string& internal_path);
 
@@ -51,6 +53,8 @@ class ContentsReader : public HelpFileReader {
  private:
   void Visit(const std::string& path, std::uint32_t type);
   void FindSitemaps();
+  // A sitemap file (contents or keyword index) as ContentsText describes.
+  std::string_view SitemapText(const std::string& path, std::string* converted);
 
   std::vector<std::string> hhc_files_;
   std::vector<std::string> hhk_files_;
