@@ -51,10 +51,10 @@ QString OpenFailure(const std::string& file, const std::string& why) {
 
 }  // namespace
 
-ViewRun::ViewRun(std::string help_file, Desktop desktop)
+ViewRun::ViewRun(std::string help_file, Desktop desktop, std::chrono::milliseconds show_after)
     : help_file_(std::move(help_file)), desktop_(std::move(desktop)) {
   show_timer_.setSingleShot(true);
-  show_timer_.setInterval(kShowAfter);
+  show_timer_.setInterval(show_after);
   connect(&show_timer_, &QTimer::timeout, this, [this] {
     if (window_ && !ended_) window_->show();
   });

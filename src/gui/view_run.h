@@ -40,7 +40,10 @@ class ViewRun final : public QObject {
   // the opener to say it failed.
   static constexpr std::chrono::milliseconds kOpenerGrace{2000};
 
-  ViewRun(std::string help_file, Desktop desktop);
+  // show_after: how long a decode runs before its window shows (tests use
+  // a shorter moment than a machine's speed could outrun).
+  ViewRun(std::string help_file, Desktop desktop,
+          std::chrono::milliseconds show_after = kShowAfter);
   ~ViewRun() override;
 
   // Starts the run; the event loop must run afterwards. It ends the loop

@@ -58,7 +58,9 @@ TEST(ViewRunTest, ShowsItsWindowOnlyAfterAMomentThenOpensTheCopyAndNextTimeOpens
   const std::string help = test::WriteManyPagesHelpFile((dir / "many.chm").string(), 20000);
   RecordingDesktop desktop;
   {
-    ViewRun run(help, desktop.Make());
+    // A moment that no decode of 20,000 pages outruns, however fast the
+    // machine: the window is not shown at once, and shows while decoding.
+    ViewRun run(help, desktop.Make(), std::chrono::milliseconds(1));
     run.Start();
     ASSERT_NE(run.ProgressWindow(), nullptr);
     EXPECT_FALSE(run.ProgressWindow()->isVisible()) << "not before the moment has passed";
