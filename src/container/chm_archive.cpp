@@ -151,9 +151,12 @@ void ChmArchive::IndexNodes() {
     by_path_[i] = static_cast<std::uint32_t>(i + 1);
     if (!nodes_[i + 1].storage) ++stream_count_;
   }
-  std::sort(by_path_.begin(), by_path_.end(), [this](std::uint32_t a, std::uint32_t b) {
+  const auto by_path = [this](std::uint32_t a, std::uint32_t b) {
     return PathOrder(nodes_[a]) < PathOrder(nodes_[b]);
-  });
+  };
+  // Directory order is mostly path order already: one pass often spares the sort.
+  if (!std::is_sorted(by_path_.begin(), by_path_.end(), by_path))
+    std::sort(by_path_.begin(), by_path_.end(), by_path);
 }
 
 std::optional<std::uint32_t> ChmArchive::NodeByKey(std::string_view key) const {

@@ -70,6 +70,9 @@ class CompressedSection {
   // For a reader that will read the whole section in order: its first
   // intervals are decoded on the other core from now on.
   void StartDecodingAhead() const { ahead_->StartAtFirst(); }
+  // Whether intervals are decoded on another core at all (not on a single
+  // processor, nor with intervals too long for the cache to keep ahead).
+  bool decodes_ahead() const { return ahead_->ahead() != 0; }
   // For a reader that knows every interval it will read, and in which
   // order: those are decoded on the other core ahead of it, and no others;
   // one that it will read again is kept in the cache until then (up to

@@ -81,6 +81,9 @@ class DecodeAhead {
   // The reader is done with the plan: every interval it holds is let go of.
   void EndPlan();
 
+  // How many intervals past the one read may be decoded; 0: none at all.
+  std::uint64_t ahead() const { return ahead_; }
+
  private:
   void Run();
   void StartOrWakeHelperLocked();

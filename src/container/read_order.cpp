@@ -11,22 +11,29 @@
 
 namespace tarvolin {
 
-std::vector<std::size_t> ContentOrder(const ChmArchive& archive,
-                                      std::span<const std::uint32_t> nodes) {
-  struct Place {
-    bool found;
-    std::uint64_t section;
-    std::uint64_t offset;
-    std::size_t position;
-  };
+namespace {
+
+// Where one node's bytes lie; found is false when its entry cannot be read.
+struct Place {
+  bool found;
+  std::uint64_t section;
+  std::uint64_t offset;
+  std::uint64_t length;
+  std::size_t position;  // in the list of nodes
+};
+
+// Every node's place, in reading order: each entry is read from the
+// directory once, for the order and the intervals alike.
+std::vector<Place> PlacesInContentOrder(const ChmArchive& archive,
+                                        std::span<const std::uint32_t> nodes) {
   std::vector<Place> places;
   places.reserve(nodes.size());
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     try {
       const DirectoryEntry entry = archive.StreamEntry(nodes[i]);
-      places.push_back({true, entry.section, entry.offset, i});
+      places.push_back({true, entry.section, entry.offset, entry.length, i});
     } catch (const std::exception&) {
-      places.push_back({false, 0, 0, i});
+      places.push_back({false, 0, 0, 0, i});
     }
   }
   // The position breaks ties, so the sort needs no stability of its own.
@@ -34,9 +41,34 @@ std::vector<std::size_t> ContentOrder(const ChmArchive& archive,
     return std::tie(a.found, a.section, a.offset, a.position) <
            std::tie(b.found, b.section, b.offset, b.position);
   });
+  return places;
+}
+
+// Appends the intervals that reading one entry goes through, leaving out the
+// one `intervals` ends with.
+void AddIntervalsOf(const CompressedSection& section, std::uint64_t entry_section,
+                    std::uint64_t offset, std::uint64_t length,
+                    std::vector<std::uint64_t>& intervals) {
+  // A read past the section's end fails before it decodes anything.
+  if (entry_section != 1 || length == 0 || offset >= section.length()) return;
+  const std::uint64_t step = section.interval_bytes();
+  const std::uint64_t room = section.length() - offset;
+  const std::uint64_t last = offset + std::min(length, room) - 1;
+  for (std::uint64_t k = offset / step; k <= last / step; ++k)
+    if (intervals.empty() || intervals.back() != k) intervals.push_back(k);
+}
+
+bool HasIntervals(const CompressedSection* section) {
+  return section != nullptr && section->interval_bytes() != 0;
+}
+
+}  // namespace
+
+std::vector<std::size_t> ContentOrder(const ChmArchive& archive,
+                                      std::span<const std::uint32_t> nodes) {
   std::vector<std::size_t> order;
-  order.reserve(places.size());
-  for (const Place& place : places) order.push_back(place.position);
+  order.reserve(nodes.size());
+  for (const Place& place : PlacesInContentOrder(archive, nodes)) order.push_back(place.position);
   return order;
 }
 
@@ -45,30 +77,31 @@ std::vector<std::uint64_t> IntervalsRead(const ChmArchive& archive,
                                          std::span<const std::size_t> order) {
   std::vector<std::uint64_t> intervals;
   const CompressedSection* section = archive.compressed();
-  if (section == nullptr || section->interval_bytes() == 0) return intervals;
-  const std::uint64_t step = section->interval_bytes();
+  if (!HasIntervals(section)) return intervals;
   for (const std::size_t i : order) {
-    DirectoryEntry entry;
     try {
-      entry = archive.StreamEntry(nodes[i]);
+      const DirectoryEntry entry = archive.StreamEntry(nodes[i]);
+      AddIntervalsOf(*section, entry.section, entry.offset, entry.length, intervals);
     } catch (const std::exception&) {
-      continue;
+      // Reading that node fails on its own, before it decodes anything.
     }
-    // A read past the section's end fails before it decodes anything.
-    if (entry.section != 1 || entry.length == 0 || entry.offset >= section->length()) continue;
-    const std::uint64_t room = section->length() - entry.offset;
-    const std::uint64_t last = entry.offset + std::min(entry.length, room) - 1;
-    for (std::uint64_t k = entry.offset / step; k <= last / step; ++k)
-      if (intervals.empty() || intervals.back() != k) intervals.push_back(k);
   }
   return intervals;
 }
 
 std::vector<std::size_t> PlanContentOrder(const ChmArchive& archive,
                                           std::span<const std::uint32_t> nodes) {
-  std::vector<std::size_t> order = ContentOrder(archive, nodes);
-  if (const CompressedSection* section = archive.compressed())
-    section->PlanReads(IntervalsRead(archive, nodes, order));
+  const std::vector<Place> places = PlacesInContentOrder(archive, nodes);
+  std::vector<std::size_t> order;
+  order.reserve(places.size());
+  std::vector<std::uint64_t> intervals;
+  const CompressedSection* section = archive.compressed();
+  for (const Place& place : places) {
+    order.push_back(place.position);
+    if (place.found && HasIntervals(section))
+      AddIntervalsOf(*section, place.section, place.offset, place.length, intervals);
+  }
+  if (section != nullptr) section->PlanReads(std::move(intervals));
   return order;
 }
 

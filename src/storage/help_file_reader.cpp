@@ -21,12 +21,14 @@ HelpFileReader::~HelpFileReader() = default;
 void HelpFileReader::Load(char separator, const Visit& visit, bool lists_every_stream,
                           ReadPlan plan) {
   archive_ = OpenArchive(path_);
-  if (plan == ReadPlan::kEverythingInOrder && archive_->compressed() != nullptr) {
+  if (plan == ReadPlan::kEverythingInOrder && archive_->compressed() != nullptr &&
+      archive_->compressed()->decodes_ahead()) {
     // Every stream of the tree, in the order of its bytes: the intervals
     // decoded ahead while the walk below runs are those that reading all of
     // them will take first, not the section's first ones (which may hold
     // nothing listed). A reader that announces its own reads later takes
-    // them from the cache.
+    // them from the cache. Without a core to decode ahead on, the plan
+    // would change nothing.
     std::vector<std::uint32_t> streams;
     for (std::uint32_t i = 0; i < archive_->node_count(); ++i) {
       const ChmArchive::Node& node = archive_->node(i);

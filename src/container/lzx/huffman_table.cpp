@@ -11,15 +11,32 @@ HuffmanTable::HuffmanTable(const char* name, std::size_t max_symbols, unsigned t
       table_bits_(table_bits),
       max_symbols_(max_symbols),
       table_(std::size_t{1} << table_bits, kEscape),
-      sorted_(2 * max_symbols, 0) {}
+      sorted_(2 * max_symbols + kLanes, 0),
+      padded_(max_symbols + kLanes, 0) {}
 
 void HuffmanTable::Build(std::span<const std::uint8_t> lengths) {
   if (lengths.size() > max_symbols_) throw LzxError(std::string(name_) + ": too many symbols");
-  std::fill(std::begin(count_), std::end(count_), 0u);
-  for (std::uint8_t len : lengths) {
-    if (len > kMaxCodeLength)
-      throw LzxError(std::string(name_) + ": code length " + std::to_string(len) + " exceeds 16");
-    ++count_[len];
+  // The symbols are counted and sorted in kLanes consecutive stretches, each
+  // with counters of its own. With one set of counters, a run of symbols of
+  // one length (runs of absent symbols are long) chains every increment
+  // through the same memory cell; four lanes run four chains side by side.
+  // The lanes are consecutive stretches, so within a length the symbols stay
+  // in order. Padding symbols past the end are absent.
+  const std::size_t lane_size = (lengths.size() + kLanes - 1) / kLanes;
+  std::copy(lengths.begin(), lengths.end(), padded_.begin());
+  std::fill(padded_.begin() + static_cast<std::ptrdiff_t>(lengths.size()),
+            padded_.begin() + static_cast<std::ptrdiff_t>(lane_size * kLanes), std::uint8_t{0});
+  std::uint8_t longest = 0;
+  for (std::size_t sym = 0; sym < lengths.size(); ++sym) longest = std::max(longest, padded_[sym]);
+  if (longest > kMaxCodeLength)
+    throw LzxError(std::string(name_) + ": code length " + std::to_string(longest) + " exceeds 16");
+  std::uint32_t lane_count[kLanes][kMaxCodeLength + 1] = {};
+  for (std::size_t i = 0; i < lane_size; ++i)
+    for (unsigned lane = 0; lane < kLanes; ++lane)
+      ++lane_count[lane][padded_[lane * lane_size + i]];
+  for (unsigned len = 0; len <= kMaxCodeLength; ++len) {
+    count_[len] = 0;
+    for (unsigned lane = 0; lane < kLanes; ++lane) count_[len] += lane_count[lane][len];
   }
   count_[0] = 0;
 
@@ -40,14 +57,25 @@ void HuffmanTable::Build(std::span<const std::uint8_t> lengths) {
     first_index_[len] = index;
     index += count_[len];
   }
-  std::uint32_t next_index[kMaxCodeLength + 1];
-  std::copy(std::begin(first_index_), std::end(first_index_), std::begin(next_index));
-  // Absent symbols go to the second half of sorted_, where nothing reads
-  // them: the loop has no branch to mispredict on lengths that change at
-  // random.
-  next_index[0] = static_cast<std::uint32_t>(max_symbols_);
-  for (std::size_t sym = 0; sym < lengths.size(); ++sym)
-    sorted_[next_index[lengths[sym]]++] = static_cast<std::uint16_t>(sym);
+  // Where each lane's next symbol of a length goes. Absent symbols go to the
+  // second half of sorted_, each lane to a stretch of its own, where nothing
+  // reads them: the loop has no branch to mispredict on lengths that change
+  // at random.
+  std::uint32_t lane_next[kLanes][kMaxCodeLength + 1];
+  for (unsigned len = 1; len <= kMaxCodeLength; ++len) {
+    std::uint32_t at = first_index_[len];
+    for (unsigned lane = 0; lane < kLanes; ++lane) {
+      lane_next[lane][len] = at;
+      at += lane_count[lane][len];
+    }
+  }
+  for (unsigned lane = 0; lane < kLanes; ++lane)
+    lane_next[lane][0] = static_cast<std::uint32_t>(max_symbols_ + lane * lane_size);
+  for (std::size_t i = 0; i < lane_size; ++i)
+    for (unsigned lane = 0; lane < kLanes; ++lane) {
+      const std::size_t sym = lane * lane_size + i;
+      sorted_[lane_next[lane][padded_[sym]]++] = static_cast<std::uint16_t>(sym);
+    }
 
   // The lookup table: every entry whose top bits are a short code gets that
   // code's symbol; a prefix of a long code, or of no code, an escape that

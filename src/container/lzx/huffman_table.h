@@ -91,6 +91,9 @@ class HuffmanTable {
   std::uint32_t first_index_[kMaxCodeLength + 1] = {};
   // Symbols ordered by (length, symbol), then the absent ones.
   std::vector<std::uint16_t> sorted_;
+  // The lengths being built from, padded with absent symbols to whole lanes.
+  static constexpr unsigned kLanes = 4;
+  std::vector<std::uint8_t> padded_;
 };
 
 }  // namespace tarvolin::lzx

@@ -23,7 +23,7 @@ constexpr std::size_t kMaxMatch = 257;
 // Lookup widths of the trees used per token. Compile-time constants, so the
 // hot loop's peeks are shifts by an immediate and need no register.
 constexpr unsigned kMainTableBits = 12;
-constexpr unsigned kLengthTableBits = 12;
+constexpr unsigned kLengthTableBits = 10;
 constexpr unsigned kPretreeTableBits = 8;
 // Match copies move 16-byte chunks, at least two of them, and may write up
 // to 30 bytes past the match; the buffer keeps this much room after the
@@ -310,15 +310,20 @@ void LzxDecoder::State::ReadLengths(std::span<std::uint8_t> lengths, std::size_t
   std::uint8_t* const out = lengths.data();
   std::size_t i = from;
   while (i < to) {
-    bits.Refill();  // a symbol 19 and its two codes take at most 31 bits
+    // Up to three codes of at most 16 bits per refill of >= 56 bits, while
+    // they change one length each (most of them do).
+    bits.Refill();
     std::uint16_t sym = pretree_.Decode(bits, entries, kPretreeTableBits);
-    if (sym <= 16) {
+    for (int more = 2; sym <= 16; --more) {
       out[i] = LengthMinus(out[i], sym);
-      ++i;
-      continue;
+      if (++i == to || more == 0) break;
+      sym = pretree_.Decode(bits, entries, kPretreeTableBits);
     }
+    if (sym <= 16) continue;
     if (sym == HuffmanTable::kNoCode)
       Fail(bits.overran(), name + ": pretree: bit pattern with no code");
+    // A run takes at most 17 bits more (symbol 19: one bit and a code).
+    bits.Refill();
     std::size_t run = 0;
     std::uint8_t value = 0;
     if (sym == 17) {
