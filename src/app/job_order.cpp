@@ -49,54 +49,87 @@ bool FoldedLess(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
+bool FoldedEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const std::size_t n = a.size();
+  for (std::size_t i = FirstDifference(a, b, 0, n); i < n; i = FirstDifference(a, b, i + 1, n))
+    if (Folded(a[i]) != Folded(b[i])) return false;
+  return true;
+}
+
+// FNV-1a over a path's bytes with ASCII letters folded. Built byte by byte,
+// so that every leading part of a path has its hash on the way.
+constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ull;
+std::uint64_t HashStep(std::uint64_t hash, char c) {
+  return (hash ^ static_cast<unsigned char>(Folded(c))) * 0x100000001b3ull;
+}
+
+// An entry with the hash of its folded path.
+struct HashedEntry {
+  std::uint64_t hash;
+  std::uint32_t index;
+};
+
 // Per entry of files: whether it meets another entry on disk. Works on the
-// list's own strings, their positions sorted by path, so that a list of many
-// thousand entries costs a number each rather than a copy of its names: an
-// entry's file lies where its path says, each folder on the way where a
-// leading part of it up to a backslash says. (A backslash that is the trail
-// byte of a double-byte character cuts no folder; taking it for one can only
-// find more entries that meet, which are then written in list order too.)
-// Refused entries are left out, and marked in `refused`.
+// list's own strings, their positions sorted by the hash of the folded path
+// and then by the path, so that a list of many thousand entries costs a
+// number each rather than a copy of its names, and most comparisons are of
+// numbers: an entry's file lies where its path says, each folder on the way
+// where a leading part of it up to a backslash says. (A backslash that is
+// the trail byte of a double-byte character cuts no folder; taking it for
+// one can only find more entries that meet, which are then written in list
+// order too.) Equal paths lie side by side in that order, whatever the
+// hashes, so a list made to collide costs a sort, not a comparison of every
+// pair. Refused entries are left out, and marked in `refused`.
 std::vector<bool> EntriesThatMeet(const std::vector<std::string>& files,
                                   std::vector<bool>& refused) {
-  std::vector<std::uint32_t> sorted;
+  std::vector<HashedEntry> sorted;
   sorted.reserve(files.size());
   refused.assign(files.size(), false);
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (RefuseInternalPath(SplitInternalPath(files[i])).empty()) {
-      sorted.push_back(static_cast<std::uint32_t>(i));
-    } else {
+    if (!RefuseInternalPath(SplitInternalPath(files[i])).empty()) {
       refused[i] = true;
+      continue;
+    }
+    std::uint64_t hash = kHashStart;
+    for (const char c : files[i]) hash = HashStep(hash, c);
+    sorted.push_back({hash, static_cast<std::uint32_t>(i)});
+  }
+  std::sort(sorted.begin(), sorted.end(), [&files](const HashedEntry& a, const HashedEntry& b) {
+    if (a.hash != b.hash) return a.hash < b.hash;
+    return FoldedLess(files[a.index], files[b.index]);
+  });
+  std::vector<bool> meets(files.size(), false);
+  for (std::size_t k = 0; k + 1 < sorted.size(); ++k) {
+    const HashedEntry& a = sorted[k];
+    const HashedEntry& b = sorted[k + 1];
+    if (a.hash == b.hash && FoldedEqual(files[a.index], files[b.index])) {
+      meets[a.index] = true;
+      meets[b.index] = true;
     }
   }
-  const auto less = [&files](std::uint32_t a, std::uint32_t b) {
-    return FoldedLess(files[a], files[b]);
-  };
-  std::sort(sorted.begin(), sorted.end(), less);
-  std::vector<bool> meets(files.size(), false);
-  // Marks every entry whose file lies at `path`; whether there was one.
-  const auto mark = [&](std::string_view path) {
+  // Marks every entry whose file lies at `path` (whose hash is `hash`);
+  // whether there was one.
+  const auto mark = [&](std::string_view path, std::uint64_t hash) {
     auto it = std::lower_bound(sorted.begin(), sorted.end(), path,
-                               [&](std::uint32_t a, auto p) { return FoldedLess(files[a], p); });
+                               [&](const HashedEntry& e, std::string_view p) {
+                                 if (e.hash != hash) return e.hash < hash;
+                                 return FoldedLess(files[e.index], p);
+                               });
     bool found = false;
-    for (; it != sorted.end() && !FoldedLess(path, files[*it]); ++it) {
-      meets[*it] = true;
+    for (; it != sorted.end() && it->hash == hash && FoldedEqual(files[it->index], path); ++it) {
+      meets[it->index] = true;
       found = true;
     }
     return found;
   };
-  for (std::size_t k = 0; k + 1 < sorted.size(); ++k) {
-    if (!FoldedLess(files[sorted[k]], files[sorted[k + 1]])) {
-      meets[sorted[k]] = true;
-      meets[sorted[k + 1]] = true;
-    }
-  }
-  for (const std::uint32_t i : sorted) {
-    const std::string_view path = files[i];
+  for (const HashedEntry& entry : sorted) {
+    const std::string_view path = files[entry.index];
     // The leading backslash starts the first name, not a folder.
-    for (std::size_t cut = path.find('\\', 1); cut != std::string_view::npos;
-         cut = path.find('\\', cut + 1)) {
-      if (mark(path.substr(0, cut))) meets[i] = true;
+    std::uint64_t hash = kHashStart;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      if (i > 0 && path[i] == '\\' && mark(path.substr(0, i), hash)) meets[entry.index] = true;
+      hash = HashStep(hash, path[i]);
     }
   }
   return meets;
