@@ -168,7 +168,9 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
   // files and does everything the host sees. Both go in the order of the
   // bytes in the help file, told to the compressed section first: it
   // decodes ahead what will be read, so that each interval is decoded once.
-  order_ = JobOrder(ContentOrder(*reader_->Archive(), reader_->Nodes()), files, refused_);
+  std::vector<std::size_t> content_order = reader_->AnnouncedOrder();
+  if (content_order.empty()) content_order = ContentOrder(*reader_->Archive(), reader_->Nodes());
+  order_ = JobOrder(content_order, files, refused_);
   const AnnouncedReads plan(reader_->Archive(), reader_->Nodes(),
                             std::span<const std::size_t>(order_).subspan(refused_));
   PieceQueue pieces(kReadAheadBytes);

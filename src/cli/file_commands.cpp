@@ -120,7 +120,9 @@ int RunTest(const std::vector<std::string>& args) {
   std::vector<std::uint8_t> piece(kTestPieceBytes);
   const std::vector<std::string>& files = reader->Files();
   std::vector<std::pair<std::size_t, std::string>> failures;
-  for (const std::size_t i : PlanContentOrder(*reader->Archive(), reader->Nodes())) {
+  std::vector<std::size_t> order = reader->AnnouncedOrder();
+  if (order.empty()) order = PlanContentOrder(*reader->Archive(), reader->Nodes());
+  for (const std::size_t i : order) {
     try {
       EntryReader entry(reader->Archive(), reader->Nodes()[i]);
       bytes += ReadThrough(entry, piece);

@@ -154,9 +154,29 @@ void ChmArchive::IndexNodes() {
   const auto by_path = [this](std::uint32_t a, std::uint32_t b) {
     return PathOrder(nodes_[a]) < PathOrder(nodes_[b]);
   };
-  // Directory order is mostly path order already: one pass often spares the sort.
-  if (!std::is_sorted(by_path_.begin(), by_path_.end(), by_path))
-    std::sort(by_path_.begin(), by_path_.end(), by_path);
+  // Directory order is path order in long runs (it differs where letters
+  // differ in case, and where a folder's name ends in "/"): the runs found
+  // in one pass are merged, which costs a pass per halving of their number
+  // instead of a full sort.
+  std::vector<std::size_t> runs{0};
+  for (std::size_t i = 1; i < by_path_.size(); ++i)
+    if (by_path(by_path_[i], by_path_[i - 1])) runs.push_back(i);
+  runs.push_back(by_path_.size());
+  while (runs.size() > 2) {
+    std::vector<std::size_t> merged{0};
+    for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
+      const auto first = by_path_.begin();
+      if (r + 2 < runs.size()) {
+        std::inplace_merge(first + static_cast<std::ptrdiff_t>(runs[r]),
+                           first + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                           first + static_cast<std::ptrdiff_t>(runs[r + 2]), by_path);
+        merged.push_back(runs[r + 2]);
+      } else {
+        merged.push_back(runs[r + 1]);
+      }
+    }
+    runs = std::move(merged);
+  }
 }
 
 std::optional<std::uint32_t> ChmArchive::NodeByKey(std::string_view key) const {

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "common/blank_text.h"
 #include "platform/codepage.h"
@@ -30,6 +31,26 @@ ChmReader::ChmReader(const std::string& file_name, ReadPlan plan) : HelpFileRead
         nodes_.push_back(node);
       },
       true, plan);
+}
+
+std::vector<std::size_t> ChmReader::AnnouncedOrder() const {
+  const std::vector<std::uint32_t>& planned = planned_nodes();
+  if (planned.size() != nodes_.size()) return {};
+  // Where each node stands in Files(); every planned node must stand there once.
+  constexpr std::size_t kAbsent = ~std::size_t{0};
+  std::vector<std::size_t> position;
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    if (nodes_[i] >= position.size()) position.resize(std::size_t{nodes_[i]} + 1, kAbsent);
+    if (position[nodes_[i]] != kAbsent) return {};
+    position[nodes_[i]] = i;
+  }
+  std::vector<std::size_t> order;
+  order.reserve(planned.size());
+  for (const std::uint32_t node : planned) {
+    if (node >= position.size() || position[node] == kAbsent) return {};
+    order.push_back(position[node]);
+  }
+  return order;
 }
 
 }  // namespace tarvolin

@@ -5,6 +5,7 @@
 //
 // Also the text helpers that go with the readers.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,13 @@ class ChmReader : public HelpFileReader {
   // The node in Archive() of each of Files(), in the same order: the job
   // reads an entry through it, not by its path again.
   const std::vector<std::uint32_t>& Nodes() const { return nodes_; }
+
+  // Positions into Files() in the order of their bytes in the help file
+  // (ContentOrder; entries at one place in the order of their nodes), when
+  // opening with ReadPlan::kEverythingInOrder announced exactly these reads
+  // to the compressed section already; empty otherwise. A reader that reads
+  // in this order needs to announce nothing again.
+  std::vector<std::size_t> AnnouncedOrder() const;
 
  private:
   std::vector<std::uint32_t> nodes_;

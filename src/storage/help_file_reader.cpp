@@ -34,7 +34,9 @@ void HelpFileReader::Load(char separator, const Visit& visit, bool lists_every_s
       const ChmArchive::Node& node = archive_->node(i);
       if (!node.storage && node.entry >= 0) streams.push_back(i);
     }
-    PlanContentOrder(*archive_, streams);
+    const std::vector<std::size_t> order = PlanContentOrder(*archive_, streams);
+    planned_nodes_.reserve(order.size());
+    for (const std::size_t i : order) planned_nodes_.push_back(streams[i]);
   }
   // Sized once instead of grown: growing copies the list, and on a help file
   // of many files the copies weigh in the program's peak memory.

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "storage/reader_types.h"
 
@@ -78,12 +79,17 @@ class HelpFileReader {
             ReadPlan plan = ReadPlan::kAsNeeded);
   // Text of the help file converted to the system code page.
   std::string ToSystemText(const std::string& text) const;
+  // The stream nodes whose reads Load announced to the compressed section
+  // (ReadPlan::kEverythingInOrder with another core to decode ahead on), in
+  // the announced order; empty when it announced none.
+  const std::vector<std::uint32_t>& planned_nodes() const { return planned_nodes_; }
 
   StringList files_;
 
  private:
   std::unique_ptr<SystemData> system_;
   std::shared_ptr<const ChmArchive> archive_;
+  std::vector<std::uint32_t> planned_nodes_;
   std::filesystem::path path_;  // the help file on disk, its bytes as given, not cut
   std::string file_name_;
   ByteArray buffer_;
