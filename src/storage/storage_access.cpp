@@ -67,8 +67,15 @@ void WalkArchive(const ChmArchive& archive, char separator, const WalkVisit& vis
       const ChmArchive::Node& node = archive.node(index);
       stack.back().next = node.next_sibling;
       if (!node.name().empty()) {
-        std::string path =
-            prefix + separator + codepage::FromUtf16(ElementName(node.name()), code_page);
+        // The name as the storage interface gives it (UTF-16), in the system
+        // code page. An ASCII name comes back from UTF-16 to UTF-8 as it
+        // was: most names are spared both conversions.
+        std::string path = prefix + separator;
+        if (code_page == codepage::kUtf8 && codepage::IsAscii(node.name())) {
+          path += node.name();
+        } else {
+          path += codepage::FromUtf16(ElementName(node.name()), code_page);
+        }
         visit(path, node.storage ? kTypeStorage : kTypeStream, index);
         if (node.storage) {
           stack.push_back({path.size(), node.first_child});
