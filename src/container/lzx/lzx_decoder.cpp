@@ -428,25 +428,29 @@ void LzxDecoder::State::DecodeCompressed(std::size_t frame_end) {
   };
 
   while (out < stop) {
-    // One refill per match or three literals: three main codes, or two and
-    // a length code, take at most 48 of the >= 56 bits; footers that may not
-    // fit in the rest refill below.
+    // One refill per match or four literals: four main codes take at most
+    // 48 of the >= 56 bits, one main code and a match's codes at most 44;
+    // after two literals or more a match refills first. Footers that may
+    // not fit in the rest refill below.
     bits.Refill();
     std::uint16_t e = next_entry();
     if (e < kLiteralEntries) {
       *out++ = static_cast<std::uint8_t>(HuffmanTable::entry_symbol(e));
       // Near the block's or frame's end, one symbol per round; elsewhere
-      // two more literals fit without a check each.
-      if (stop - out < 2) continue;
+      // three more literals fit without a check each.
+      if (stop - out < 3) continue;
       e = next_entry();
       if (e < kLiteralEntries) {
         *out++ = static_cast<std::uint8_t>(HuffmanTable::entry_symbol(e));
         e = next_entry();
         if (e < kLiteralEntries) {
           *out++ = static_cast<std::uint8_t>(HuffmanTable::entry_symbol(e));
-          continue;
+          e = next_entry();
+          if (e < kLiteralEntries) {
+            *out++ = static_cast<std::uint8_t>(HuffmanTable::entry_symbol(e));
+            continue;
+          }
         }
-        // A match after two literals: its length code needs a refill.
         bits.Refill();
       }
     }
