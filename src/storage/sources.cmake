@@ -1,6 +1,8 @@
-target_sources(tarvolin_core PRIVATE storage/its_storage.h)
-include(storage/its.cmake)
+# The storage component (its_storage) over the container, the system data and
+# the help-file readers.
 target_sources(tarvolin_core PRIVATE
+  storage/its_storage.h
+  storage/its_storage.cpp
   storage/system_data.h
   storage/system_data.cpp
   storage/reader_types.h

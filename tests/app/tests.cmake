@@ -13,13 +13,3 @@ tarvolin_add_test(app_job_test
   app/decode_job_test.cpp
   app/piece_queue_test.cpp
 )
-if(TARVOLIN_APPS)
-  # The console front end: its progress printer, and the program end to end.
-  tarvolin_add_test(app_cli_test
-    app/progress_printer_test.cpp
-    app/terminal_text_test.cpp
-    app/cli_test.cpp
-  )
-  target_link_libraries(app_cli_test PRIVATE tarvolin_cli_lib)
-  add_dependencies(app_cli_test tarvolin-cli)
-endif()

@@ -1,16 +1,10 @@
-# The menu assets embedded in the program.
-tarvolin_add_test(assets_test assets/assets_test.cpp)
-
+# The menu script and the contents menu under node and in a browser.
 find_program(TARVOLIN_NODE node)
 if(NOT TARVOLIN_NODE)
   message(WARNING "node not found: the tests of the menu pictures and of the menu in a browser "
                   "are not registered (scripts/install-deps installs node)")
   return()
 endif()
-
-# The committed pictures are what their generator draws.
-add_test(NAME assets_pictures_current
-  COMMAND ${TARVOLIN_NODE} ${CMAKE_SOURCE_DIR}/src/assets/tools/make_gifs.js --check)
 
 # The menu script's pure parts (word cutting, postings, the keyword jump)
 # under node, from the script as the program embeds it.

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "container/archive_test_util.h"
+#include "container/container_error.h"
 #include "container/directory.h"
-#include "storage/its_storage.h"
 
 namespace tarvolin::test {
 namespace {

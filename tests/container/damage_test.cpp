@@ -13,8 +13,8 @@
 
 #include "common/byte_reader.h"
 #include "container/archive_test_util.h"
+#include "container/container_error.h"
 #include "container/directory.h"
-#include "storage/its_storage.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin::test {

@@ -1,3 +1,6 @@
+# Temporary folders, the watchdog and the oracles the tests share; the tests'
+# in-memory help-file writer and its LZX stream writer; the content of the
+# generated fixtures.
 target_sources(tarvolin_test_support PRIVATE
   support/temp_dir.h
   support/temp_dir.cpp
@@ -7,7 +10,10 @@ target_sources(tarvolin_test_support PRIVATE
   support/watchdog.h
   support/watchdog.cpp
   support/working_folder.h
+  support/lzx_writer.h
+  support/lzx_writer.cpp
+  support/chm_writer.h
+  support/chm_writer.cpp
+  support/fixture_content.h
+  support/fixture_content.cpp
 )
-include(support/lzx.cmake)
-include(support/writer.cmake)
-target_sources(tarvolin_test_support PRIVATE support/fixture_content.h support/fixture_content.cpp)

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "container/lzx_test_util.h"
+#include "container/lzx/lzx_test_util.h"
 
 namespace tarvolin::test {
 namespace {

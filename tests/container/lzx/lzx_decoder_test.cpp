@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "container/lzx/e8_translation.h"
-#include "container/lzx_test_util.h"
+#include "container/lzx/lzx_test_util.h"
 
 namespace tarvolin::test {
 namespace {

@@ -1,4 +1,0 @@
-# the storage component
-target_sources(tarvolin_core PRIVATE
-  storage/its_storage.cpp
-)

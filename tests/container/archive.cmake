@@ -1,5 +1,0 @@
-tarvolin_add_test(container_archive_test container/archive_test.cpp)
-tarvolin_add_test(container_storage_test container/storage_test.cpp)
-tarvolin_add_test(container_damage_test container/damage_test.cpp)
-tarvolin_add_test(container_decode_ahead_test container/decode_ahead_test.cpp)
-tarvolin_add_test(container_read_order_test container/read_order_test.cpp)
