@@ -677,9 +677,10 @@ test('search words fold as typed, titles count most, an untitled page shows its 
 // for a phrase, the places of the words).
 async function searchAnswers(view, text) {
   await view.filter(text);
-  await view.expect(() => view.left().evaluate(t => d.tabs[2].text === t && d.search !== null &&
-    (!t.includes('"') || d.placesState >= 2), text), true, `the answers to ${text}`);
-  return view.left().evaluate(() => d.tabs[2].lines.map(line => [line.title, line.url]));
+  const answered = t => d.searchTab.text === t && d.searchTab.index !== null &&
+    (!t.includes('"') || ['there', 'failed'].includes(d.searchTab.placesState));
+  await view.expect(() => view.left().evaluate(answered, text), true, `the answers to ${text}`);
+  return view.left().evaluate(() => d.searchTab.lines.map(line => [line.title, line.url]));
 }
 
 test('"port forwarding" in quotes finds the PuTTY pages where the two words stand together',
@@ -730,7 +731,7 @@ test('real help files whose help window alone names the keyword index show their
     for (const name of ['povray37.chm', 'AssimpDoc.chm', 'AssimpCmdDoc.chm']) {
       const view = await MenuView.open(context, decode(realFile(name)));
       await view.expect(() => view.tabShown(INDEX), true, `the Index tab of ${name}`);
-      const count = await view.left().evaluate(() => d.keywords.length);
+      const count = await view.left().evaluate(() => d.indexTab.keywords.length);
       assert.ok(count > 0, `${name}: ${count} keywords`);
       view.assertNoFailures();
       await view.page.close();
@@ -752,7 +753,7 @@ test('Latin-1 entities in a Russian help file show as Cyrillic letters', async (
 async function jumpView(view) {
   return view.left().evaluate(() => {
     const box = document.getElementById('d_filter').getBoundingClientRect();
-    const t = d.tabs[1];
+    const t = d.indexTab;
     const label = t.selected && document.getElementById(d.labelId(t.selected));
     const line = label ? label.getBoundingClientRect() : null;
     return {
@@ -798,7 +799,8 @@ test('on the 46,000-entry index "TBut" lands on the keyword TButton, the box in 
 async function topicLines(view, keyword) {
   const lines = await view.visibleLines();
   const at = lines.indexOf(keyword);
-  const count = await view.left().evaluate(k => d.keywords.find(x => x.name === k).topics.length, keyword);
+  const count = await view.left().evaluate(k => d.indexTab.keywords.find(x => x.name === k).topics.length,
+    keyword);
   return lines.slice(at + 1, at + 1 + count);
 }
 
