@@ -749,16 +749,19 @@ test('Latin-1 entities in a Russian help file show as Cyrillic letters', async (
   await view.page.close();
 });
 
-// Where the box and the chosen line are, in the frame's window.
+// Where the box and the chosen line are, in the frame's window. The line
+// is at the top when it stands right below the tabs and the box.
 async function jumpView(view) {
   return view.left().evaluate(() => {
     const box = document.getElementById('d_filter').getBoundingClientRect();
+    const head = document.getElementById('d_head').getBoundingClientRect();
     const t = d.indexTab;
     const label = t.selected && document.getElementById(d.labelId(t.selected));
-    const line = label ? label.getBoundingClientRect() : null;
+    const line = label ? label.closest('.dTreeNode').getBoundingClientRect() : null;
     return {
       boxInView: box.top >= 0 && box.bottom <= window.innerHeight,
       lineInView: !!line && line.top >= box.bottom && line.bottom <= window.innerHeight,
+      atTop: !!line && Math.abs(line.top - head.bottom) < 1,
       row: t.selected ? t.selected.row : -1,
       topLevel: t.selected ? t.selected.parent === -1 : false,
       name: t.selected ? t.selected.name : null,
@@ -766,16 +769,23 @@ async function jumpView(view) {
   });
 }
 
-test('typing in the Index jumps to a top-level keyword before a sub-keyword; the box stays', async () => {
-  const view = await MenuView.open(context, decode(writtenFixture('window_index')));
-  await view.showTab(INDEX);
-  await view.filter('butt');
-  await view.expect(async () => (await jumpView(view)).row, 3, 'the top-level Button');
-  await view.filter('act');
-  await view.expect(async () => (await jumpView(view)).row, 0, 'Action');
-  view.assertNoFailures();
-  await view.page.close();
-});
+test('typing in the Index jumps to a top-level keyword before a sub-keyword, at the top; the box stays',
+  async () => {
+    const view = await MenuView.open(context, decode(writtenFixture('window_index')));
+    // A window too short for the list, so that a jump scrolls: from the top
+    // of the page the tabs and the box come to stick at the window's top.
+    await view.page.setViewportSize({ width: 900, height: 130 });
+    await view.showTab(INDEX);
+    await view.filter('butt');
+    await view.expect(async () => (await jumpView(view)).row, 3, 'the top-level Button');
+    assert.deepEqual(await jumpView(view),
+      { boxInView: true, lineInView: true, atTop: true, row: 3, topLevel: true, name: 'Button' });
+    await view.filter('act');
+    await view.expect(async () => (await jumpView(view)).row, 0, 'Action');
+    assert.equal((await jumpView(view)).atTop, true);
+    view.assertNoFailures();
+    await view.page.close();
+  });
 
 test('on the 46,000-entry index "TBut" lands on the keyword TButton, the box in view',
   { skip: realSkip('lcl.chm') }, async () => {
@@ -784,13 +794,14 @@ test('on the 46,000-entry index "TBut" lands on the keyword TButton, the box in 
     await view.filter('TBut');
     await view.expect(async () => (await jumpView(view)).topLevel, true, 'a top-level keyword');
     const seen = await jumpView(view);
-    assert.deepEqual(seen, { boxInView: true, lineInView: true, row: seen.row, topLevel: true,
+    assert.deepEqual(seen, { boxInView: true, lineInView: true, atTop: true, row: seen.row, topLevel: true,
       name: 'TButton' });
     assert.ok(seen.row > 20000, `row ${seen.row}`);
     // Typing on goes on from the box, which is still in view.
     await view.filter('TBitBtn');
     await view.expect(async () => (await jumpView(view)).name, 'TBitBtn', 'TBitBtn');
     assert.equal((await jumpView(view)).boxInView, true);
+    assert.equal((await jumpView(view)).atTop, true);
     view.assertNoFailures();
     await view.page.close();
   });

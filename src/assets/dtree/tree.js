@@ -414,17 +414,25 @@ class dTree {
 
   // Scrolls the window so that the item's line can be seen (at the top when
   // `atTop`), below the tabs and the box, which stay at the window's top;
-  // then draws what it shows.
+  // then draws what it shows. The tabs and the box stick to the top only
+  // once the page has scrolled past the links above them, so a scroll from
+  // near the page's top moves their lower edge: where the line stands is
+  // measured again after the first scroll, and the rest scrolled.
   scrollToLine(item, atTop) {
     const tree = this.viewElement();
     if (!tree) return;
     const h = dTree.lineHeight;
-    const top = tree.firstChild.getBoundingClientRect().top + item.row * h;
     const height = window.innerHeight || document.documentElement.clientHeight;
     const head = document.getElementById(this.obj + '_head');
-    const edge = head ? Math.max(0, head.getBoundingClientRect().bottom) : 0;
-    if (atTop || top < edge) window.scrollBy(0, top - edge - (atTop ? 0 : h));
-    else if (top + h > height) window.scrollBy(0, top + 2 * h - height);
+    for (let pass = 0; pass < 2; pass++) {
+      const top = tree.firstChild.getBoundingClientRect().top + item.row * h;
+      const edge = head ? Math.max(0, head.getBoundingClientRect().bottom) : 0;
+      let by = 0;
+      if (atTop || top < edge) by = top - edge - (atTop ? 0 : h);
+      else if (top + h > height) by = top + 2 * h - height;
+      if (Math.abs(by) < 1) break;
+      window.scrollBy(0, by);
+    }
     this.draw(false);
   }
 
