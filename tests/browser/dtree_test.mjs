@@ -32,6 +32,7 @@ test('a query is cut as the index cuts pages', () => {
     ['中文字', ['中文', '文字']],                   // CJK runs as overlapping pairs
     ['中 x', ['中', 'x']],                          // a lone character stays single
     ['snake_case again again', ['snake_case', 'again']],
+    ['Straße STRASSE', ['strasse']],               // a sharp s as its capital form writes it
   ];
   for (const [query, words] of cases) {
     assert.deepEqual(Array.from(dTreeSearchTab.query(query).words), words, query);
