@@ -1,9 +1,14 @@
 # The menu's script, joined at build time from its parts in assets/dtree/:
-# the store of the menu's state, the cutting of words, then the menu itself.
+# the store of the menu's state, the cutting of words, the menu itself, then
+# its tabs (what they have in common and the Contents tab, the Index tab, the
+# Search tab). A tab's class follows the one it extends.
 set(dtree_parts
   ${CMAKE_CURRENT_SOURCE_DIR}/assets/dtree/store.js
   ${CMAKE_CURRENT_SOURCE_DIR}/assets/dtree/words.js
   ${CMAKE_CURRENT_SOURCE_DIR}/assets/dtree/tree.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/assets/dtree/tab.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/assets/dtree/index_tab.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/assets/dtree/search_tab.js
 )
 set(dtree_js ${CMAKE_CURRENT_BINARY_DIR}/assets/dtree.js)
 list(JOIN dtree_parts "|" dtree_parts_arg)

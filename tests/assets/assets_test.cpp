@@ -143,6 +143,19 @@ TEST(Resources, StyleSheetHoldsTheMenuRulesInOrder) {
       {".dtree a.node:hover, .dtree a.nodeSel:hover", "color: #333; text-decoration: underline;"},
       {".dtree a.nodeSel", "background-color: #c0d2ec;"},
       {".dtree .clip", "overflow: hidden;"},
+      // The lines as tall as the pictures, as the script counts them.
+      {".dtree .dTreeNode", "height: 18px; line-height: 18px;"},
+      {".dtree .dtreeNote", "color: #666; padding-left: 4px;"},
+      {".dtree .dtreeSpace", "position: relative;"},
+      {".dtree .dtreeWindow", "position: absolute; left: 0; top: 0; min-width: 100%;"},
+      // The tabs and the box stay at the top of the frame.
+      {".dtreeHead",
+       "position: sticky; top: 0; z-index: 1; background: #fff; padding-bottom: 2px;"},
+      {".dtreeTabs", "margin: 2px 0 4px 0;"},
+      {".dtreeTab",
+       "font: inherit; border: 1px solid #c0c0c0; background: #f4f4f4; color: #333; "
+       "padding: 1px 10px; margin-right: 2px; cursor: pointer;"},
+      {".dtreeTab.dtreeTabOn", "background: #c0d2ec; border-color: #8aa6d0;"},
   };
   std::vector<std::pair<std::string, std::string>> rules;
   const std::regex rule(R"(([^{}]+?)\s*\{([^}]*)\})");

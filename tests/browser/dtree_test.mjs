@@ -14,14 +14,15 @@ if (!values.script) throw new Error('usage: dtree_test.mjs --script FILE');
 // The script only declares its classes; nothing in it reaches the page
 // until a menu is made, so it runs in a bare context.
 const context = vm.createContext({});
-vm.runInContext(fs.readFileSync(values.script, 'utf8') + '\nthis.dTree = dTree;', context);
-const { dTree } = context;
+vm.runInContext(fs.readFileSync(values.script, 'utf8') +
+  '\nObject.assign(this, { dTreeIndexTab, dTreeSearchTab });', context);
+const { dTreeIndexTab, dTreeSearchTab } = context;
 
-// A stand-in for a menu whose search index holds `terms`.
+// A Search tab, of no menu, whose search index holds `terms`.
 function indexOf(terms) {
-  const menu = Object.create(dTree.prototype);
-  menu.search = { pages: [], terms };
-  return menu;
+  const tab = Object.create(dTreeSearchTab.prototype);
+  tab.index = { pages: [], terms };
+  return tab;
 }
 
 test('a query is cut as the index cuts pages', () => {
@@ -31,9 +32,10 @@ test('a query is cut as the index cuts pages', () => {
     ['中文字', ['中文', '文字']],                   // CJK runs as overlapping pairs
     ['中 x', ['中', 'x']],                          // a lone character stays single
     ['snake_case again again', ['snake_case', 'again']],
+    ['Straße STRASSE', ['strasse']],               // a sharp s as its capital form writes it
   ];
   for (const [query, words] of cases) {
-    assert.deepEqual(Array.from(dTree.terms(query)), words, query);
+    assert.deepEqual(Array.from(dTreeSearchTab.query(query).words), words, query);
   }
 });
 
@@ -52,7 +54,7 @@ test('postings decode page deltas and weights, over several digits', () => {
 test('quotes make phrases, found where their words stand one after another', () => {
   // (Made in the script's own context, the answers are compared as JSON.)
   const plain = value => JSON.parse(JSON.stringify(value));
-  assert.deepEqual(plain(dTree.query('set "Port Forwarding" x "a')), {
+  assert.deepEqual(plain(dTreeSearchTab.query('set "Port Forwarding" x "a')), {
     words: ['set', 'port', 'forwarding', 'x', 'a'], phrases: [['port', 'forwarding']] });
   // Both pages hold both words (page 0 once each, page 1 one page later);
   // page 0 has them as words 0 and 1, page 1 as 3 and 0.
@@ -86,11 +88,11 @@ test('typing in the index jumps to the first keyword that begins so', () => {
     { parent: -1, folded: 'bandage', row: 2 },
     { parent: -1, folded: 'cherry', row: 3 },
   ];
-  const menu = Object.create(dTree.prototype);
-  menu.keywords = keywords;
+  const tab = Object.create(dTreeIndexTab.prototype);
+  tab.keywords = keywords;
+  tab.menu = { scrollToLine: () => {} };
   let chosen = null;
-  menu.scrollToLine = () => {};
-  menu.choose = row => { chosen = row; };
+  tab.choose = row => { chosen = row; };
   const cases = [
     ['ban', 2],     // a top-level keyword before a sub-keyword
     ['BANA', 1],    // a sub-keyword when no top-level one begins so
@@ -99,7 +101,7 @@ test('typing in the index jumps to the first keyword that begins so', () => {
   ];
   for (const [typed, row] of cases) {
     chosen = null;
-    menu.jumpToKeyword(typed);
+    tab.jump(typed);
     assert.equal(chosen, row, typed);
   }
 });

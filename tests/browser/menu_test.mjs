@@ -677,9 +677,10 @@ test('search words fold as typed, titles count most, an untitled page shows its 
 // for a phrase, the places of the words).
 async function searchAnswers(view, text) {
   await view.filter(text);
-  await view.expect(() => view.left().evaluate(t => d.tabs[2].text === t && d.search !== null &&
-    (!t.includes('"') || d.placesState >= 2), text), true, `the answers to ${text}`);
-  return view.left().evaluate(() => d.tabs[2].lines.map(line => [line.title, line.url]));
+  const answered = t => d.searchTab.text === t && d.searchTab.index !== null &&
+    (!t.includes('"') || ['there', 'failed'].includes(d.searchTab.placesState));
+  await view.expect(() => view.left().evaluate(answered, text), true, `the answers to ${text}`);
+  return view.left().evaluate(() => d.searchTab.lines.map(line => [line.title, line.url]));
 }
 
 test('"port forwarding" in quotes finds the PuTTY pages where the two words stand together',
@@ -730,7 +731,7 @@ test('real help files whose help window alone names the keyword index show their
     for (const name of ['povray37.chm', 'AssimpDoc.chm', 'AssimpCmdDoc.chm']) {
       const view = await MenuView.open(context, decode(realFile(name)));
       await view.expect(() => view.tabShown(INDEX), true, `the Index tab of ${name}`);
-      const count = await view.left().evaluate(() => d.keywords.length);
+      const count = await view.left().evaluate(() => d.indexTab.keywords.length);
       assert.ok(count > 0, `${name}: ${count} keywords`);
       view.assertNoFailures();
       await view.page.close();
@@ -748,16 +749,19 @@ test('Latin-1 entities in a Russian help file show as Cyrillic letters', async (
   await view.page.close();
 });
 
-// Where the box and the chosen line are, in the frame's window.
+// Where the box and the chosen line are, in the frame's window. The line
+// is at the top when it stands right below the tabs and the box.
 async function jumpView(view) {
   return view.left().evaluate(() => {
     const box = document.getElementById('d_filter').getBoundingClientRect();
-    const t = d.tabs[1];
+    const head = document.getElementById('d_head').getBoundingClientRect();
+    const t = d.indexTab;
     const label = t.selected && document.getElementById(d.labelId(t.selected));
-    const line = label ? label.getBoundingClientRect() : null;
+    const line = label ? label.closest('.dTreeNode').getBoundingClientRect() : null;
     return {
       boxInView: box.top >= 0 && box.bottom <= window.innerHeight,
       lineInView: !!line && line.top >= box.bottom && line.bottom <= window.innerHeight,
+      atTop: !!line && Math.abs(line.top - head.bottom) < 1,
       row: t.selected ? t.selected.row : -1,
       topLevel: t.selected ? t.selected.parent === -1 : false,
       name: t.selected ? t.selected.name : null,
@@ -765,16 +769,23 @@ async function jumpView(view) {
   });
 }
 
-test('typing in the Index jumps to a top-level keyword before a sub-keyword; the box stays', async () => {
-  const view = await MenuView.open(context, decode(writtenFixture('window_index')));
-  await view.showTab(INDEX);
-  await view.filter('butt');
-  await view.expect(async () => (await jumpView(view)).row, 3, 'the top-level Button');
-  await view.filter('act');
-  await view.expect(async () => (await jumpView(view)).row, 0, 'Action');
-  view.assertNoFailures();
-  await view.page.close();
-});
+test('typing in the Index jumps to a top-level keyword before a sub-keyword, at the top; the box stays',
+  async () => {
+    const view = await MenuView.open(context, decode(writtenFixture('window_index')));
+    // A window too short for the list, so that a jump scrolls: from the top
+    // of the page the tabs and the box come to stick at the window's top.
+    await view.page.setViewportSize({ width: 900, height: 130 });
+    await view.showTab(INDEX);
+    await view.filter('butt');
+    await view.expect(async () => (await jumpView(view)).row, 3, 'the top-level Button');
+    assert.deepEqual(await jumpView(view),
+      { boxInView: true, lineInView: true, atTop: true, row: 3, topLevel: true, name: 'Button' });
+    await view.filter('act');
+    await view.expect(async () => (await jumpView(view)).row, 0, 'Action');
+    assert.equal((await jumpView(view)).atTop, true);
+    view.assertNoFailures();
+    await view.page.close();
+  });
 
 test('on the 46,000-entry index "TBut" lands on the keyword TButton, the box in view',
   { skip: realSkip('lcl.chm') }, async () => {
@@ -783,13 +794,14 @@ test('on the 46,000-entry index "TBut" lands on the keyword TButton, the box in 
     await view.filter('TBut');
     await view.expect(async () => (await jumpView(view)).topLevel, true, 'a top-level keyword');
     const seen = await jumpView(view);
-    assert.deepEqual(seen, { boxInView: true, lineInView: true, row: seen.row, topLevel: true,
+    assert.deepEqual(seen, { boxInView: true, lineInView: true, atTop: true, row: seen.row, topLevel: true,
       name: 'TButton' });
     assert.ok(seen.row > 20000, `row ${seen.row}`);
     // Typing on goes on from the box, which is still in view.
     await view.filter('TBitBtn');
     await view.expect(async () => (await jumpView(view)).name, 'TBitBtn', 'TBitBtn');
     assert.equal((await jumpView(view)).boxInView, true);
+    assert.equal((await jumpView(view)).atTop, true);
     view.assertNoFailures();
     await view.page.close();
   });
@@ -798,7 +810,8 @@ test('on the 46,000-entry index "TBut" lands on the keyword TButton, the box in 
 async function topicLines(view, keyword) {
   const lines = await view.visibleLines();
   const at = lines.indexOf(keyword);
-  const count = await view.left().evaluate(k => d.keywords.find(x => x.name === k).topics.length, keyword);
+  const count = await view.left().evaluate(k => d.indexTab.keywords.find(x => x.name === k).topics.length,
+    keyword);
   return lines.slice(at + 1, at + 1 + count);
 }
 

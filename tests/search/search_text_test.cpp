@@ -176,11 +176,13 @@ TEST(SearchIndex, CutsWordsAndChinesePairs) {
       {"az@AZ[_`09/:{x AbCdEfGhIjKlMnOp\x7F"
        "end",
        {"az", "az", "_", "09", "x", "abcdefghijklmnop", "end"}},
-      {"Straße_und_Weg ok", {"straße_und_weg", "ok"}},
+      {"Straße_und_Weg ok", {"strasse_und_weg", "ok"}},
       // Folded beyond letter case: accents, compatibility forms, a final
-      // sigma, letters with a stroke, a capital I with a dot, characters
-      // that are not shown, and an accent written as a mark of its own.
+      // sigma, letters with a stroke, a capital I with a dot, a sharp s as
+      // its capital form writes it, characters that are not shown, and an
+      // accent written as a mark of its own.
       {"Bézier Łódź ΣΊΣΥΦΟΣ", {"bezier", "lodz", "σισυφοσ"}},
+      {"Straße STRASSE ẞ", {"strasse", "strasse", "ss"}},
       {"ﬁle x² İstanbul", {"file", "x2", "istanbul"}},
       {"hyph\u00ADen\u200Bated Be\u0301zier", {"hyphenated", "bezier"}},
       {"ｶﾀｶﾅ コーヒー", {"カタ", "タカ", "カナ", "コー", "ーヒ", "ヒー"}},

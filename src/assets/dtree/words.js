@@ -11,7 +11,8 @@ class dTreeWords {
   // superscripts), lower case, without accents and other combining
   // diacritics, without the characters that are not shown (soft hyphens,
   // joiners, variation selectors); a letter with a stroke as the plain
-  // letter, a final sigma as a sigma. Character by character, so that the
+  // letter, a final sigma as a sigma, a sharp s as "ss" (its capital form,
+  // so that "Straße" finds "STRASSE"). Character by character, so that the
   // indexer's table folds a page alike.
   static foldChar(c) {
     let folded = dTreeWords.foldedChars.get(c);
@@ -19,13 +20,13 @@ class dTreeWords {
       folded = c.normalize('NFKC').toLowerCase().normalize('NFD')
         .replace(/[\p{Default_Ignorable_Code_Point}\u0300-\u036f\u1ab0-\u1aff\u1dc0-\u1dff\u20d0-\u20ff\ufe20-\ufe2f]/gu, '')
         .normalize('NFC')
-        .replace(/[ςłøđħŧı]/gu, x => dTreeWords.plainLetters[x]);
+        .replace(/[ςłøđħŧıß]/gu, x => dTreeWords.plainLetters[x]);
       dTreeWords.foldedChars.set(c, folded);
     }
     return folded;
   }
 
-  static plainLetters = { 'ς': 'σ', 'ł': 'l', 'ø': 'o', 'đ': 'd', 'ħ': 'h', 'ŧ': 't', 'ı': 'i' };
+  static plainLetters = { 'ς': 'σ', 'ł': 'l', 'ø': 'o', 'đ': 'd', 'ħ': 'h', 'ŧ': 't', 'ı': 'i', 'ß': 'ss' };
   static foldedChars = new Map();
 
   // A folded character's part in a word: 0 none (a blank, punctuation, a
