@@ -501,6 +501,10 @@ TEST(CliTest, ViewMakesTheReadingCopyOnceAndOpensIt) {
                       fs::last_write_time(dir / "help" / "sitemap.chm") + std::chrono::seconds(9));
   EXPECT_EQ(RunCli(dir, {"--view", "help/sitemap.chm"}, env).out, first.out);
   EXPECT_FALSE(fs::exists(page.parent_path() / "mark"));
+  // The opener's process holds the copy's lock from its fork to its exec:
+  // once it has run, the copy is no longer in use.
+  const std::string opened = Opened(dir, 3);
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), '\n'), 3) << opened;
 
   const CliResult clear = RunCli(dir, {"--view", "--clear"}, env);
   EXPECT_EQ(clear.status, 0) << clear.err;
