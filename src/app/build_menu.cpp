@@ -156,7 +156,7 @@ void DecodeJob::BuildMenu() {
     {
       // This reader holds the contents file while it is scanned; it goes
       // before the page is written, so that the two are not held at once.
-      ContentsReader contents(help_file);
+      ContentsReader contents(*reader_);
       title = contents.GetTitle();
       MenuNode* root = tree_.AddTopLevel(title);
       std::string converted;
@@ -170,7 +170,7 @@ void DecodeJob::BuildMenu() {
     SaveTextInBase(folders, "___left.htm", RenderMenuPage(tree_, codepage::SystemCodePage()));
     tree_.Clear();  // written: the tree is needed no more
 
-    ContentsReader pages(help_file);
+    ContentsReader pages(*reader_);
     keywords = KeywordScript(ReadKeywordText(pages), &names, codepage::SystemCodePage(),
                              [&pages](std::string_view link) { return pages.TopicTitle(link); });
     help_code_page = pages.CodePage();
