@@ -134,12 +134,11 @@ void WriteMenuFiles(const std::filesystem::path& folder, int items) {
   MenuNode* root = tree.AddTopLevel("Large");
   AddSitemapTree(MakeContents(items), tree, root);
   WriteFile(folder / "___left.htm", RenderMenuPage(tree, codepage::kUtf8));
-  WriteResource(1, folder / "___dtree.js");
-  WriteResource(2, folder / "___dtree.css");
+  WriteResource(ResourceNumberOf("dtree.js"), folder / "___dtree.js");
+  WriteResource(ResourceNumberOf("dtree.css"), folder / "___dtree.css");
   WriteFile(folder / "___keywords.js", "dTree.receive(\"keywords\",[]);\n");
   for (std::size_t k = 0; k < MenuImages.size(); ++k) {
-    WriteResource(kFirstMenuImage + static_cast<int>(k),
-                  folder / NativeRelativePath(MenuImages[k]));
+    WriteResource(ResourceNumberOf(MenuImages[k]), folder / NativeRelativePath(MenuImages[k]));
   }
 }
 

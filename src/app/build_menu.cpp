@@ -3,6 +3,7 @@
 // index, and the observer that builds the search index while the job
 // extracts.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -32,6 +33,19 @@
 namespace tarvolin {
 
 namespace {
+
+// The resources are found by the names of their files, so the numbering of
+// the embedded list cannot send a file under a wrong name; a file the list
+// lacks fails here.
+constexpr int kScriptResource = ResourceNumberOf("dtree.js");
+constexpr int kStyleSheetResource = ResourceNumberOf("dtree.css");
+static_assert(kScriptResource != 0 && kStyleSheetResource != 0,
+              "the menu's script and style sheet are embedded");
+static_assert(std::ranges::none_of(MenuImages,
+                                   [](std::string_view picture) {
+                                     return ResourceNumberOf(picture) == 0;
+                                   }),
+              "every menu picture is embedded");
 
 // Every file of the menu is written below the base folder as an extracted
 // entry is, through the same open folders: no level is followed as a link
@@ -142,7 +156,7 @@ void DecodeJob::BuildMenu() {
     {
       // This reader holds the contents file while it is scanned; it goes
       // before the page is written, so that the two are not held at once.
-      ContentsReader contents(help_file);
+      ContentsReader contents(*reader_);
       title = contents.GetTitle();
       MenuNode* root = tree_.AddTopLevel(title);
       std::string converted;
@@ -156,15 +170,15 @@ void DecodeJob::BuildMenu() {
     SaveTextInBase(folders, "___left.htm", RenderMenuPage(tree_, codepage::SystemCodePage()));
     tree_.Clear();  // written: the tree is needed no more
 
-    ContentsReader pages(help_file);
+    ContentsReader pages(*reader_);
     keywords = KeywordScript(ReadKeywordText(pages), &names, codepage::SystemCodePage(),
                              [&pages](std::string_view link) { return pages.TopicTitle(link); });
     help_code_page = pages.CodePage();
   }
   host_.SetCursor(CursorKind::kDefault);
 
-  SaveResource(folders, 1, "___dtree.js");
-  SaveResource(folders, 2, "___dtree.css");
+  SaveResource(folders, kScriptResource, "___dtree.js");
+  SaveResource(folders, kStyleSheetResource, "___dtree.css");
   {
     // The frameset page lies in the output folder itself, beside the base
     // folder (which was made in it, so it is there).
@@ -172,8 +186,8 @@ void DecodeJob::BuildMenu() {
     const OutputFolder output = OutputFolder::OpenExisting(output_dir_, frameset);
     SaveStringToFile(output, base_name + ".html", frameset, FormatFrameset(title, base_name));
   }
-  for (std::size_t k = 0; k < MenuImages.size(); ++k)
-    SaveResource(folders, kFirstMenuImage + static_cast<int>(k), MenuImages[k]);
+  for (const std::string_view picture : MenuImages)
+    SaveResource(folders, ResourceNumberOf(picture), picture);
   // The keyword index for the page's Index tab; without one the page shows
   // no such tab.
   SaveTextInBase(folders, "___keywords.js", keywords);

@@ -5,6 +5,7 @@
 
 #include "app/job_paths.h"
 #include "common/ascii_case.h"
+#include "output/output_file.h"
 
 namespace tarvolin {
 
@@ -70,8 +71,7 @@ std::string HelpFileMissingReason(const std::string& path) {
 
 TargetFolder PrepareTargetFolder(const CommandLineRun& run) {
   if (run.target.empty()) return {run.target, {}};
-  std::error_code created;
-  fs::create_directories(fs::path(run.target), created);
+  const std::error_code created = MakeFolders(run.target);
   // The result of the creation says little (the folder may have existed);
   // what counts is whether a folder is there now.
   std::error_code ignored;

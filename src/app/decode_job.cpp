@@ -180,7 +180,7 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
     PieceQueue& pieces;
     std::thread& reading;
     ~StopReading() {
-      pieces.Close();
+      pieces.Abort();
       reading.join();
     }
   } stop_reading{pieces, reading};
@@ -302,7 +302,7 @@ bool DecodeJob::ReadEntry(PieceQueue& pieces, std::size_t index) {
       // Fewer bytes than asked for only at the entry's end.
       piece.last = count == 0 || stream.position() >= size;
       const bool last = piece.last;
-      if (!pieces.Push(std::move(piece))) return false;
+      if (!pieces.Push(std::move(piece), count)) return false;
       if (last) return true;
     }
   } catch (...) {
@@ -310,7 +310,7 @@ bool DecodeJob::ReadEntry(PieceQueue& pieces, std::size_t index) {
     failed.entry = index;
     failed.last = true;
     failed.failure = DescribeCurrentException();
-    return pieces.Push(std::move(failed));
+    return pieces.Push(std::move(failed), 0);
   }
 }
 

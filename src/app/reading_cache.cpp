@@ -11,6 +11,8 @@
 #include <system_error>
 #include <utility>
 
+#include "output/output_file.h"
+
 namespace tarvolin {
 
 namespace fs = std::filesystem;
@@ -141,6 +143,8 @@ bool CopyClaim::Ready() {
 const std::string& CopyClaim::BuildFolder() {
   if (build_folder_.empty()) {
     const std::string folder = folder_ + "/" + UniqueName(kBuildPrefix, key_);
+    // Made here, not by MakeFolders: the folder must be new, and one that is
+    // there already (another run's) is a failure, not a folder to share.
     std::error_code error;
     if (!fs::create_directory(folder, error)) {
       if (!error) error = std::make_error_code(std::errc::file_exists);
@@ -175,8 +179,7 @@ void CopyClaim::Commit() {
 
 ReadingCache::ReadingCache(std::string folder, CacheLimits limits)
     : folder_(std::move(folder)), limits_(limits) {
-  std::error_code error;
-  fs::create_directories(folder_, error);
+  const std::error_code error = MakeFolders(folder_);
   if (error) Fail(folder_, error);
   // A folder that exists may still refuse new files.
   FileLock probe = FileLock::Acquire(folder_ + "/.probe" + std::string(kLockSuffix));
@@ -199,6 +202,8 @@ ReadingCache ReadingCache::Open(const CacheSettings& settings, std::string& note
   if (error) Fail("the temporary folder", error);
   for (int attempt = 0; attempt < 16; ++attempt) {
     const fs::path folder = temp / UniqueName("tarvolin-view-", "");
+    // Made here, not by MakeFolders: only a folder this run made itself is
+    // private to it, so one that is there already is passed over.
     if (fs::create_directory(folder, error)) {
       fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
       note = "cannot use the cache folder (" + reason + "); the reading copy goes to " +

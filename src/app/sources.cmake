@@ -12,7 +12,6 @@ target_sources(tarvolin_core PRIVATE
   app/job_messages.h
   app/job_messages.cpp
   app/piece_queue.h
-  app/piece_queue.cpp
   app/job_order.h
   app/job_order.cpp
   app/list_order_report.h

@@ -22,7 +22,9 @@ add_custom_command(
 
 # The menu's script, style sheet and pictures, embedded in the core library as
 # byte arrays and looked up by number with FindResource (there is no number 3).
-# Paths are below src/ unless absolute.
+# Paths are below src/ unless absolute. The numbers are known to the code only
+# through the generated resource_files.h, by the name of each file, so the
+# list may be renumbered or reordered freely.
 set(tarvolin_resources
   1 ${dtree_js}
   2 assets/dtree.css
@@ -55,10 +57,11 @@ endwhile()
 list(JOIN resource_pairs "|" resource_pairs)
 
 set(embedded_resources_cpp ${CMAKE_CURRENT_BINARY_DIR}/assets/embedded_resources.cpp)
+set(resource_files_h ${CMAKE_CURRENT_BINARY_DIR}/assets/resource_files.h)
 add_custom_command(
-  OUTPUT ${embedded_resources_cpp}
-  COMMAND ${CMAKE_COMMAND} -DOUTPUT=${embedded_resources_cpp} "-DRESOURCES=${resource_pairs}"
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/assets/embed_resources.cmake
+  OUTPUT ${embedded_resources_cpp} ${resource_files_h}
+  COMMAND ${CMAKE_COMMAND} -DOUTPUT=${embedded_resources_cpp} -DOUTPUT_HEADER=${resource_files_h}
+          "-DRESOURCES=${resource_pairs}" -P ${CMAKE_CURRENT_SOURCE_DIR}/assets/embed_resources.cmake
   DEPENDS ${resource_files} ${CMAKE_CURRENT_SOURCE_DIR}/assets/embed_resources.cmake
   COMMENT "Embedding the menu's script, style sheet and pictures"
   VERBATIM)
@@ -68,4 +71,7 @@ target_sources(tarvolin_core PRIVATE
   assets/resource_table.h
   assets/resources.cpp
   ${embedded_resources_cpp}
+  ${resource_files_h}
 )
+# resource_files.h, generated, is included as "assets/resource_files.h".
+target_include_directories(tarvolin_core PUBLIC ${CMAKE_CURRENT_BINARY_DIR})

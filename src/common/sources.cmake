@@ -3,6 +3,7 @@ target_sources(tarvolin_core PRIVATE
   common/blank_text.h
   common/site_links.h
   common/byte_reader.h
+  common/byte_bounded_queue.h
   common/version.h
   common/version.cpp
   common/message_pump.h

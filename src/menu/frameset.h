@@ -20,8 +20,8 @@ inline constexpr std::string_view FramesetTemplate =
     "marginWidth=5 marginHeight=5 src=\"%s/___left.htm\" ><FRAME name=body marginWidth=5 "
     "marginHeight=5 src=\"\" ></FRAMESET></HTML>";
 
-// Resource k + 4 is written to the base folder under entry k.
-inline constexpr int kFirstMenuImage = 4;
+// The menu's pictures, as written below the base folder. Each is the
+// embedded resource made from the file of the same name.
 inline constexpr std::array<std::string_view, 14> MenuImages = {
     "img\\empty.gif",         "img\\join.gif",         "img\\joinbottom.gif",
     "img\\line.gif",          "img\\minus.gif",        "img\\minusbottom.gif",

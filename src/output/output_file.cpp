@@ -1,6 +1,8 @@
 // What the output writer does the same way on every system.
 #include "output/output_file.h"
 
+#include <filesystem>
+
 namespace tarvolin {
 
 namespace {
@@ -13,6 +15,12 @@ std::span<const std::uint8_t> WithoutFinalLineEnd(const std::string& text) {
 }
 
 }  // namespace
+
+std::error_code MakeFolders(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(path), error);
+  return error;
+}
 
 void WriteWholeFile(const OutputFolder& folder, const std::string& name, const std::string& shown,
                     std::span<const std::uint8_t> bytes) {

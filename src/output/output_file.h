@@ -35,6 +35,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace tarvolin {
@@ -57,12 +58,18 @@ class OutputError : public std::runtime_error {
   int error_;
 };
 
+// The one way the program makes folders on disk: the folder at path with
+// every missing parent. Answers why a folder could not be made; no error when
+// each was made or was there already. What stands at path is not looked at:
+// opening it as a folder tells whether it is one.
+std::error_code MakeFolders(const std::string& path);
+
 class OutputFolder {
  public:
   // The current folder.
   OutputFolder() = default;
   // Opens the folder at path (links followed), creating it and its parents
-  // when missing.
+  // when missing (MakeFolders).
   explicit OutputFolder(const std::string& path);
   OutputFolder(OutputFolder&& other) noexcept;
   OutputFolder& operator=(OutputFolder&& other) noexcept;

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <system_error>
 #include <utility>
 
@@ -36,8 +35,7 @@ bool IsLink(int folder, const std::string& name) {
 }  // namespace
 
 OutputFolder::OutputFolder(const std::string& path) {
-  std::error_code made;
-  std::filesystem::create_directories(std::filesystem::path(path), made);
+  const std::error_code made = MakeFolders(path);
   handle_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A folder that could not be made is missing: the reason is why it could
   // not be made (a read-only or full disk), not that it is missing.

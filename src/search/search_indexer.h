@@ -5,14 +5,11 @@
 //
 // Add is called from one producer thread; Finish from that same thread.
 // Pages are indexed in the order they were added; the script lists them by
-// the places given (SearchIndex::SortPages). The queue holds at most
-// kMaxQueuedBytes of page bytes: Add waits while it is full, so a slow
-// indexer slows the producer down instead of holding the whole help file.
-// Pages change hands in batches, so that the two threads wake each other
-// seldom rather than once per page: the indexer takes every queued page at
-// once and is woken only when kWakeBytes are queued (or at Finish); a
-// producer that found the queue full is woken only when it has drained to
-// kLowWaterBytes.
+// the places given (SearchIndex::SortPages). The pages wait in a
+// ByteBoundedQueue of kMaxQueuedBytes: Add waits while it is full, so a slow
+// indexer slows the producer down instead of holding the whole help file, and
+// the two threads wake each other once per batch of pages, as that queue
+// says.
 // The destructor stops the thread (dropping what is queued) when Finish was
 // not called.
 //
@@ -21,16 +18,15 @@
 // leaves the thread; later pages are dropped at once, a waiting producer is
 // let go, and Finish throws it.
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/byte_bounded_queue.h"
 #include "search/search_index.h"
 
 namespace tarvolin {
@@ -38,8 +34,6 @@ namespace tarvolin {
 class SearchIndexer {
  public:
   static constexpr std::size_t kMaxQueuedBytes = 1 << 20;
-  static constexpr std::size_t kLowWaterBytes = kMaxQueuedBytes / 4;
-  static constexpr std::size_t kWakeBytes = kMaxQueuedBytes / 4;
 
   // fallback_code_page: the help file's, for pages that declare none;
   // link_code_page: the code page of the links (the system's).
@@ -69,24 +63,19 @@ class SearchIndexer {
   void Run();
   void IndexPages();
 
+  // Keeps the emptied string of an indexed page for Add to hand out again.
+  void KeepSpare(std::string bytes);
+
   const unsigned fallback_code_page_;
   const unsigned link_code_page_;
   SearchIndex index_;  // indexer thread only, until Finish has joined it
-  std::mutex mutex_;
-  std::condition_variable has_room_;   // for a waiting producer
-  std::condition_variable has_pages_;  // for a waiting indexer
-  std::deque<Page> queue_;
+  ByteBoundedQueue<Page> pages_{kMaxQueuedBytes};
   // Emptied strings of indexed pages, for Add to hand out again, with room
   // for at most kMaxSpareBytes in all.
   static constexpr std::size_t kMaxSpareBytes = kMaxQueuedBytes / 4;
+  std::mutex spares_mutex_;
   std::vector<std::string> spares_;
   std::size_t spare_bytes_ = 0;
-  // The bytes of the pages queued or taken but not yet indexed.
-  std::size_t queued_bytes_ = 0;
-  bool producer_waiting_ = false;
-  bool indexer_waiting_ = false;
-  bool closing_ = false;
-  bool dropping_ = false;
   std::exception_ptr failure_;  // what stopped the indexer's thread, for Finish
   std::thread thread_;          // last: started when everything else is ready
 };

@@ -1,6 +1,9 @@
 #include "storage/contents_reader.h"
 
+#include <algorithm>
+
 #include "common/ascii_case.h"
+#include "container/chm_archive.h"
 #include "platform/codepage.h"
 #include "storage/chm_reader.h"
 #include "storage/its_storage.h"
@@ -19,6 +22,30 @@ std::string UpperExtension(const std::string& path) {
   return UpperAsciiText(std::string_view(path).substr(at));
 }
 
+// The path a walk joining names with "/" gives the stream that the job's
+// reader lists as `listed`, names joined with backslashes. Where every
+// backslash of it is a joint (as many as the node lies deep), the two differ
+// only there; otherwise a name holds a backslash byte of its own, and the
+// path is built from the node's names as the walk builds it.
+std::string SlashPath(const std::string& listed, const ChmArchive::Node& node) {
+  const auto depth = std::count(node.path.begin(), node.path.end(), '/');
+  if (std::count(listed.begin(), listed.end(), '\\') == depth) {
+    std::string path = listed;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+  }
+  const unsigned code_page = codepage::SystemCodePage();
+  std::string path;
+  std::string_view rest = node.path.substr(1);  // after the root's "/"
+  for (;;) {
+    const std::size_t joint = rest.find('/');
+    path += '/';
+    path += codepage::FromUtf16(ElementName(rest.substr(0, joint)), code_page);
+    if (joint == std::string_view::npos) return path;
+    rest.remove_prefix(joint + 1);
+  }
+}
+
 }  // namespace
 
 bool IsHtmlPage(const std::string& path) {
@@ -30,6 +57,22 @@ ContentsReader::ContentsReader(const std::string& file_name) : HelpFileReader(fi
   CoInitialize(nullptr);
   Load('/',
        [this](const std::string& path, std::uint32_t type, std::uint32_t) { Visit(path, type); });
+  FindSitemaps();
+}
+
+ContentsReader::ContentsReader(const ChmReader& walked) : HelpFileReader(walked.FileName()) {
+  CoInitialize(nullptr);
+  Adopt(walked);
+  const ChmArchive& archive = *walked.Archive();
+  const StringList& listed = walked.Files();
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    // The extension reads the same in either path (a joint after the last
+    // full stop ends the search in one and makes no page in the other), so
+    // only the streams kept get their other path.
+    const std::string extension = UpperExtension(listed[i]);
+    if (extension == ".HTM" || extension == ".HTML" || extension == ".HHC" || extension == ".HHK")
+      Visit(SlashPath(listed[i], archive.node(walked.Nodes()[i])), kTypeStream);
+  }
   FindSitemaps();
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/chm_reader.h"
 #include "storage/help_file_reader.h"
 #include "storage/sitemap_files.h"
 #include "storage/topic_titles.h"
@@ -28,6 +29,9 @@ class ContentsReader : public HelpFileReader {
   // "#WINDOWS" and "#STRINGS" only when "#SYSTEM" does not name both.
   // Throws as ChmReader does.
   explicit ContentsReader(const std::string& file_name);
+  // The same lists, taken from the walk the job's reader has made of the
+  // same help file instead of a walk of its own.
+  explicit ContentsReader(const ChmReader& walked);
 
   // The contents file as text in the system code page: the bytes before
   // its first zero byte, converted from the help file's code page (Latin-1

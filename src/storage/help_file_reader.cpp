@@ -47,6 +47,11 @@ void HelpFileReader::Load(char separator, const Visit& visit, bool lists_every_s
   system_->LoadFromBytes(ReadStream("#SYSTEM"));
 }
 
+void HelpFileReader::Adopt(const HelpFileReader& walked) {
+  archive_ = walked.archive_;
+  system_->LoadFromBytes(ReadStream("#SYSTEM"));
+}
+
 unsigned HelpFileReader::CodePage() const {
   if (system_->LocaleOffset() < 0) return codepage::SystemCodePage();
   return codepage::CodePageForLocale(static_cast<std::uint32_t>(system_->LocaleId()));

@@ -77,6 +77,10 @@ class HelpFileReader {
   // the file cannot be opened or has no #SYSTEM.
   void Load(char separator, const Visit& visit, bool lists_every_stream = false,
             ReadPlan plan = ReadPlan::kAsNeeded);
+  // Takes the parsed help file another reader has walked, instead of a walk
+  // of its own, and reads the system data as Load does. The caller lists
+  // what it needs from the other reader's lists.
+  void Adopt(const HelpFileReader& walked);
   // Text of the help file converted to the system code page.
   std::string ToSystemText(const std::string& text) const;
   // The stream nodes whose reads Load announced to the compressed section

@@ -303,11 +303,12 @@ TEST(DecodeJobTest, MenuFilesBesideTheExtractedPages) {
   const fs::path base = dir / "sitemap";
   const std::string menu = test::ReadFileBytes(base / "___left.htm");
   EXPECT_NE(menu.find("html/intro.htm"), std::string::npos);
-  EXPECT_EQ(test::ReadFileBytes(base / "___dtree.js"), ResourceText(1));
-  EXPECT_EQ(test::ReadFileBytes(base / "___dtree.css"), ResourceText(2));
+  EXPECT_EQ(test::ReadFileBytes(base / "___dtree.js"), ResourceText(ResourceNumberOf("dtree.js")));
+  EXPECT_EQ(test::ReadFileBytes(base / "___dtree.css"),
+            ResourceText(ResourceNumberOf("dtree.css")));
   for (std::size_t k = 0; k < MenuImages.size(); ++k) {
     const fs::path picture = base / NativeRelativePath(MenuImages[k]);
-    EXPECT_EQ(test::ReadFileBytes(picture), ResourceText(kFirstMenuImage + static_cast<int>(k)))
+    EXPECT_EQ(test::ReadFileBytes(picture), ResourceText(ResourceNumberOf(MenuImages[k])))
         << picture;
   }
   const std::string frameset = test::ReadFileBytes(dir / "sitemap.html");

@@ -20,13 +20,18 @@ Piece MakePiece(std::size_t entry, std::size_t size, bool last) {
   return piece;
 }
 
+bool Push(PieceQueue& queue, Piece piece) {
+  const std::size_t bytes = piece.bytes.size();
+  return queue.Push(std::move(piece), bytes);
+}
+
 // A producer on its own thread that pushes one piece and records that the
 // push has returned, and with what.
 class PushInThread {
  public:
   PushInThread(PieceQueue& queue, Piece piece)
       : thread_([this, &queue, p = std::move(piece)]() mutable {
-          accepted_ = queue.Push(std::move(p));
+          accepted_ = Push(queue, std::move(p));
           done_ = true;
         }) {}
   ~PushInThread() { thread_.join(); }
@@ -81,7 +86,7 @@ TEST(PieceQueueTest, PiecesComeOutInOrderAndEndAfterTheProducerCloses) {
   std::thread producer([&] {
     std::size_t entry = 0;
     for (std::size_t size : sizes) {
-      ASSERT_TRUE(queue.Push(MakePiece(entry, size, entry % 2 == 0)));
+      ASSERT_TRUE(Push(queue, MakePiece(entry, size, entry % 2 == 0)));
       ++entry;
     }
     queue.Close();
@@ -102,8 +107,8 @@ TEST(PieceQueueTest, PiecesComeOutInOrderAndEndAfterTheProducerCloses) {
 TEST(PieceQueueTest, FullQueueHoldsTheProducerUntilBytesAreTaken) {
   const test::Watchdog watchdog("PieceQueueTest.FullQueueHoldsTheProducerUntilBytesAreTaken");
   PieceQueue queue(100);
-  ASSERT_TRUE(queue.Push(MakePiece(0, 60, true)));
-  ASSERT_TRUE(queue.Push(MakePiece(1, 40, true)));  // exactly full
+  ASSERT_TRUE(Push(queue, MakePiece(0, 60, true)));
+  ASSERT_TRUE(Push(queue, MakePiece(1, 40, true)));  // exactly full
   {
     PushInThread waiting(queue, MakePiece(2, 1, true));
     EXPECT_FALSE(waiting.Returned(kBlocked));
@@ -126,7 +131,7 @@ TEST(PieceQueueTest, FullQueueHoldsTheProducerUntilBytesAreTaken) {
 TEST(PieceQueueTest, ConsumerThatStopsReleasesAWaitingProducer) {
   const test::Watchdog watchdog("PieceQueueTest.ConsumerThatStopsReleasesAWaitingProducer");
   PieceQueue queue(10);
-  ASSERT_TRUE(queue.Push(MakePiece(0, 10, true)));
+  ASSERT_TRUE(Push(queue, MakePiece(0, 10, true)));
   {
     PushInThread waiting(queue, MakePiece(1, 10, true));
     EXPECT_FALSE(waiting.Returned(kBlocked));
@@ -134,41 +139,85 @@ TEST(PieceQueueTest, ConsumerThatStopsReleasesAWaitingProducer) {
     EXPECT_TRUE(waiting.Returned(kSoon));
     EXPECT_FALSE(waiting.accepted());
   }
-  EXPECT_FALSE(queue.Push(MakePiece(2, 0, true)));
+  EXPECT_FALSE(Push(queue, MakePiece(2, 0, true)));
   // What went in before the close still comes out, and then the end.
   EXPECT_EQ(queue.Pop()->entry, 0u);
   EXPECT_FALSE(queue.Pop().has_value());
 }
 
-// A consumer waiting for pieces - on an empty queue, or on a few pieces
-// that make no batch yet - goes on when the producer closes: with what is
-// left, then with the end.
+// A consumer waits only on an empty queue, and is woken by a batch, by a
+// producer that waits itself, or by the end: after pieces short of a batch,
+// a close hands them out, then the end.
 TEST(PieceQueueTest, CloseWakesAWaitingConsumer) {
   const test::Watchdog watchdog("PieceQueueTest.CloseWakesAWaitingConsumer");
-  for (const std::size_t waiting : {0u, 3u}) {
-    SCOPED_TRACE(waiting);
+  for (const std::size_t pushed : {0u, 3u}) {
+    SCOPED_TRACE(pushed);
     PieceQueue queue(1000);
-    for (std::size_t k = 0; k < waiting; ++k) ASSERT_TRUE(queue.Push(MakePiece(k, 1, true)));
-    std::size_t taken = 0;
-    while (taken < waiting) {
-      {
-        PopInThread popping(queue);
-        if (taken == 0) {
-          EXPECT_FALSE(popping.Returned(kBlocked));
-          queue.Close();
-        }
-        EXPECT_TRUE(popping.Returned(kSoon));
-        EXPECT_TRUE(popping.got_piece());
-      }
-      ++taken;
-    }
-    PopInThread last(queue);
-    if (waiting == 0) {
-      EXPECT_FALSE(last.Returned(kBlocked));
+    {
+      PopInThread popping(queue);
+      EXPECT_FALSE(popping.Returned(kBlocked));
+      for (std::size_t k = 0; k < pushed; ++k) ASSERT_TRUE(Push(queue, MakePiece(k, 1, true)));
       queue.Close();
+      EXPECT_TRUE(popping.Returned(kSoon));
+      EXPECT_EQ(popping.got_piece(), pushed > 0);
     }
-    EXPECT_TRUE(last.Returned(kSoon));
-    EXPECT_FALSE(last.got_piece());
+    for (std::size_t k = 1; k < pushed; ++k) EXPECT_EQ(queue.Pop()->entry, k);
+    EXPECT_FALSE(queue.Pop().has_value());
+  }
+}
+
+// A consumer that finds pieces takes them all without waiting for a batch.
+TEST(PieceQueueTest, PiecesThereAreTakenWithoutWaiting) {
+  const test::Watchdog watchdog("PieceQueueTest.PiecesThereAreTakenWithoutWaiting");
+  PieceQueue queue(1000);
+  for (std::size_t k = 0; k < 3; ++k) ASSERT_TRUE(Push(queue, MakePiece(k, 1, true)));
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(queue.Pop()->entry, k);
+}
+
+// A producer that waits on a full queue wakes a consumer that waits for a
+// batch, whatever the sizes: neither is left waiting for the other.
+TEST(PieceQueueTest, AWaitingProducerWakesAConsumerShortOfABatch) {
+  const test::Watchdog watchdog("PieceQueueTest.AWaitingProducerWakesAConsumerShortOfABatch");
+  PieceQueue queue(40);
+  std::thread producer([&] {
+    for (std::size_t k = 0; k < 200; ++k) ASSERT_TRUE(Push(queue, MakePiece(k, k % 7 * 3, true)));
+    queue.Close();
+  });
+  std::size_t taken = 0;
+  while (std::optional<Piece> piece = queue.Pop()) EXPECT_EQ(piece->entry, taken++);
+  producer.join();
+  EXPECT_EQ(taken, 200u);
+}
+
+// Abort, from either side, drops what is queued and lets both sides go: the
+// consumer sees the end at once and a push fails, leaving its piece whole.
+TEST(PieceQueueTest, AbortDropsThePiecesAndLetsBothSidesGo) {
+  const test::Watchdog watchdog("PieceQueueTest.AbortDropsThePiecesAndLetsBothSidesGo");
+  {
+    PieceQueue queue(10);
+    ASSERT_TRUE(Push(queue, MakePiece(0, 10, true)));
+    PushInThread waiting(queue, MakePiece(1, 5, true));
+    EXPECT_FALSE(waiting.Returned(kBlocked));
+    queue.Abort();
+    EXPECT_TRUE(waiting.Returned(kSoon));
+    EXPECT_FALSE(waiting.accepted());
+    EXPECT_FALSE(queue.Pop().has_value());
+  }
+  {
+    PieceQueue queue(10);
+    PopInThread popping(queue);
+    EXPECT_FALSE(popping.Returned(kBlocked));
+    queue.Abort();
+    EXPECT_TRUE(popping.Returned(kSoon));
+    EXPECT_FALSE(popping.got_piece());
+  }
+  {
+    PieceQueue queue(10);
+    queue.Abort();
+    Piece refused = MakePiece(7, 4, true);
+    EXPECT_FALSE(queue.Push(std::move(refused), 4));
+    EXPECT_EQ(refused.entry, 7u);
+    EXPECT_EQ(refused.bytes.size(), 4u);
   }
 }
 

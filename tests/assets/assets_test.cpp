@@ -40,10 +40,17 @@ TEST(Resources, ScriptStyleSheetAndPicturesPresentNothingElse) {
   EXPECT_GT(FindResource(2).value_or(std::span<const std::uint8_t>{}).size(), 100u);
   for (const auto& picture : kPictures) {
     EXPECT_TRUE(FindResource(picture.number).has_value()) << picture.name;
+    // The number the code asks for by the file's name, also in a path.
+    EXPECT_EQ(ResourceNumberOf(picture.name), picture.number);
+    EXPECT_EQ(ResourceNumberOf(std::string("img\\") + picture.name), picture.number);
   }
+  EXPECT_EQ(ResourceNumberOf("dtree.js"), 1);
+  EXPECT_EQ(ResourceNumberOf("dtree.css"), 2);
   for (int missing : {-1, 0, 3, 18, 1000}) {
     EXPECT_FALSE(FindResource(missing).has_value()) << missing;
   }
+  for (const char* unknown : {"", "img", "nothing.gif", "EMPTY.GIF"})
+    EXPECT_EQ(ResourceNumberOf(unknown), 0) << unknown;
 }
 
 // What the structure walk of one GIF found.

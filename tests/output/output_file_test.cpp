@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -312,6 +313,34 @@ TEST(OutputFileTest, WhatComesInThePlaceBeforeTheCommit) {
       EXPECT_EQ(test::ReadFileBytes(dir / "f.htm" / "inside.htm"), "kept");
     }
     EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"f.htm"});
+  }
+}
+
+// MakeFolders makes every missing level, is content with a folder that is
+// there, and says why when something else stands in the way; an
+// OutputFolder that cannot be made names the folder and that reason.
+TEST(OutputFolderTest, FoldersAreMadeWithTheirParentsOrTheReasonTold) {
+  test::TempDir dir;
+  std::ofstream(dir / "file") << "x";
+  struct Case {
+    const char* path;
+    int error;  // 0: made or there
+  };
+  for (const Case& c :
+       {Case{"a/b/c", 0}, Case{"a/b", 0}, Case{"file", ENOTDIR}, Case{"file/sub", ENOTDIR}}) {
+    SCOPED_TRACE(c.path);
+    const std::string path = (dir / c.path).string();
+    EXPECT_EQ(MakeFolders(path).value(), c.error);
+    if (c.error == 0) {
+      EXPECT_TRUE(std::filesystem::is_directory(path));
+    }
+  }
+  const std::string impossible = (dir / "file" / "sub").string();
+  try {
+    OutputFolder folder(impossible);
+    ADD_FAILURE() << "a folder below a file was opened";
+  } catch (const OutputError& e) {
+    EXPECT_STREQ(e.what(), (impossible + ": cannot open the folder: Not a directory").c_str());
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "storage/chm_reader.h"
@@ -107,6 +109,43 @@ TEST(ContentsReaderTest, CjkContentsComeOutInTheSystemCodePage) {
     ContentsReader reader(FixturePath("cjk"));
     EXPECT_EQ(reader.ContentsPath(), codepage::Convert("/目录.hhc", codepage::kUtf8, 936));
     EXPECT_EQ(ContentsTextOf(reader), gbk_source);  // same code page: bytes untouched
+  }
+}
+
+// A reader built on the walk of the job's reader lists what a walk of its
+// own lists, in the same spelling, and finds the same sitemap files: on
+// every fixture, and where a name holds a backslash byte of its own (a
+// literal one, or the trail byte of a double-byte character in code page
+// 932), so that the job's backslash-joined paths are no guide to the joints.
+TEST(ContentsReaderTest, TheJobReadersWalkGivesWhatItsOwnWalkGives) {
+  test::TempDir dir;
+  const std::string odd =
+      test::WriteHelpFile(dir, "odd.chm",
+                          {{"/#SYSTEM", test::SystemFile({{3, "T\0"s}})},
+                           {"/a\\b.htm", "literal backslash"},
+                           {"/dir\\x/c.htm", "in a folder with one"},
+                           {"/dir\\x/toc.hhc", ""},
+                           {"/\xE8\xA1\xA8/\xE8\xA1\xA8.htm", "U+8868, 0x95 0x5C in 932"},
+                           {"/plain/k.hhk", ""}});
+  std::vector<std::pair<std::string, unsigned>> cases = {
+      {odd, codepage::kUtf8}, {odd, 932}, {odd, 1252}, {FixturePath("cjk"), 936}};
+  for (const char* fixture :
+       {"cjk", "double_lists", "hostile", "keywords", "large", "many", "nested", "nocontents",
+        "pages", "param_order", "quote", "sitemap", "sizes", "split_lists"})
+    cases.emplace_back(FixturePath(fixture), codepage::kUtf8);
+  for (const auto& [path, code_page] : cases) {
+    SCOPED_TRACE(path + " in code page " + std::to_string(code_page));
+    test::CodePageOverride system(code_page);
+    ChmReader walked(path);
+    ContentsReader own(path);
+    ContentsReader taken(walked);
+    EXPECT_EQ(taken.Files(), own.Files());
+    EXPECT_EQ(taken.ContentsFile().path, own.ContentsFile().path);
+    EXPECT_EQ(taken.ContentsFile().rule, own.ContentsFile().rule);
+    EXPECT_EQ(taken.KeywordFile().path, own.KeywordFile().path);
+    EXPECT_EQ(taken.KeywordFile().rule, own.KeywordFile().rule);
+    EXPECT_EQ(taken.GetTitle(), own.GetTitle());
+    EXPECT_EQ(taken.CodePage(), own.CodePage());
   }
 }
 
