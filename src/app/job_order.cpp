@@ -87,7 +87,7 @@ std::vector<bool> EntriesThatMeet(const std::vector<std::string>& files,
   sorted.reserve(files.size());
   refused.assign(files.size(), false);
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!RefuseInternalPath(SplitInternalPath(files[i])).empty()) {
+    if (!IsWritableInternalPath(files[i])) {
       refused[i] = true;
       continue;
     }

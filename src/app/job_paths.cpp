@@ -100,4 +100,19 @@ std::string NativeRelativePath(std::string_view name) {
   return path;
 }
 
+bool IsWritableInternalPath(std::string_view entry) {
+  // No ASCII byte is the lead byte of a double-byte character: an ASCII
+  // path splits at every backslash in any code page.
+  if (!codepage::IsAscii(entry)) return RefuseInternalPath(SplitInternalPath(entry)).empty();
+  if (!entry.empty() && entry.front() == '\\') entry.remove_prefix(1);
+  for (std::size_t start = 0;;) {
+    const std::size_t cut = entry.find('\\', start);
+    const std::string_view name =
+        entry.substr(start, cut == std::string_view::npos ? cut : cut - start);
+    if (!RefuseName(name, start == 0).empty()) return false;
+    if (cut == std::string_view::npos) return true;
+    start = cut + 1;
+  }
+}
+
 }  // namespace tarvolin

@@ -57,4 +57,8 @@ std::vector<std::string> SplitInternalPath(std::string_view entry);
 // holding a NUL byte or a "/". Only the text is checked.
 std::string RefuseInternalPath(const std::vector<std::string>& names);
 
+// Whether RefuseInternalPath(SplitInternalPath(entry)) refuses nothing,
+// without making the list of names for an ASCII path (most are).
+bool IsWritableInternalPath(std::string_view entry);
+
 }  // namespace tarvolin

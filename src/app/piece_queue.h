@@ -13,19 +13,45 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/byte_bounded_queue.h"
 
 namespace tarvolin {
 
+// Leaves the bytes of a buffer that is sized as they are instead of zeroing
+// them: a piece's buffer is sized and then filled by the read, which would
+// otherwise write every byte twice.
+template <typename T>
+struct UnzeroedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnzeroedAllocator<U>;
+  };
+  UnzeroedAllocator() = default;
+  template <typename U>
+  explicit UnzeroedAllocator(const UnzeroedAllocator<U>&) {}
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+      ::new (static_cast<void*>(at)) U;
+    } else {
+      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+  }
+};
+using PieceBytes = std::vector<std::uint8_t, UnzeroedAllocator<std::uint8_t>>;
+
 struct Piece {
-  std::size_t entry = 0;            // the entry's position in the job's list
-  std::uint64_t entry_size = 0;     // the entry's whole length
-  std::vector<std::uint8_t> bytes;  // the next bytes of the entry
-  bool last = false;                // the entry's last piece (also when failure is set)
+  std::size_t entry = 0;         // the entry's position in the job's list
+  std::uint64_t entry_size = 0;  // the entry's whole length
+  PieceBytes bytes;              // the next bytes of the entry
+  bool last = false;             // the entry's last piece (also when failure is set)
   // Why the entry could not be read further. A text, not the exception, so
   // that no exception object is shared between the two threads.
   std::optional<std::string> failure;

@@ -87,6 +87,7 @@ TEST(JobPathsTest, MapsOrRefusesInternalPaths) {
       EXPECT_FALSE(mapped.Refused()) << mapped.refusal;
       EXPECT_EQ(mapped.target, fs::path("base") / c.relative);
     }
+    EXPECT_EQ(IsWritableInternalPath(c.entry), !c.relative.empty());
   }
 }
 
@@ -97,9 +98,11 @@ TEST(JobPathsTest, BackslashAsTrailByteIsNoSeparatorInDoubleByteCodePage) {
     test::CodePageOverride gbk(936);
     EXPECT_EQ(SplitInternalPath(entry), (std::vector<std::string>{"dir", "a\x81\x5c.htm"}));
     EXPECT_EQ(BaseName("/x/\x81\x5c.chm"), "\x81\x5c");
+    EXPECT_TRUE(IsWritableInternalPath("\\dir\\a\x81\x5c"));
   }
   test::CodePageOverride utf8(codepage::kUtf8);
   EXPECT_EQ(SplitInternalPath(entry).size(), 3u);
+  EXPECT_FALSE(IsWritableInternalPath("\\dir\\a\x81\x5c"));  // ends in an empty name
 }
 
 // The job's order: refused entries first, then the content order given,
