@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/message_pump.h"
+#include "container/chm_archive.h"
+#include "container/compressed_section.h"
 #include "container/entry_reader.h"
 #include "platform/codepage.h"
 #include "storage/chm_reader.h"
@@ -276,6 +278,31 @@ TEST(ChmReaderTest, NameOutsideTheSystemCodePageIsListedConverted) {
   const StringList& files = reader.Files();
   EXPECT_NE(std::find(files.begin(), files.end(), "\\???.htm"), files.end());
   EXPECT_THROW(reader.ReadStream("\\???.htm"), StorageError);
+}
+
+TEST(ChmReaderTest, AnnouncesTheOrderOfTheBytesWhenItDecodesAhead) {
+  // Entries whose bytes lie in another order than their names' (the
+  // directory's): "/~all" is the whole compressed section, the others lie in it.
+  test::ChmWriter writer;
+  writer.AddFile("/#SYSTEM", test::SystemFile({{3, "T\0"s}}), test::Section::Uncompressed);
+  writer.AddFile("/~all", std::string(3000, 'x'));
+  writer.AddRawEntry("/z.htm", test::Section::Compressed, 100, 900);
+  writer.AddRawEntry("/a.htm", test::Section::Compressed, 1000, 900);
+  writer.AddRawEntry("/m.htm", test::Section::Compressed, 2000, 900);
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "order.chm", writer.Build());
+
+  EXPECT_TRUE(ChmReader((dir / "order.chm").string()).AnnouncedOrder().empty());
+  const ChmReader reader((dir / "order.chm").string(), ReadPlan::kEverythingInOrder);
+  const std::vector<std::size_t> order = reader.AnnouncedOrder();
+  if (!reader.Archive()->compressed()->decodes_ahead()) {
+    EXPECT_TRUE(order.empty());  // a single processor: nothing announced
+    return;
+  }
+  std::vector<std::string> files;
+  for (const std::size_t i : order) files.push_back(reader.Files().at(i));
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"\\#SYSTEM", "\\~all", "\\z.htm", "\\a.htm", "\\m.htm"}));
 }
 
 TEST(ChmReaderTest, EveryListedFileReadsThroughItsNodeWhateverItsName) {
