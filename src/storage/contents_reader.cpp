@@ -53,12 +53,9 @@ bool IsHtmlPage(const std::string& path) {
   return extension == ".HTM" || extension == ".HTML";
 }
 
-ContentsReader::ContentsReader(const std::string& file_name) : HelpFileReader(file_name) {
-  CoInitialize(nullptr);
-  Load('/',
-       [this](const std::string& path, std::uint32_t type, std::uint32_t) { Visit(path, type); });
-  FindSitemaps();
-}
+// A walk of its own is the job reader's walk: one way of listing pages.
+ContentsReader::ContentsReader(const std::string& file_name)
+    : ContentsReader(ChmReader(file_name)) {}
 
 ContentsReader::ContentsReader(const ChmReader& walked) : HelpFileReader(walked.FileName()) {
   CoInitialize(nullptr);

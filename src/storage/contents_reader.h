@@ -27,7 +27,7 @@ class ContentsReader : public HelpFileReader {
   // .htm or .html in any letter case; finds the contents file and the
   // keyword index as the help viewer does (storage/sitemap_files.h), reading
   // "#WINDOWS" and "#STRINGS" only when "#SYSTEM" does not name both.
-  // Throws as ChmReader does.
+  // Throws as ChmReader does. Walks the help file as the job's reader does.
   explicit ContentsReader(const std::string& file_name);
   // The same lists, taken from the walk the job's reader has made of the
   // same help file instead of a walk of its own.

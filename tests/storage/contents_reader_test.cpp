@@ -112,12 +112,11 @@ TEST(ContentsReaderTest, CjkContentsComeOutInTheSystemCodePage) {
   }
 }
 
-// A reader built on the walk of the job's reader lists what a walk of its
-// own lists, in the same spelling, and finds the same sitemap files: on
-// every fixture, and where a name holds a backslash byte of its own (a
-// literal one, or the trail byte of a double-byte character in code page
-// 932), so that the job's backslash-joined paths are no guide to the joints.
-TEST(ContentsReaderTest, TheJobReadersWalkGivesWhatItsOwnWalkGives) {
+// Pages are listed with slashes between the names, whatever bytes the names
+// hold: a literal backslash, or the trail byte of a double-byte character in
+// code page 932, is part of its name, so the job's backslash-joined paths are
+// no guide to the joints.
+TEST(ContentsReaderTest, ListsPagesWithSlashesBetweenTheNamesWhateverTheyHold) {
   test::TempDir dir;
   const std::string odd =
       test::WriteHelpFile(dir, "odd.chm",
@@ -127,25 +126,21 @@ TEST(ContentsReaderTest, TheJobReadersWalkGivesWhatItsOwnWalkGives) {
                            {"/dir\\x/toc.hhc", ""},
                            {"/\xE8\xA1\xA8/\xE8\xA1\xA8.htm", "U+8868, 0x95 0x5C in 932"},
                            {"/plain/k.hhk", ""}});
-  std::vector<std::pair<std::string, unsigned>> cases = {
-      {odd, codepage::kUtf8}, {odd, 932}, {odd, 1252}, {FixturePath("cjk"), 936}};
-  for (const char* fixture :
-       {"cjk", "double_lists", "hostile", "keywords", "large", "many", "nested", "nocontents",
-        "pages", "param_order", "quote", "sitemap", "sizes", "split_lists"})
-    cases.emplace_back(FixturePath(fixture), codepage::kUtf8);
-  for (const auto& [path, code_page] : cases) {
-    SCOPED_TRACE(path + " in code page " + std::to_string(code_page));
+  const std::pair<unsigned, std::string> cases[] = {
+      {codepage::kUtf8, "\xE8\xA1\xA8"}, {932, "\x95\x5C"}, {1252, "?"}};
+  for (const auto& [code_page, cjk] : cases) {
+    SCOPED_TRACE(code_page);
     test::CodePageOverride system(code_page);
-    ChmReader walked(path);
-    ContentsReader own(path);
-    ContentsReader taken(walked);
-    EXPECT_EQ(taken.Files(), own.Files());
-    EXPECT_EQ(taken.ContentsFile().path, own.ContentsFile().path);
-    EXPECT_EQ(taken.ContentsFile().rule, own.ContentsFile().rule);
-    EXPECT_EQ(taken.KeywordFile().path, own.KeywordFile().path);
-    EXPECT_EQ(taken.KeywordFile().rule, own.KeywordFile().rule);
-    EXPECT_EQ(taken.GetTitle(), own.GetTitle());
-    EXPECT_EQ(taken.CodePage(), own.CodePage());
+    ChmReader walked(odd);
+    for (const ContentsReader& reader : {ContentsReader(odd), ContentsReader(walked)}) {
+      EXPECT_EQ(reader.Files(),
+                (StringList{"/a\\b.htm", "/dir\\x/c.htm", "/" + cjk + "/" + cjk + ".htm"}));
+      EXPECT_EQ(reader.ContentsFile().path, "/dir\\x/toc.hhc");
+      EXPECT_EQ(reader.ContentsFile().rule, SitemapRule::kLastMet);
+      // Not at the top, not named: no keyword index.
+      EXPECT_EQ(reader.KeywordFile().rule, SitemapRule::kNone);
+      EXPECT_EQ(reader.GetTitle(), "T");
+    }
   }
 }
 
