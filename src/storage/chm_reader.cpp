@@ -23,14 +23,13 @@ void SplitString(char separator, std::string text, StringList& list) {
 
 ChmReader::ChmReader(const std::string& file_name, ReadPlan plan) : HelpFileReader(file_name) {
   Load(
-      '\\',
       [this](const std::string& path, std::uint32_t type, std::uint32_t node) {
         if (type == kTypeStorage) return;
         files_.push_back(path);
         if (nodes_.empty()) nodes_.reserve(files_.capacity());
         nodes_.push_back(node);
       },
-      true, plan);
+      plan);
 }
 
 std::vector<std::size_t> ChmReader::AnnouncedOrder() const {

@@ -8,6 +8,7 @@
 #include "storage/chm_reader.h"
 #include "storage/its_storage.h"
 #include "storage/latin1_references.h"
+#include "storage/storage_access.h"
 #include "storage/system_data.h"
 
 namespace tarvolin {
@@ -40,7 +41,7 @@ std::string SlashPath(const std::string& listed, const ChmArchive::Node& node) {
   for (;;) {
     const std::size_t joint = rest.find('/');
     path += '/';
-    path += codepage::FromUtf16(ElementName(rest.substr(0, joint)), code_page);
+    path += ShownElementName(rest.substr(0, joint), code_page);
     if (joint == std::string_view::npos) return path;
     rest.remove_prefix(joint + 1);
   }
@@ -67,8 +68,11 @@ ContentsReader::ContentsReader(const ChmReader& walked) : HelpFileReader(walked.
     // full stop ends the search in one and makes no page in the other), so
     // only the streams kept get their other path.
     const std::string extension = UpperExtension(listed[i]);
-    if (extension == ".HTM" || extension == ".HTML" || extension == ".HHC" || extension == ".HHK")
-      Visit(SlashPath(listed[i], archive.node(walked.Nodes()[i])), kTypeStream);
+    StringList* list = extension == ".HTM" || extension == ".HTML" ? &files_
+                       : extension == ".HHC"                       ? &hhc_files_
+                       : extension == ".HHK"                       ? &hhk_files_
+                                                                   : nullptr;
+    if (list != nullptr) list->push_back(SlashPath(listed[i], archive.node(walked.Nodes()[i])));
   }
   FindSitemaps();
 }
@@ -92,16 +96,6 @@ void ContentsReader::FindSitemaps() {
   }
   contents_ = PickSitemapFile(system.ContentsFile(), window.contents, hhc_files_, true);
   keywords_ = PickSitemapFile(system.IndexFile(), window.index, hhk_files_, false);
-}
-
-void ContentsReader::Visit(const std::string& path, std::uint32_t type) {
-  if (type == kTypeStorage) return;  // walked whatever its name, never listed
-  if (IsHtmlPage(path))
-    files_.push_back(path);
-  else if (UpperExtension(path) == ".HHC")
-    hhc_files_.push_back(path);
-  else if (UpperExtension(path) == ".HHK")
-    hhk_files_.push_back(path);
 }
 
 std::string ContentsReader::TopicTitle(std::string_view path) {

@@ -55,7 +55,6 @@ class ContentsReader : public HelpFileReader {
   std::string TopicTitle(std::string_view path);
 
  private:
-  void Visit(const std::string& path, std::uint32_t type);
   void FindSitemaps();
   // A sitemap file (contents or keyword index) as ContentsText describes.
   std::string_view SitemapText(const std::string& path, std::string* converted);

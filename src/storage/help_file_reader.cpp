@@ -18,8 +18,7 @@ HelpFileReader::HelpFileReader(const std::string& file_name)
 
 HelpFileReader::~HelpFileReader() = default;
 
-void HelpFileReader::Load(char separator, const Visit& visit, bool lists_every_stream,
-                          ReadPlan plan) {
+void HelpFileReader::Load(const Visit& visit, ReadPlan plan) {
   archive_ = OpenArchive(path_);
   if (plan == ReadPlan::kEverythingInOrder && archive_->compressed() != nullptr &&
       archive_->compressed()->decodes_ahead()) {
@@ -40,8 +39,8 @@ void HelpFileReader::Load(char separator, const Visit& visit, bool lists_every_s
   }
   // Sized once instead of grown: growing copies the list, and on a help file
   // of many files the copies weigh in the program's peak memory.
-  if (lists_every_stream) files_.reserve(archive_->stream_count());
-  WalkArchive(*archive_, separator, visit);
+  files_.reserve(archive_->stream_count());
+  WalkArchive(*archive_, '\\', visit);
   // The system data are parsed where they were read, in memory; no copy of
   // them goes to disk.
   system_->LoadFromBytes(ReadStream("#SYSTEM"));

@@ -65,18 +65,17 @@ class HelpFileReader {
   const std::shared_ptr<const ChmArchive>& Archive() const { return archive_; }
 
  protected:
-  // Called for every element of the walk with its path (prefix, separator,
+  // Called for every element of the walk with its path (prefix, backslash,
   // name), its type (kTypeStorage or kTypeStream) and its node in Archive().
   using Visit =
       std::function<void(const std::string& path, std::uint32_t type, std::uint32_t node)>;
 
   explicit HelpFileReader(const std::string& file_name);
-  // Opens the help file, walks it joining names with separator, then reads
-  // its system data. lists_every_stream: visit adds every stream to files_,
-  // which is then sized for them before the walk. Throws StorageError when
-  // the file cannot be opened or has no #SYSTEM.
-  void Load(char separator, const Visit& visit, bool lists_every_stream = false,
-            ReadPlan plan = ReadPlan::kAsNeeded);
+  // Opens the help file, walks it joining names with backslashes, then
+  // reads its system data. visit adds every stream to files_, which is sized
+  // for them before the walk. Throws StorageError when the file cannot be
+  // opened or has no #SYSTEM.
+  void Load(const Visit& visit, ReadPlan plan);
   // Takes the parsed help file another reader has walked, instead of a walk
   // of its own, and reads the system data as Load does. The caller lists
   // what it needs from the other reader's lists.

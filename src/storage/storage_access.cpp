@@ -47,6 +47,13 @@ std::unique_ptr<ITStorage> CreateStorageComponent() {
   return CoCreateInstance(CLSID_ITStorage, nullptr, kInprocServer, IID_ITStorage);
 }
 
+std::string ShownElementName(std::string_view name, unsigned code_page) {
+  // An ASCII name comes back from UTF-16 to UTF-8 as it was: most names are
+  // spared both conversions.
+  if (code_page == codepage::kUtf8 && codepage::IsAscii(name)) return std::string(name);
+  return codepage::FromUtf16(ElementName(name), code_page);
+}
+
 void WalkArchive(const ChmArchive& archive, char separator, const WalkVisit& visit) {
   // An explicit stack stands in for recursion so that a help file with very
   // deeply nested folders cannot exhaust the call stack.
@@ -67,15 +74,7 @@ void WalkArchive(const ChmArchive& archive, char separator, const WalkVisit& vis
       const ChmArchive::Node& node = archive.node(index);
       stack.back().next = node.next_sibling;
       if (!node.name().empty()) {
-        // The name as the storage interface gives it (UTF-16), in the system
-        // code page. An ASCII name comes back from UTF-16 to UTF-8 as it
-        // was: most names are spared both conversions.
-        std::string path = prefix + separator;
-        if (code_page == codepage::kUtf8 && codepage::IsAscii(node.name())) {
-          path += node.name();
-        } else {
-          path += codepage::FromUtf16(ElementName(node.name()), code_page);
-        }
+        std::string path = prefix + separator + ShownElementName(node.name(), code_page);
         visit(path, node.storage ? kTypeStorage : kTypeStream, index);
         if (node.storage) {
           stack.push_back({path.size(), node.first_child});

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "container/chm_archive.h"
@@ -43,6 +44,11 @@ std::u16string ComponentName(const std::string& name);
 // what it cannot hold), node the element's node in archive; sub-storages are
 // then walked whatever visit did. Pending window messages are processed
 // after every element.
+// An element's name (UTF-8, as the tree holds it) as the walk shows it: the
+// storage interface's UTF-16 name converted to code_page ("?" for what it
+// cannot hold).
+std::string ShownElementName(std::string_view name, unsigned code_page);
+
 using WalkVisit =
     std::function<void(const std::string& path, std::uint32_t type, std::uint32_t node)>;
 void WalkArchive(const ChmArchive& archive, char separator, const WalkVisit& visit);
