@@ -24,17 +24,17 @@ namespace tarvolin::cli {
 namespace {
 
 // The size of each read of --test.
-constexpr std::uint32_t kTestPieceBytes = 256 * 1024;
+constexpr std::size_t kTestPieceBytes = 256 * 1024;
 
-// Decodes the entry to its end without keeping its bytes (piece serves
+// Decodes the entry to its end without keeping its bytes (scratch serves
 // the uncompressed section's reads); returns its length.
-std::uint64_t ReadThrough(EntryReader& entry, std::vector<std::uint8_t>& piece) {
+std::uint64_t ReadThrough(EntryReader& entry, std::vector<std::uint8_t>& scratch) {
   std::uint64_t total = 0;
   std::size_t count = 0;
   do {
-    count = entry.Skip(piece.size(), piece);
+    count = entry.Skip(kTestPieceBytes, scratch);
     total += count;
-  } while (count == piece.size());
+  } while (count == kTestPieceBytes);
   return total;
 }
 
@@ -117,7 +117,7 @@ int RunTest(const std::vector<std::string>& args) {
   // in large pieces, so that the decoder does the work, not the calls; in
   // the order of the bytes in the help file, so that each part is decoded
   // once. Failures are named in list order.
-  std::vector<std::uint8_t> piece(kTestPieceBytes);
+  std::vector<std::uint8_t> scratch;  // for entries stored uncompressed
   const std::vector<std::string>& files = reader->Files();
   std::vector<std::pair<std::size_t, std::string>> failures;
   std::vector<std::size_t> order = reader->AnnouncedOrder();
@@ -125,7 +125,7 @@ int RunTest(const std::vector<std::string>& args) {
   for (const std::size_t i : order) {
     try {
       EntryReader entry(reader->Archive(), reader->Nodes()[i]);
-      bytes += ReadThrough(entry, piece);
+      bytes += ReadThrough(entry, scratch);
       ++checked;
     } catch (const std::exception& e) {
       failures.emplace_back(i, e.what());

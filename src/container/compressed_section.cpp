@@ -7,6 +7,7 @@
 
 #include "container/container_error.h"
 #include "container/lzx/lzx_decoder.h"
+#include "platform/page_prefault.h"
 #include "platform/processor_count.h"
 
 namespace tarvolin {
@@ -177,6 +178,7 @@ std::shared_ptr<DecodedSpan> CompressedSection::Decode(std::uint64_t interval) c
   auto span = cache_->NewSpan();
   span->start = first * kFrame;
   std::unique_ptr<Worker> worker = TakeWorker();
+  ReservePrefaulted(worker->input, static_cast<std::size_t>(high - low));
   worker->input.resize(static_cast<std::size_t>(high - low));
   source_.ReadAt(stream_offset_ + low, worker->input);
   const std::span<const std::uint8_t> bytes(worker->input);

@@ -36,15 +36,12 @@ void EntryReader::Fail(const std::string& reason) const {
 
 std::size_t EntryReader::Read(std::span<std::uint8_t> out) { return Pass(out.size(), out, true); }
 
-std::size_t EntryReader::Skip(std::size_t n, std::span<std::uint8_t> scratch) {
+std::size_t EntryReader::Skip(std::size_t n, std::vector<std::uint8_t>& scratch) {
   if (compressed_ != nullptr) return Pass(n, {}, false);
-  std::size_t done = 0;
-  while (done < n) {
-    const std::size_t count = Read(scratch.first(std::min(scratch.size(), n - done)));
-    done += count;
-    if (count == 0) break;
-  }
-  return done;
+  const std::uint64_t left = length_ - position_;
+  if (n > left) n = static_cast<std::size_t>(left);
+  if (scratch.size() < n) scratch.resize(n);
+  return Read(std::span(scratch).first(n));
 }
 
 std::size_t EntryReader::Pass(std::size_t n, std::span<std::uint8_t> out, bool copy) {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "container/chm_archive.h"
 
@@ -35,8 +37,10 @@ class EntryReader {
   // Moves on as Read(n bytes) would, decoding and checking every byte it
   // passes and throwing as Read does, but copies the compressed section's
   // bytes nowhere (a test of the entry needs them decoded, not moved).
-  // Bytes of section 0 are read into `scratch` (not empty), piece by piece.
-  std::size_t Skip(std::size_t n, std::span<std::uint8_t> scratch);
+  // Bytes of section 0 are read into `scratch`, which grows to hold them
+  // (up to n bytes): a test that passes only compressed entries never
+  // allocates it.
+  std::size_t Skip(std::size_t n, std::vector<std::uint8_t>& scratch);
 
  private:
   [[noreturn]] void Fail(const std::string& reason) const;

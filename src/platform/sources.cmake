@@ -25,6 +25,7 @@ target_sources(tarvolin_core PRIVATE
   platform/interrupt.h
   platform/processor_count.h
   platform/file_lock.h
+  platform/page_prefault.h
 )
 if(NOT WIN32)
   target_sources(tarvolin_core PRIVATE
@@ -33,5 +34,6 @@ if(NOT WIN32)
     platform/interrupt_posix.cpp
     platform/processor_count_posix.cpp
     platform/file_lock_posix.cpp
+    platform/page_prefault_posix.cpp
   )
 endif()

@@ -11,6 +11,7 @@
 #include "container/lzx/e8_translation.h"
 #include "container/lzx/huffman_table.h"
 #include "container/lzx/position_slots.h"
+#include "platform/page_prefault.h"
 
 namespace tarvolin {
 
@@ -149,6 +150,7 @@ LzxDecoder::State::State(unsigned window_bits, std::size_t reset_interval_frames
   const std::uint64_t span =
       std::min<std::uint64_t>(interval_bytes_, 2 * window_size_ + kFrameSize);
   window_bytes_ = static_cast<std::size_t>(span) + kMaxMatch + kCopySlack;
+  ReservePrefaulted(window_, window_bytes_);
   window_.assign(window_bytes_, 0);
 }
 
@@ -162,7 +164,10 @@ void LzxDecoder::State::Restart(std::span<const std::uint8_t> input, std::uint64
   frames_done_ = 0;
   returned_ = 0;
   // After TakeOutput() the window is memory handed in: make it whole again.
-  if (window_.size() < window_bytes_) window_.resize(window_bytes_);
+  if (window_.size() < window_bytes_) {
+    ReservePrefaulted(window_, window_bytes_);
+    window_.resize(window_bytes_);
+  }
   absolute_frame_ = absolute_frame;
   e8_on_ = false;
   e8_size_ = 0;
