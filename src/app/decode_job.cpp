@@ -13,22 +13,15 @@
 #include "container/chm_archive.h"
 #include "container/entry_reader.h"
 #include "container/read_order.h"
+#include "platform/page_prefault.h"
 
 namespace tarvolin {
 
 namespace {
 
-// The most bytes of one piece of an entry: most entries fit whole, and a
-// large one goes from the reading thread to the writing one in pieces.
+// The most bytes of one entry read and written at a time: most entries fit
+// whole, and a large one goes through in pieces.
 constexpr std::size_t kPieceBytes = 128 * 1024;
-// The most bytes read ahead of the writes: room for dozens of pages,
-// enough to keep both threads busy through the slower files of either.
-constexpr std::size_t kReadAheadBytes = 256 * 1024;
-
-// Thrown on the writing side when the reading thread has ended before it
-// handed over the entry being written: a failure of the job, not of one
-// entry.
-class ReadingEnded : public std::exception {};
 
 std::string DescribeCurrentException() {
   try {
@@ -163,48 +156,35 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
   // are unknown, so the chunk itself is named, as one failure.
   for (const Directory::LostChunk& lost : reader_->Archive()->lost_chunks())
     failures_.push_back({lost.reason, Directory::LostChunk::kConsequence, 0, {}});
-  // The entries are read and decoded on a thread of their own, ahead of the
-  // writes by at most kReadAheadBytes; this thread creates and writes the
-  // files and does everything the host sees. Both go in the order of the
-  // bytes in the help file, told to the compressed section first: it
-  // decodes ahead what will be read, so that each interval is decoded once.
+  // The entries are read and written in the order of their bytes in the
+  // help file, told to the compressed section first: on a second processor
+  // it decodes ahead what will be read, so that each interval is decoded
+  // once and decoding overlaps the writes. A read that would wait for the
+  // helper decodes the next interval itself meanwhile, so the two threads
+  // share the decoding whichever of them is ahead.
   std::vector<std::size_t> content_order = reader_->AnnouncedOrder();
   if (content_order.empty()) content_order = ContentOrder(*reader_->Archive(), reader_->Nodes());
   order_ = JobOrder(content_order, files, refused_);
   const AnnouncedReads plan(reader_->Archive(), reader_->Nodes(),
                             std::span<const std::size_t>(order_).subspan(refused_));
-  PieceQueue pieces(kReadAheadBytes);
-  std::thread reading([this, &pieces] { ReadAll(pieces); });
-  // However the loop ends, the reading thread stops at its next piece.
-  struct StopReading {
-    PieceQueue& pieces;
-    std::thread& reading;
-    ~StopReading() {
-      pieces.Abort();
-      reading.join();
-    }
-  } stop_reading{pieces, reading};
+  // One buffer for every piece, its pages made present at once.
+  std::vector<std::uint8_t> buffer;
+  ReservePrefaulted(buffer, kPieceBytes);
+  buffer.resize(kPieceBytes);
   ListOrderReport report(files.size());
-  try {
-    for (const std::size_t index : order_) {
-      // Checked only between entries: a file is always written whole. The
-      // entries written but not yet shown still have their failures named.
-      if (StopRequested()) {
-        for (FailedEntry& failure : report.TakeFailuresLeft())
-          failures_.push_back(std::move(failure));
-        return false;
-      }
-      if (report.ShowsNow(index))
-        host_.PublishProgress(static_cast<std::int32_t>(index), files[index]);
-      if (observer_) observer_->BeginEntry(index);
-      report.Done(index, ExtractEntry(folders, index, files[index], pieces));
-      TellDone(report);
+  for (const std::size_t index : order_) {
+    // Checked only between entries: a file is always written whole. The
+    // entries written but not yet shown still have their failures named.
+    if (StopRequested()) {
+      for (FailedEntry& failure : report.TakeFailuresLeft())
+        failures_.push_back(std::move(failure));
+      return false;
     }
-  } catch (const ReadingEnded&) {
-    for (FailedEntry& failure : report.TakeFailuresLeft()) failures_.push_back(std::move(failure));
-    throw std::runtime_error(read_failure_.empty()
-                                 ? "the entries stopped coming from the reading thread"
-                                 : read_failure_);
+    if (report.ShowsNow(index))
+      host_.PublishProgress(static_cast<std::int32_t>(index), files[index]);
+    if (observer_) observer_->BeginEntry(index);
+    report.Done(index, ExtractEntry(folders, index, files[index], buffer));
+    TellDone(report);
   }
   if (observer_) {
     try {
@@ -227,91 +207,62 @@ void DecodeJob::TellDone(ListOrderReport& report) {
 }
 
 std::optional<FailedEntry> DecodeJob::ExtractEntry(JobFolders& folders, std::size_t index,
-                                                   const std::string& entry, PieceQueue& pieces) {
+                                                   const std::string& entry,
+                                                   std::vector<std::uint8_t>& buffer) {
   const std::vector<std::string> names = SplitInternalPath(entry);
   std::string refusal = RefuseInternalPath(names);
   if (!refusal.empty()) return FailedEntry{entry, std::move(refusal), 0, {}};  // never read either
-  Piece piece = TakePiece(pieces, index);
+  // The entry is read through the node the reader's walk found, in the
+  // parsed copy it walked. Its first piece is read before anything is made.
+  std::optional<EntryReader> stream;
+  std::span<const std::uint8_t> piece;
+  std::optional<std::string> read_failure;
+  try {
+    stream.emplace(reader_->Archive(), reader_->Nodes()[index]);
+    piece = ReadPiece(*stream, buffer);
+  } catch (...) {
+    read_failure = DescribeCurrentException();
+  }
   bool making_folder = true;
   try {
     // The folders are made whether the entry could be read or not, as a
     // failed write leaves them too.
     const OutputFolder& folder = folders.FolderOf(names);
     making_folder = false;
-    if (piece.failure) throw std::runtime_error(*piece.failure);
+    if (read_failure) throw std::runtime_error(*read_failure);
     // The file is made once the first piece has been read, so an entry that
     // cannot be read at all leaves no file; one that fails later is removed
     // (or the file it was to replace kept) by OutputFile.
-    OutputFile file(folder, names.back(), folders.ShownPath(names), piece.entry_size);
-    file.Write(piece.bytes);
-    if (observer_) observer_->Piece(piece.bytes);
-    while (!piece.last) {
-      piece = TakePiece(pieces, index);
-      if (piece.failure) throw std::runtime_error(*piece.failure);
-      file.Write(piece.bytes);
-      if (observer_) observer_->Piece(piece.bytes);
+    OutputFile file(folder, names.back(), folders.ShownPath(names), stream->size());
+    file.Write(piece);
+    if (observer_) observer_->Piece(piece);
+    while (stream->position() < stream->size()) {
+      try {
+        piece = ReadPiece(*stream, buffer);
+      } catch (...) {
+        throw std::runtime_error(DescribeCurrentException());
+      }
+      file.Write(piece);
+      if (observer_) observer_->Piece(piece);
     }
     file.Commit();
     if (observer_) observer_->EndEntry();
     ++written_;
     return std::nullopt;
-  } catch (const ReadingEnded&) {
-    throw;
   } catch (...) {
-    FailedEntry failure = DescribeFailure(entry, making_folder);
-    while (!piece.last) piece = TakePiece(pieces, index);
-    return failure;
+    return DescribeFailure(entry, making_folder);
   }
 }
 
-Piece DecodeJob::TakePiece(PieceQueue& pieces, std::size_t index) const {
-  std::optional<Piece> piece = pieces.Pop();
-  if (!piece) throw ReadingEnded();
-  if (piece->entry != index)
-    throw std::logic_error("the reading thread handed over the wrong entry");
-  return std::move(*piece);
-}
-
-void DecodeJob::ReadAll(PieceQueue& pieces) {
-  try {
-    // The entries never written come first; the writing side reports them
-    // and needs none of their bytes.
-    for (std::size_t n = refused_; n < order_.size(); ++n)
-      if (!ReadEntry(pieces, order_[n])) break;
-  } catch (...) {
-    read_failure_ = DescribeCurrentException();
-  }
-  // The end of the entries, or the writing side learns that none follow.
-  pieces.Close();
-}
-
-bool DecodeJob::ReadEntry(PieceQueue& pieces, std::size_t index) {
-  try {
-    // The entry is read through the node the reader's walk found, in the
-    // parsed copy it walked.
-    EntryReader stream(reader_->Archive(), reader_->Nodes()[index]);
-    const std::uint64_t size = stream.size();
-    while (true) {
-      Piece piece;
-      piece.entry = index;
-      piece.entry_size = size;
-      piece.bytes.resize(
-          static_cast<std::size_t>(std::min<std::uint64_t>(size - stream.position(), kPieceBytes)));
-      const std::size_t count = stream.Read(piece.bytes);
-      piece.bytes.resize(count);
-      // Fewer bytes than asked for only at the entry's end.
-      piece.last = count == 0 || stream.position() >= size;
-      const bool last = piece.last;
-      if (!pieces.Push(std::move(piece), count)) return false;
-      if (last) return true;
-    }
-  } catch (...) {
-    Piece failed;
-    failed.entry = index;
-    failed.last = true;
-    failed.failure = DescribeCurrentException();
-    return pieces.Push(std::move(failed), 0);
-  }
+std::span<const std::uint8_t> DecodeJob::ReadPiece(EntryReader& stream,
+                                                   std::vector<std::uint8_t>& buffer) {
+  const std::size_t wanted = static_cast<std::size_t>(
+      std::min<std::uint64_t>(stream.size() - stream.position(), buffer.size()));
+  const std::size_t count = stream.Read(std::span(buffer).first(wanted));
+  // Read gives fewer bytes only at the entry's end, or throws; a read that
+  // stopped short anyway must not pass for the whole entry.
+  if (count < wanted) throw std::runtime_error("the entry's data ends early");
+  return std::span<const std::uint8_t>(buffer).first(count);
 }
 
 void DecodeJob::FinishJob() {

@@ -17,9 +17,8 @@
 // and waits for it: the host must keep running handed-over functions meanwhile, or make Synchronize
 // fail, or the two threads wait for each other. The results (Outcome, Written, Failures,
 // ErrorReason) may be read on the main thread inside a hand-over or after WaitFor.
-// During the extraction a second thread of the job reads and decodes the
-// entries ahead of the worker, which creates and writes the files; it
-// touches neither the host nor the results and ends before the worker does.
+// The worker reads each entry and writes its file; on a second processor
+// the compressed section decodes ahead of it on a helper thread of its own.
 //
 // Order: the entries are read and written in the order of their bytes in
 // the help file (JobOrder), so that each part of it is decoded once; the
@@ -30,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -40,7 +40,7 @@
 #include "app/job_host.h"
 #include "app/job_messages.h"
 #include "app/list_order_report.h"
-#include "app/piece_queue.h"
+#include "container/entry_reader.h"
 #include "menu/menu_tree.h"
 #include "storage/chm_reader.h"
 
@@ -90,16 +90,17 @@ class DecodeJob {
   bool StopRequested() const;
   bool ExtractAll(JobFolders& folders);
   // Writes one entry; answers why it was not written, if it was not.
+  // buffer: room for each piece read.
   std::optional<FailedEntry> ExtractEntry(JobFolders& folders, std::size_t index,
-                                          const std::string& entry, PieceQueue& pieces);
+                                          const std::string& entry,
+                                          std::vector<std::uint8_t>& buffer);
+  // The entry's next bytes, as many as fit in buffer; throws what the read
+  // throws, and when the entry ends early.
+  static std::span<const std::uint8_t> ReadPiece(EntryReader& stream,
+                                                 std::vector<std::uint8_t>& buffer);
   // Shows the host the entries that the report lets go of, in list order,
   // and keeps their failures.
   void TellDone(ListOrderReport& report);
-  Piece TakePiece(PieceQueue& pieces, std::size_t index) const;
-  // Reading thread (started by ExtractAll): reads every entry that is to be
-  // written, in order_, into pieces; false once the writing side stopped.
-  void ReadAll(PieceQueue& pieces);
-  bool ReadEntry(PieceQueue& pieces, std::size_t index);
   void ReportFailure(void (DecodeJob::*step)());
 
   // Main thread, through the hand-over.
@@ -119,7 +120,6 @@ class DecodeJob {
   std::int32_t total_ = 0;
   std::vector<std::size_t> order_;  // the entries in the order they are read and written
   std::size_t refused_ = 0;         // order_'s first entries, never read (JobOrder)
-  std::string read_failure_;        // why the reading thread ended early, if it did
   MenuTree tree_;
   // Set by the menu step: sees every entry's bytes as they are extracted.
   std::unique_ptr<EntryObserver> observer_;

@@ -11,7 +11,6 @@ target_sources(tarvolin_core PRIVATE
   app/error_printer.cpp
   app/job_messages.h
   app/job_messages.cpp
-  app/piece_queue.h
   app/job_order.h
   app/job_order.cpp
   app/list_order_report.h

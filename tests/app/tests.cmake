@@ -11,5 +11,4 @@ tarvolin_add_test(app_view_test
 tarvolin_add_test(app_job_test
   app/recording_host.h
   app/decode_job_test.cpp
-  app/piece_queue_test.cpp
 )
