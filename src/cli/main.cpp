@@ -7,7 +7,11 @@
 #include "cli/commands.h"
 
 int main(int argc, char** argv) {
-  // The locale gives the system code page and the thousands separator.
-  std::setlocale(LC_ALL, "");
+  // The system's messages (strerror) in the user's language and character
+  // set. The code page and the thousands separator are asked of the locale
+  // where they are needed; loading the other categories would cost more
+  // than opening a small help file.
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
   return tarvolin::cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc));
 }

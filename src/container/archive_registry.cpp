@@ -5,8 +5,11 @@
 namespace tarvolin {
 
 ArchiveRegistry& ArchiveRegistry::Instance() {
-  static ArchiveRegistry registry;
-  return registry;
+  // Never destroyed: at exit the system takes back its memory at once, where
+  // tearing the registry down would join each parsed file's helper thread and
+  // free every decoded span first (about a millisecond at the end of a run).
+  static ArchiveRegistry* const registry = new ArchiveRegistry;
+  return *registry;
 }
 
 ArchiveRegistry::ArchiveRegistry(std::size_t cache_budget)

@@ -6,12 +6,15 @@
 
 #include "common/byte_reader.h"
 #include "container/container_error.h"
+#include "platform/page_prefault.h"
 
 namespace tarvolin {
 
 std::vector<std::uint8_t> ByteSource::Read(std::uint64_t offset, std::uint64_t length) const {
   CheckRegion(offset, length);  // before the allocation
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  std::vector<std::uint8_t> bytes;
+  ReservePrefaulted(bytes, static_cast<std::size_t>(length));
+  bytes.resize(static_cast<std::size_t>(length));
   ReadAt(offset, bytes);
   return bytes;
 }

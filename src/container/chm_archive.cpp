@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,17 +40,25 @@ std::pair<std::string_view, bool> PathOrder(const ChmArchive::Node& node) {
 // What building the tree needs and the finished tree does not: the node of
 // each key and the last child of each node. Dropped once the tree is built.
 struct TreeBuilder {
-  std::vector<ChmArchive::Node>& nodes;
-  // Key: the element's directory name, with a trailing "/" for a storage
-  // (a view into an entry's name, as the nodes' paths are).
-  std::unordered_map<std::string_view, std::uint32_t> by_key;
-  std::vector<std::uint32_t> last_child;  // one per node
+  // expected_keys: how many keys to make room for at once; more may come
+  // (folders that no entry names), and the table grows for them.
+  TreeBuilder(std::vector<ChmArchive::Node>& tree_nodes, std::size_t expected_keys)
+      : nodes(tree_nodes), last_child{ChmArchive::kNoNode} {
+    std::size_t capacity = 16;
+    while (capacity < 2 * expected_keys) capacity *= 2;
+    slots.assign(capacity, Slot{});
+    last_child.reserve(expected_keys + 1);
+  }
 
   // The node of key, added below parent as its last child when it is new.
+  // Key: the element's directory name, with a trailing "/" for a storage
+  // (a view into an entry's name, as the nodes' paths are).
   std::uint32_t Add(std::uint32_t parent, std::string_view key, bool storage) {
-    auto [it, inserted] = by_key.try_emplace(key, static_cast<std::uint32_t>(nodes.size()));
-    if (!inserted) return it->second;
-    const std::uint32_t node = it->second;
+    Slot& slot = SlotOf(key);
+    if (slot.node != ChmArchive::kNoNode) return slot.node;
+    const auto node = static_cast<std::uint32_t>(nodes.size());
+    slot = Slot{key, node};
+    if (++keys * 2 > slots.size()) Grow();
     nodes.push_back(ChmArchive::Node{storage ? key.substr(0, key.size() - 1) : key, -1,
                                      ChmArchive::kNoNode, ChmArchive::kNoNode, storage});
     last_child.push_back(ChmArchive::kNoNode);
@@ -60,6 +69,31 @@ struct TreeBuilder {
     last_child[parent] = node;
     return node;
   }
+
+  // The keys' table: open addressing in one array at most half full, one
+  // allocation for all keys where a node-based map would make one per key.
+  struct Slot {
+    std::string_view key;
+    std::uint32_t node = ChmArchive::kNoNode;  // kNoNode: empty
+  };
+  // The slot that holds key, or the empty one where it belongs.
+  Slot& SlotOf(std::string_view key) {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = std::hash<std::string_view>()(key) & mask;
+    while (slots[at].node != ChmArchive::kNoNode && slots[at].key != key) at = (at + 1) & mask;
+    return slots[at];
+  }
+  void Grow() {
+    std::vector<Slot> old(slots.size() * 2);
+    old.swap(slots);
+    for (const Slot& slot : old)
+      if (slot.node != ChmArchive::kNoNode) SlotOf(slot.key) = slot;
+  }
+
+  std::vector<ChmArchive::Node>& nodes;
+  std::vector<Slot> slots;
+  std::size_t keys = 0;
+  std::vector<std::uint32_t> last_child;  // one per node
 };
 
 }  // namespace
@@ -122,8 +156,7 @@ void ChmArchive::BuildTree() {
     ThrowCorrupt("directory has too many entries");
   nodes_.reserve(entry_count() + 1);
   nodes_.push_back(Node{"", -1, kNoNode, kNoNode, true});
-  TreeBuilder builder{nodes_, {}, {kNoNode}};
-  builder.by_key.reserve(entry_count() + 1);
+  TreeBuilder builder(nodes_, entry_count() + 1);
   for (std::size_t i = 0; i < entry_count(); ++i) {
     const std::string_view name = entry(i).name;
     // Only the help file's own names; the container's bookkeeping ("::")

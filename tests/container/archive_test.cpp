@@ -262,6 +262,32 @@ TEST(ChmArchive, TreeShowsOwnNamesInDirectoryOrder) {
   EXPECT_EQ(archive->stream_count(), 5u);  // the folders html and img are storages
 }
 
+TEST(ChmArchive, TreeHoldsDeepFoldersThatNoEntryNames) {
+  // Two entries 60 folders deep: far more folders than entries, none of
+  // them named by an entry of its own.
+  std::string deep;
+  for (int level = 0; level < 60; ++level) deep += "/d" + std::to_string(level);
+  ChmWriter w;
+  w.AddFile("/#SYSTEM", SystemFile({}), Section::Uncompressed);
+  w.AddFile(deep + "/a.htm", "a");
+  w.AddFile(deep + "/b.htm", "b");
+  ChmWriterOptions options;
+  options.folder_entries = false;
+  auto archive = Parse(w.Build(options));
+  EXPECT_EQ(archive->stream_count(), 3u);
+  const auto files = ReadTree(archive);
+  EXPECT_EQ(files.at(deep + "/a.htm"), "a");
+  EXPECT_EQ(files.at(deep + "/b.htm"), "b");
+  // Each folder appears once, with one child: the next folder.
+  std::uint32_t node = ChmArchive::kRoot;
+  for (int level = 0; level < 60; ++level) {
+    auto next = archive->FindChild(node, "d" + std::to_string(level), true);
+    ASSERT_TRUE(next) << level;
+    node = *next;
+  }
+  EXPECT_EQ(archive->node_count(), 1u + 1u + 60u + 2u);  // root, #SYSTEM, folders, pages
+}
+
 TEST(ChmArchive, ElementNamesMayHoldBackslashes) {
   ChmWriter w;
   w.AddFile("/..\\x.htm", "1");
