@@ -13,6 +13,7 @@
 #include "container/control_data.h"
 #include "container/name_list.h"
 #include "container/reset_table.h"
+#include "platform/page_prefault.h"
 #include "platform/utf.h"
 
 namespace tarvolin {
@@ -46,21 +47,22 @@ struct TreeBuilder {
       : nodes(tree_nodes), last_child{ChmArchive::kNoNode} {
     std::size_t capacity = 16;
     while (capacity < 2 * expected_keys) capacity *= 2;
-    slots.assign(capacity, Slot{});
-    last_child.reserve(expected_keys + 1);
+    ReservePrefaulted(slots, capacity);
+    slots.assign(capacity, ChmArchive::kNoNode);
+    ReservePrefaulted(last_child, expected_keys + 1);
   }
 
   // The node of key, added below parent as its last child when it is new.
   // Key: the element's directory name, with a trailing "/" for a storage
   // (a view into an entry's name, as the nodes' paths are).
   std::uint32_t Add(std::uint32_t parent, std::string_view key, bool storage) {
-    Slot& slot = SlotOf(key);
-    if (slot.node != ChmArchive::kNoNode) return slot.node;
+    std::uint32_t& slot = SlotOf(key);
+    if (slot != ChmArchive::kNoNode) return slot;
     const auto node = static_cast<std::uint32_t>(nodes.size());
-    slot = Slot{key, node};
-    if (++keys * 2 > slots.size()) Grow();
+    slot = node;
     nodes.push_back(ChmArchive::Node{storage ? key.substr(0, key.size() - 1) : key, -1,
                                      ChmArchive::kNoNode, ChmArchive::kNoNode, storage});
+    if (++keys * 2 > slots.size()) Grow();
     last_child.push_back(ChmArchive::kNoNode);
     if (last_child[parent] == ChmArchive::kNoNode)
       nodes[parent].first_child = node;
@@ -70,28 +72,35 @@ struct TreeBuilder {
     return node;
   }
 
-  // The keys' table: open addressing in one array at most half full, one
-  // allocation for all keys where a node-based map would make one per key.
-  struct Slot {
-    std::string_view key;
-    std::uint32_t node = ChmArchive::kNoNode;  // kNoNode: empty
-  };
-  // The slot that holds key, or the empty one where it belongs.
-  Slot& SlotOf(std::string_view key) {
+  // The node's key: its path, and "/" after a storage's.
+  bool HasKey(std::uint32_t node, std::string_view key) const {
+    const ChmArchive::Node& n = nodes[node];
+    const bool storage_key = !key.empty() && key.back() == '/';
+    return n.storage == storage_key && n.path == key.substr(0, key.size() - storage_key);
+  }
+  // The keys' table: open addressing over node numbers in one array at most
+  // half full, one allocation for all keys where a node-based map would
+  // make one per key. The slot that holds key's node, or the empty one
+  // where it belongs.
+  std::uint32_t& SlotOf(std::string_view key) {
     const std::size_t mask = slots.size() - 1;
     std::size_t at = std::hash<std::string_view>()(key) & mask;
-    while (slots[at].node != ChmArchive::kNoNode && slots[at].key != key) at = (at + 1) & mask;
+    while (slots[at] != ChmArchive::kNoNode && !HasKey(slots[at], key)) at = (at + 1) & mask;
     return slots[at];
   }
   void Grow() {
-    std::vector<Slot> old(slots.size() * 2);
+    std::vector<std::uint32_t> old(slots.size() * 2, ChmArchive::kNoNode);
     old.swap(slots);
-    for (const Slot& slot : old)
-      if (slot.node != ChmArchive::kNoNode) SlotOf(slot.key) = slot;
+    for (const std::uint32_t node : old) {
+      if (node == ChmArchive::kNoNode) continue;
+      const ChmArchive::Node& n = nodes[node];
+      const std::string_view key(n.path.data(), n.path.size() + (n.storage ? 1 : 0));
+      SlotOf(key) = node;
+    }
   }
 
   std::vector<ChmArchive::Node>& nodes;
-  std::vector<Slot> slots;
+  std::vector<std::uint32_t> slots;  // node numbers, kNoNode where empty
   std::size_t keys = 0;
   std::vector<std::uint32_t> last_child;  // one per node
 };
@@ -154,7 +163,7 @@ void ChmArchive::BuildTree() {
   // Node entries are 32-bit; no directory that fits in memory comes near.
   if (entry_count() >= static_cast<std::size_t>(INT32_MAX))
     ThrowCorrupt("directory has too many entries");
-  nodes_.reserve(entry_count() + 1);
+  ReservePrefaulted(nodes_, entry_count() + 1);
   nodes_.push_back(Node{"", -1, kNoNode, kNoNode, true});
   TreeBuilder builder(nodes_, entry_count() + 1);
   for (std::size_t i = 0; i < entry_count(); ++i) {

@@ -8,6 +8,7 @@
 
 #include "container/chm_archive.h"
 #include "container/compressed_section.h"
+#include "platform/page_prefault.h"
 
 namespace tarvolin {
 
@@ -27,7 +28,7 @@ struct Place {
 std::vector<Place> PlacesInContentOrder(const ChmArchive& archive,
                                         std::span<const std::uint32_t> nodes) {
   std::vector<Place> places;
-  places.reserve(nodes.size());
+  ReservePrefaulted(places, nodes.size());
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     try {
       const DirectoryEntry entry = archive.StreamEntry(nodes[i]);

@@ -6,6 +6,7 @@
 
 #include "common/blank_text.h"
 #include "platform/codepage.h"
+#include "platform/page_prefault.h"
 #include "storage/its_storage.h"
 #include "storage/storage_access.h"
 
@@ -26,7 +27,7 @@ ChmReader::ChmReader(const std::string& file_name, ReadPlan plan) : HelpFileRead
       [this](const std::string& path, std::uint32_t type, std::uint32_t node) {
         if (type == kTypeStorage) return;
         files_.push_back(path);
-        if (nodes_.empty()) nodes_.reserve(files_.capacity());
+        if (nodes_.empty()) ReservePrefaulted(nodes_, files_.capacity());
         nodes_.push_back(node);
       },
       plan);
@@ -38,13 +39,14 @@ std::vector<std::size_t> ChmReader::AnnouncedOrder() const {
   // Where each node stands in Files(); every planned node must stand there once.
   constexpr std::size_t kAbsent = ~std::size_t{0};
   std::vector<std::size_t> position;
+  ReservePrefaulted(position, Archive()->node_count());
+  position.assign(Archive()->node_count(), kAbsent);
   for (std::size_t i = 0; i < nodes_.size(); ++i) {
-    if (nodes_[i] >= position.size()) position.resize(std::size_t{nodes_[i]} + 1, kAbsent);
-    if (position[nodes_[i]] != kAbsent) return {};
+    if (nodes_[i] >= position.size() || position[nodes_[i]] != kAbsent) return {};
     position[nodes_[i]] = i;
   }
   std::vector<std::size_t> order;
-  order.reserve(planned.size());
+  ReservePrefaulted(order, planned.size());
   for (const std::uint32_t node : planned) {
     if (node >= position.size() || position[node] == kAbsent) return {};
     order.push_back(position[node]);

@@ -6,6 +6,7 @@
 #include "container/chm_archive.h"
 #include "container/read_order.h"
 #include "platform/codepage.h"
+#include "platform/page_prefault.h"
 #include "storage/its_storage.h"
 #include "storage/storage_access.h"
 #include "storage/system_data.h"
@@ -34,12 +35,12 @@ void HelpFileReader::Load(const Visit& visit, ReadPlan plan) {
       if (!node.storage && node.entry >= 0) streams.push_back(i);
     }
     const std::vector<std::size_t> order = PlanContentOrder(*archive_, streams);
-    planned_nodes_.reserve(order.size());
+    ReservePrefaulted(planned_nodes_, order.size());
     for (const std::size_t i : order) planned_nodes_.push_back(streams[i]);
   }
   // Sized once instead of grown: growing copies the list, and on a help file
   // of many files the copies weigh in the program's peak memory.
-  files_.reserve(archive_->stream_count());
+  ReservePrefaulted(files_, archive_->stream_count());
   WalkArchive(*archive_, '\\', visit);
   // The system data are parsed where they were read, in memory; no copy of
   // them goes to disk.
