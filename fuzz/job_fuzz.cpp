@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -147,7 +148,12 @@ void DecodeAndCheck(const std::string& help_file, const fs::path& output_dir) {
 
   const fs::path base = BaseFolder(output_dir.string(), help_file);
   const fs::path frameset = FramesetPage(output_dir.string(), help_file);
-  const std::size_t failed = job.Failures().size();
+  // A lost directory chunk is one failure of its own, named by the chunk:
+  // the entries it held are in no list.
+  const std::size_t lost = reader->Archive()->lost_chunks().size();
+  Check(job.Failures().size() >= lost || job.Outcome() != JobOutcome::kCompleted,
+        "a lost chunk not reported");
+  const std::size_t failed = job.Failures().size() - std::min(lost, job.Failures().size());
   if (job.Outcome() == JobOutcome::kCompleted) {
     Check(job.Written() + failed == reader->Files().size(), "written and failed miss entries");
   } else {
