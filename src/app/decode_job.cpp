@@ -13,7 +13,6 @@
 #include "container/chm_archive.h"
 #include "container/entry_reader.h"
 #include "container/read_order.h"
-#include "platform/page_prefault.h"
 
 namespace tarvolin {
 
@@ -167,10 +166,9 @@ bool DecodeJob::ExtractAll(JobFolders& folders) {
   order_ = JobOrder(content_order, files, refused_);
   const AnnouncedReads plan(reader_->Archive(), reader_->Nodes(),
                             std::span<const std::size_t>(order_).subspan(refused_));
-  // One buffer for every piece, its pages made present at once.
+  // Where entries stored uncompressed are read; compressed ones are written
+  // straight from their decoded intervals.
   std::vector<std::uint8_t> buffer;
-  ReservePrefaulted(buffer, kPieceBytes);
-  buffer.resize(kPieceBytes);
   ListOrderReport report(files.size());
   for (const std::size_t index : order_) {
     // Checked only between entries: a file is always written whole. The
@@ -256,13 +254,12 @@ std::optional<FailedEntry> DecodeJob::ExtractEntry(JobFolders& folders, std::siz
 
 std::span<const std::uint8_t> DecodeJob::ReadPiece(EntryReader& stream,
                                                    std::vector<std::uint8_t>& buffer) {
-  const std::size_t wanted = static_cast<std::size_t>(
-      std::min<std::uint64_t>(stream.size() - stream.position(), buffer.size()));
-  const std::size_t count = stream.Read(std::span(buffer).first(wanted));
-  // Read gives fewer bytes only at the entry's end, or throws; a read that
-  // stopped short anyway must not pass for the whole entry.
-  if (count < wanted) throw std::runtime_error("the entry's data ends early");
-  return std::span<const std::uint8_t>(buffer).first(count);
+  const std::span<const std::uint8_t> piece = stream.ReadView(kPieceBytes, buffer);
+  // A view is empty only at the entry's end; one that is empty before it
+  // must not pass for the whole entry.
+  if (piece.empty() && stream.position() < stream.size())
+    throw std::runtime_error("the entry's data ends early");
+  return piece;
 }
 
 void DecodeJob::FinishJob() {

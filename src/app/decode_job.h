@@ -90,11 +90,12 @@ class DecodeJob {
   bool StopRequested() const;
   bool ExtractAll(JobFolders& folders);
   // Writes one entry; answers why it was not written, if it was not.
-  // buffer: room for each piece read.
+  // buffer: where bytes stored uncompressed are read.
   std::optional<FailedEntry> ExtractEntry(JobFolders& folders, std::size_t index,
                                           const std::string& entry,
                                           std::vector<std::uint8_t>& buffer);
-  // The entry's next bytes, as many as fit in buffer; throws what the read
+  // The entry's next bytes, up to a piece's worth: a view into the decoded
+  // interval, or bytes read into buffer; throws what the read
   // throws, and when the entry ends early.
   static std::span<const std::uint8_t> ReadPiece(EntryReader& stream,
                                                  std::vector<std::uint8_t>& buffer);

@@ -44,6 +44,36 @@ std::size_t EntryReader::Skip(std::size_t n, std::vector<std::uint8_t>& scratch)
   return Read(std::span(scratch).first(n));
 }
 
+std::span<const std::uint8_t> EntryReader::ReadView(std::size_t n,
+                                                    std::vector<std::uint8_t>& scratch) {
+  const std::size_t wanted =
+      static_cast<std::size_t>(std::min<std::uint64_t>(n, length_ - position_));
+  if (compressed_ == nullptr) {
+    if (scratch.size() < wanted) scratch.resize(wanted);
+    return std::span<const std::uint8_t>(scratch).first(Read(std::span(scratch).first(wanted)));
+  }
+  if (wanted == 0) return {};
+  const std::uint64_t at = offset_ + position_;
+  EnterIntervalOf(at);
+  const std::size_t from = static_cast<std::size_t>(at - span_->start);
+  const std::size_t count = std::min(wanted, span_->bytes.size() - from);
+  position_ += count;
+  return {span_->bytes.data() + from, count};
+}
+
+void EntryReader::EnterIntervalOf(std::uint64_t at) {
+  if (span_ && at >= span_->start && at < span_->start + span_->bytes.size()) return;
+  try {
+    span_ = compressed_->IntervalAt(at);
+  } catch (const StorageError& e) {
+    Fail(e.what());
+  }
+  // A damaged stream may decode to fewer bytes than the interval should
+  // hold; never index past what is there.
+  if (at < span_->start || at >= span_->start + span_->bytes.size())
+    Fail("compressed data ends early");
+}
+
 std::size_t EntryReader::Pass(std::size_t n, std::span<std::uint8_t> out, bool copy) {
   const std::size_t wanted =
       static_cast<std::size_t>(std::min<std::uint64_t>(n, length_ - position_));
@@ -58,17 +88,7 @@ std::size_t EntryReader::Pass(std::size_t n, std::span<std::uint8_t> out, bool c
   }
   while (done < wanted) {
     const std::uint64_t at = offset_ + position_ + done;
-    if (!span_ || at < span_->start || at >= span_->start + span_->bytes.size()) {
-      try {
-        span_ = compressed_->IntervalAt(at);
-      } catch (const StorageError& e) {
-        Fail(e.what());
-      }
-      // A damaged stream may decode to fewer bytes than the interval
-      // should hold; never index past what is there.
-      if (at < span_->start || at >= span_->start + span_->bytes.size())
-        Fail("compressed data ends early");
-    }
+    EnterIntervalOf(at);
     const std::size_t from = static_cast<std::size_t>(at - span_->start);
     const std::size_t count = std::min(wanted - done, span_->bytes.size() - from);
     if (copy) std::memcpy(out.data() + done, span_->bytes.data() + from, count);

@@ -42,11 +42,19 @@ class EntryReader {
   // allocates it.
   std::size_t Skip(std::size_t n, std::vector<std::uint8_t>& scratch);
 
+  // Moves on by up to n bytes and shows them without copying: a view into
+  // the decoded interval (so it ends at the interval's end), valid until
+  // the next call; bytes of section 0 are read into `scratch`, which grows
+  // to hold them. Empty only at the entry's end. Throws as Read does.
+  std::span<const std::uint8_t> ReadView(std::size_t n, std::vector<std::uint8_t>& scratch);
+
  private:
   [[noreturn]] void Fail(const std::string& reason) const;
   // Read's work for up to n bytes; copies them into out only with `copy`
   // (out then holds n bytes). Section 0 always reads into out.
   std::size_t Pass(std::size_t n, std::span<std::uint8_t> out, bool copy);
+  // Makes span_ the decoded interval that holds section offset `at`.
+  void EnterIntervalOf(std::uint64_t at);
 
   std::shared_ptr<const ChmArchive> archive_;
   std::string name_;

@@ -191,6 +191,35 @@ TEST(ChmArchive, RandomAccessReadsMatchTheWholeStream) {
   EXPECT_EQ(ReadEntry(archive, *archive->FindEntry("/small.txt", false)), "hello");
 }
 
+TEST(ChmArchive, ViewsOfAnEntryEndAtIntervalsAndAddUpToIt) {
+  ChmWriter w;
+  const std::string big = Pattern(300000, 5);
+  w.AddFile("/big.bin", big);
+  w.AddFile("/#SYSTEM", SystemFile({}), Section::Uncompressed);
+  auto archive = Parse(w.Build());
+  const std::uint64_t interval = archive->compressed()->interval_bytes();
+  const auto entry = archive->FindEntry("/big.bin", false);
+  ASSERT_TRUE(entry);
+  EntryReader reader(archive, *entry);
+  std::vector<std::uint8_t> scratch;
+  std::string seen;
+  for (auto view = reader.ReadView(100000, scratch); !view.empty();
+       view = reader.ReadView(100000, scratch)) {
+    // No view reaches past the interval it starts in.
+    const std::uint64_t at = entry->offset + seen.size();
+    EXPECT_LE(at % interval + view.size(), interval);
+    seen.append(view.begin(), view.end());
+  }
+  EXPECT_EQ(seen, big);
+  EXPECT_TRUE(scratch.empty());  // compressed bytes are never copied
+  // Bytes stored uncompressed come through the scratch buffer.
+  EntryReader stored(archive, *archive->FindEntry("/#SYSTEM", false));
+  const auto view = stored.ReadView(1 << 20, scratch);
+  EXPECT_EQ(view.size(), stored.size());
+  EXPECT_EQ(view.data(), scratch.data());
+  EXPECT_TRUE(stored.ReadView(1 << 20, scratch).empty());
+}
+
 // One compiler ends reset intervals with an uncompressed block of odd size
 // and no pad byte after it, so the next interval begins one byte before
 // where a decoder that passes over the pad byte stands.
