@@ -235,11 +235,7 @@ std::optional<FailedEntry> DecodeJob::ExtractEntry(JobFolders& folders, std::siz
     file.Write(piece);
     if (observer_) observer_->Piece(piece);
     while (stream->position() < stream->size()) {
-      try {
-        piece = ReadPiece(*stream, buffer);
-      } catch (...) {
-        throw std::runtime_error(DescribeCurrentException());
-      }
+      piece = ReadPiece(*stream, buffer);
       file.Write(piece);
       if (observer_) observer_->Piece(piece);
     }
@@ -254,12 +250,13 @@ std::optional<FailedEntry> DecodeJob::ExtractEntry(JobFolders& folders, std::siz
 
 std::span<const std::uint8_t> DecodeJob::ReadPiece(EntryReader& stream,
                                                    std::vector<std::uint8_t>& buffer) {
-  const std::span<const std::uint8_t> piece = stream.ReadView(kPieceBytes, buffer);
-  // A view is empty only at the entry's end; one that is empty before it
-  // must not pass for the whole entry.
-  if (piece.empty() && stream.position() < stream.size())
-    throw std::runtime_error("the entry's data ends early");
-  return piece;
+  try {
+    return stream.ReadView(kPieceBytes, buffer);
+  } catch (...) {
+    // A failed read reaches the list as its text alone, not as a failure of
+    // the system that the causes would be grouped by.
+    throw std::runtime_error(DescribeCurrentException());
+  }
 }
 
 void DecodeJob::FinishJob() {

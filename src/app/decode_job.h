@@ -95,8 +95,8 @@ class DecodeJob {
                                           const std::string& entry,
                                           std::vector<std::uint8_t>& buffer);
   // The entry's next bytes, up to a piece's worth: a view into the decoded
-  // interval, or bytes read into buffer; throws what the read
-  // throws, and when the entry ends early.
+  // interval, or bytes read into buffer. A failed read throws
+  // std::runtime_error with the read's text.
   static std::span<const std::uint8_t> ReadPiece(EntryReader& stream,
                                                  std::vector<std::uint8_t>& buffer);
   // Shows the host the entries that the report lets go of, in list order,

@@ -38,10 +38,7 @@ std::size_t EntryReader::Read(std::span<std::uint8_t> out) { return Pass(out.siz
 
 std::size_t EntryReader::Skip(std::size_t n, std::vector<std::uint8_t>& scratch) {
   if (compressed_ != nullptr) return Pass(n, {}, false);
-  const std::uint64_t left = length_ - position_;
-  if (n > left) n = static_cast<std::size_t>(left);
-  if (scratch.size() < n) scratch.resize(n);
-  return Read(std::span(scratch).first(n));
+  return ReadView(n, scratch).size();
 }
 
 std::span<const std::uint8_t> EntryReader::ReadView(std::size_t n,
