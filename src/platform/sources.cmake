@@ -26,6 +26,7 @@ target_sources(tarvolin_core PRIVATE
   platform/processor_count.h
   platform/file_lock.h
   platform/page_prefault.h
+  platform/large_page_heap.h
 )
 if(NOT WIN32)
   target_sources(tarvolin_core PRIVATE
@@ -35,5 +36,6 @@ if(NOT WIN32)
     platform/processor_count_posix.cpp
     platform/file_lock_posix.cpp
     platform/page_prefault_posix.cpp
+    platform/large_page_heap_posix.cpp
   )
 endif()
