@@ -14,6 +14,7 @@
 #include "gui/qt_translations.h"
 #include "gui/startup_options.h"
 #include "gui/view_run.h"
+#include "platform/large_page_heap.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ bool AnsweredWithoutWindow(const StartupOptions& options, int& status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before Qt starts its threads.
+  tarvolin::PutHeapOnLargePages();
   // The locale gives the system code page and the thousands separator.
   std::setlocale(LC_ALL, "");
   // Answered before Qt starts, so that they work without a display.
