@@ -43,10 +43,23 @@ bool PutHeapOnLargePages() {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 2 * kGrowth);
   mallopt(M_TOP_PAD, kGrowth);
+  // Where the heap cannot grow so (a limit on the program's data), the C
+  // library's own settings come back: its heap would otherwise take 32 MiB
+  // at every step, and a tight limit would refuse that. (0 leaves the
+  // number of arenas to the library again.)
+  const auto give_up = [](void* probe) {
+    std::free(probe);
+    constexpr int kLibraryDefault = 128 * 1024;
+    mallopt(M_TOP_PAD, kLibraryDefault);
+    mallopt(M_TRIM_THRESHOLD, kLibraryDefault);
+    mallopt(M_MMAP_THRESHOLD, kLibraryDefault);
+    mallopt(M_ARENA_MAX, 0);
+    return false;
+  };
 
   char* const break_before = static_cast<char*>(sbrk(0));
   auto* const probe = static_cast<char*>(std::malloc(kProbe));
-  if (probe == nullptr) return false;
+  if (probe == nullptr) return give_up(nullptr);
   char* const break_after = static_cast<char*>(sbrk(0));
   // The heap grew in place (the system may refuse that, and the C library
   // then maps its memory elsewhere): advise its part from the first large
@@ -55,10 +68,7 @@ bool PutHeapOnLargePages() {
       break_before != reinterpret_cast<char*>(-1) && break_after > break_before &&
       probe < break_after && kProbe <= static_cast<std::size_t>(break_after - probe) &&
       static_cast<std::size_t>(break_after - probe) <= kProbe + kGrowth + kLargePage;
-  if (!grown_in_place) {
-    std::free(probe);
-    return false;
-  }
+  if (!grown_in_place) return give_up(probe);
   // Some room below the boundary for the block that keeps its place.
   constexpr std::size_t kMinimumBlock = 64;
   const std::uintptr_t first_large =
@@ -66,10 +76,8 @@ bool PutHeapOnLargePages() {
       ~(kLargePage - 1);
   char* const boundary = reinterpret_cast<char*>(first_large);
   if (boundary >= break_after ||
-      madvise(boundary, static_cast<std::size_t>(break_after - boundary), MADV_HUGEPAGE) != 0) {
-    std::free(probe);
-    return false;
-  }
+      madvise(boundary, static_cast<std::size_t>(break_after - boundary), MADV_HUGEPAGE) != 0)
+    return give_up(probe);
   // The probe shrinks in place to end right at the boundary, and what it
   // gives up joins the heap's top: the next blocks from the top then lie on
   // large pages. It is never written and never freed, so it costs address

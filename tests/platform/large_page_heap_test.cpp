@@ -1,6 +1,7 @@
 #include "platform/large_page_heap.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,17 +76,55 @@ int RunInChild() {
   return status;
 }
 
+// The exit status of `run` in a child process, or -1 when it did not exit.
+template <typename Run>
+int StatusInChild(Run run) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) _exit(run());
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The data the process has mapped (its heap and private mappings), in KiB.
+long DataKib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmData:", 0) == 0) return std::stol(line.substr(7));
+  return -1;
+}
+
 TEST(LargePageHeapTest, BlocksOfEveryThreadLieWhereLargePagesMayBack) {
   if (Sanitized()) GTEST_SKIP() << "the sanitizer's allocator has its own heap";
   if (!LargePagesOffered()) GTEST_SKIP() << "this system gives no large pages on request";
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(RunInChild());
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: large block, 2: medium block, 4: another thread's "
-                                       "block not on a large-page mapping; 8: nothing advised";
+  EXPECT_EQ(StatusInChild(RunInChild), 0)
+      << "1: large block, 2: medium block, 4: another thread's "
+         "block not on a large-page mapping; 8: nothing advised";
+}
+
+// Under a limit on its data that leaves no room for the heap's large step,
+// the program still gets the memory the limit allows: 0 when nothing was
+// advised and eight blocks of 1 MiB came, 1 when it was advised anyway, 2
+// when a block was refused.
+TEST(LargePageHeapTest, UnderATightDataLimitTheLibrarysOwnSettingsComeBack) {
+  if (Sanitized()) GTEST_SKIP() << "the sanitizer's allocator has its own heap";
+  const int status = StatusInChild([] {
+    const long used = DataKib();
+    if (used < 0) return 3;
+    const rlim_t limit = static_cast<rlim_t>(used + 16 * 1024) * 1024;
+    const rlimit data{limit, limit};
+    if (setrlimit(RLIMIT_DATA, &data) != 0) return 3;
+    if (PutHeapOnLargePages()) return 1;
+    for (int i = 0; i < 8; ++i) {
+      auto* const block = static_cast<char*>(std::malloc(1 << 20));
+      if (block == nullptr) return 2;
+      block[0] = 1;  // the blocks stay: together they need 8 MiB
+    }
+    return 0;
+  });
+  EXPECT_EQ(status, 0) << "1: advised under the limit, 2: a block refused, 3: no limit set";
 }
 
 }  // namespace
