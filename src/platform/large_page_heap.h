@@ -15,10 +15,12 @@ namespace tarvolin {
 // one heap. Call it first thing in main, before any thread starts.
 //
 // Returns whether the heap's range was advised. Where it was not (the C
-// library is not the one this knows, or the system refused), nothing
-// changes; where the system has no large pages to give at the time, small
-// ones come as before. Memory is counted in large pages: a run's peak
-// resident size may grow by up to one large page.
+// library is not the one this knows, a limit on the program's data leaves
+// no room, or the system refused), the C library keeps its own settings;
+// where the system has no large page to give at the time, small ones come
+// as before (on fragmented memory it may first compact some). Memory is
+// counted in large pages: a run's peak resident size may grow by up to one
+// large page.
 bool PutHeapOnLargePages();
 
 }  // namespace tarvolin
