@@ -62,9 +62,9 @@ class HuffmanTable {
   // Parts of a table entry, for a caller that looks one up itself:
   // entries()[Peek(table_bits)] is either a symbol and its code length, or
   // an escape (length 0): a longer code, or none, that DecodeEscaped()
-  // resolves. Symbols (< 2047) shifted into place make every other entry
+  // resolves. Symbols (< 1023) shifted into place make every other entry
   // smaller than an escape.
-  static constexpr std::uint16_t kEscape = 0xFFE0;
+  static constexpr std::uint16_t kEscape = 0xFFC0;
   static constexpr bool is_escape(std::uint16_t entry) { return entry >= kEscape; }
   static constexpr unsigned entry_length(std::uint16_t entry) { return entry & kLengthMask; }
   static constexpr unsigned entry_symbol(std::uint16_t entry) { return entry >> kSymbolShift; }
@@ -72,17 +72,20 @@ class HuffmanTable {
   const char* name() const { return name_; }
 
  private:
-  static constexpr unsigned kSymbolShift = 5;
-  static constexpr std::uint16_t kLengthMask = 0x1F;
+  // The length takes the low 6 bits although 5 would hold it: a shift by
+  // an entry then needs no mask of its own (x86 shifts take the count's low
+  // 6 bits), one instruction fewer between two lookups of a hot loop.
+  static constexpr unsigned kSymbolShift = 6;
+  static constexpr std::uint16_t kLengthMask = 0x3F;
 
   // Resolves a code longer than table_bits from the next 16 bits; returns
-  // its entry (symbol << 5 | length), or 0 when the bits have no code.
+  // its entry (symbol << 6 | length), or 0 when the bits have no code.
   std::uint16_t DecodeLong(std::uint32_t window) const;
 
   const char* name_;
   unsigned table_bits_;
   std::size_t max_symbols_;
-  // Entry: symbol << 5 | code length; kEscape = no code of <= table_bits bits.
+  // Entry: symbol << 6 | code length; kEscape = no code of <= table_bits bits.
   std::vector<std::uint16_t> table_;
   // For the long-code walk: per length, the first canonical code, the number
   // of codes and where their symbols start in sorted_.

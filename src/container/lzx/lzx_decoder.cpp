@@ -424,7 +424,7 @@ void LzxDecoder::State::DecodeCompressed(std::size_t frame_end) {
 
   // Main-tree entries below this are literals with a code of at most
   // kMainTableBits bits: one compare tells the common case.
-  constexpr std::uint16_t kLiteralEntries = lzx::kNumChars << 5;
+  constexpr std::uint16_t kLiteralEntries = lzx::kNumChars << 6;
   static_assert(HuffmanTable::entry_symbol(kLiteralEntries) == lzx::kNumChars);
   auto next_entry = [&bits, main_entries] {
     const std::uint16_t e = main_entries[bits.Peek(kMainTableBits)];
