@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/processor_count.h"
+
 namespace tarvolin {
 
 DecodeAhead::DecodeAhead(std::uint64_t interval_count, std::function<void(std::uint64_t)> decode,
@@ -138,7 +140,12 @@ void DecodeAhead::StartOrWakeHelperLocked() {
   // With no room ahead a helper would find nothing to do.
   if (ahead_ != 0 && !helper_.joinable() && !stopping_ && !helper_failed_) {
     try {
-      helper_ = std::thread([this] { Run(); });
+      // Started on another processor than the reader's, then free to go
+      // anywhere again: it widens its set once it runs, which is after
+      // this, as it first takes the lock held here.
+      const ProcessorSet allowed = ProcessorSet::OfCallingThread();
+      helper_ = std::thread([this, allowed] { Run(allowed); });
+      allowed.Without(CurrentProcessor()).ApplyTo(helper_);
     } catch (const std::system_error&) {
       // No thread to spare: the reader still decodes ahead while it waits.
     }
@@ -187,8 +194,9 @@ void DecodeAhead::DecodeUnlocked(std::unique_lock<std::mutex>& lock, std::uint64
   changed_.notify_all();
 }
 
-void DecodeAhead::Run() {
+void DecodeAhead::Run(const ProcessorSet& allowed) {
   std::unique_lock lock(mutex_);
+  allowed.ApplyToCallingThread();
   try {
     while (!stopping_) {
       std::uint64_t k = 0;

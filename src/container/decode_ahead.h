@@ -31,6 +31,8 @@
 
 namespace tarvolin {
 
+class ProcessorSet;
+
 class DecodeAhead {
  public:
   static constexpr std::uint64_t kAhead = 4;
@@ -85,7 +87,9 @@ class DecodeAhead {
   std::uint64_t ahead() const { return ahead_; }
 
  private:
-  void Run();
+  // The helper's loop; `allowed`: the processors it may run on, once it
+  // has started apart from the reader.
+  void Run(const ProcessorSet& allowed);
   void StartOrWakeHelperLocked();
   // Moves the reader's place in the plan to k when k is next in it.
   void FollowPlanLocked(std::uint64_t k);
