@@ -1,5 +1,6 @@
 #include "platform/large_page_heap.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,8 +32,9 @@ bool PutHeapOnLargePages() {
   constexpr int kGrowth = 32 << 20;
   // Larger than anything free in the heap at the start, so that it comes
   // from the heap's top and makes the heap grow; more than the distance to
-  // the boundary below, so that it only ever shrinks.
-  constexpr std::size_t kProbe = 2 * kLargePage;
+  // the boundary below (less than a large page past the heap's old end), so
+  // that it only ever shrinks.
+  constexpr std::size_t kProbe = 4 * kLargePage;
 
   // One arena: a thread's own arena would be mapped apart, on small pages.
   // The decoding threads allocate a few blocks per 64 KiB decoded, so they
@@ -69,11 +71,14 @@ bool PutHeapOnLargePages() {
       probe < break_after && kProbe <= static_cast<std::size_t>(break_after - probe) &&
       static_cast<std::size_t>(break_after - probe) <= kProbe + kGrowth + kLargePage;
   if (!grown_in_place) return give_up(probe);
-  // Some room below the boundary for the block that keeps its place.
+  // The first boundary past the heap's old end (the system may map the
+  // growth apart from the old part, and a large page must lie in one
+  // mapping) that leaves some room below it for the block that keeps its
+  // place.
   constexpr std::size_t kMinimumBlock = 64;
-  const std::uintptr_t first_large =
-      (reinterpret_cast<std::uintptr_t>(probe) + kMinimumBlock + kLargePage - 1) &
-      ~(kLargePage - 1);
+  const std::uintptr_t lowest = std::max(reinterpret_cast<std::uintptr_t>(probe) + kMinimumBlock,
+                                         reinterpret_cast<std::uintptr_t>(break_before));
+  const std::uintptr_t first_large = (lowest + kLargePage - 1) & ~(kLargePage - 1);
   char* const boundary = reinterpret_cast<char*>(first_large);
   if (boundary >= break_after ||
       madvise(boundary, static_cast<std::size_t>(break_after - boundary), MADV_HUGEPAGE) != 0)
